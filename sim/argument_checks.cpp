@@ -1,0 +1,45 @@
+#include <cstdio>
+
+#include "sim/sim_state.h"
+
+namespace vrxsim {
+
+namespace {
+
+void expect(State& s, const vrxsim_call& call, const char* what,
+            std::uint32_t got, std::uint32_t want) {
+  if (got == want) return;
+  ++s.deviations;
+  char text[160];
+  std::snprintf(text, sizeof text, "%s call %zu: %s is %u, expected %u",
+                call.kind == VRXSIM_WRITE ? "write" : "read", s.log.size(),
+                what, static_cast<unsigned>(got), static_cast<unsigned>(want));
+  s.last_deviation = text;
+}
+
+}  // namespace
+
+void check_fixed_arguments(State& s, const vrxsim_call& call) {
+  static constexpr std::uint32_t kStart[4] = {0, 1, 1, 0};
+  for (int i = 0; i < 4; ++i)
+    expect(s, call, "start condition word", call.start_condition[i], kStart[i]);
+  expect(s, call, "argument 3", call.arg3, 1);
+  expect(s, call, "argument 4", call.arg4, 0);
+  expect(s, call, "control bits", call.control_bits, 8);
+  expect(s, call, "control bytes", call.control_bytes, 1);
+  expect(s, call, "argument 8", call.arg8, 1);
+  for (std::uint32_t word : call.high_pins)
+    expect(s, call, "high pins word", word, 0);
+  if (call.kind == VRXSIM_WRITE) {
+    expect(s, call, "data bytes in 1..4",
+           call.data_bytes >= 1 && call.data_bytes <= 4, 1);
+    expect(s, call, "data bits", call.arg9, 8 * call.data_bytes);
+    for (std::uint32_t word : call.wait_complete)
+      expect(s, call, "wait complete word", word, 0);
+  } else {
+    expect(s, call, "argument 9", call.arg9, 0);
+    expect(s, call, "data bits to read", call.data_bits_to_read, 8);
+  }
+}
+
+}  // namespace vrxsim

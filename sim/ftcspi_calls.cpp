@@ -1,0 +1,118 @@
+// The two FTCSPI calls, served by the register model.
+#include <algorithm>
+#include <cstring>
+
+#include "sim/sim_state.h"
+#include "spi/ftcspi.h"
+
+namespace vrxsim {
+
+namespace {
+
+constexpr std::uint8_t kReadFlag = 0x80;
+constexpr std::uint8_t kAddressMask = 0x1f;
+
+std::uint64_t address_of(const void* p) {
+  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+}
+
+void copy_words(std::uint32_t* to, const std::uint32_t* from, int count) {
+  if (from != nullptr) std::copy(from, from + count, to);
+}
+
+// Counts the call and returns the status injected for it, or 0.
+std::uint32_t take_injected_status(State& s) {
+  ++s.calls_seen;
+  const auto failure = s.pending_failures.find(s.calls_seen);
+  if (failure == s.pending_failures.end()) return 0;
+  const std::uint32_t status = failure->second;
+  s.pending_failures.erase(failure);
+  return status;
+}
+
+}  // namespace
+
+}  // namespace vrxsim
+
+using namespace vrxsim;
+
+extern "C" VRXSIM_API uint32_t FTCSPI_CALL
+ftcspi_write(uint32_t handle, uint32_t* write_start_condition, uint32_t arg3,
+             uint32_t arg4, uint32_t control_bits,
+             uint8_t* write_control_buffer, uint32_t control_bytes,
+             uint32_t arg8, uint32_t data_bits, uint8_t* write_data_buffer,
+             uint32_t data_bytes, uint32_t* wait_data_write_complete,
+             uint32_t* high_pins_write_active_states) {
+  vrxsim_call call{};
+  call.entry_ns = now_ns();
+  call.kind = VRXSIM_WRITE;
+  call.handle = handle;
+  copy_words(call.start_condition, write_start_condition, 4);
+  call.arg3 = arg3;
+  call.arg4 = arg4;
+  call.control_bits = control_bits;
+  call.control_bytes = control_bytes;
+  call.arg8 = arg8;
+  call.arg9 = data_bits;
+  call.data_bytes = data_bytes;
+  copy_words(call.wait_complete, wait_data_write_complete, 4);
+  copy_words(call.high_pins, high_pins_write_active_states, 8);
+  call.control_byte = write_control_buffer[0];
+  const std::uint32_t logged =
+      std::min<std::uint32_t>(data_bytes, VRXSIM_MAX_DATA);
+  std::memcpy(call.data, write_data_buffer, logged);
+  call.control_buffer = address_of(write_control_buffer);
+  call.data_buffer = address_of(write_data_buffer);
+
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  call.status = take_injected_status(s);
+  if (call.status == 0 && (call.control_byte & kReadFlag) == 0) {
+    RegisterFile& chip = s.chips[handle];
+    for (std::uint32_t i = 0; i < logged; ++i)
+      chip[(call.control_byte - i) & kAddressMask] = call.data[i];
+  }
+  check_fixed_arguments(s, call);
+  call.exit_ns = now_ns();
+  s.log.push_back(call);
+  return call.status;
+}
+
+extern "C" VRXSIM_API uint32_t FTCSPI_CALL
+ftcspi_read(uint32_t handle, uint32_t* read_start_condition, uint32_t arg3,
+            uint32_t arg4, uint32_t control_bits, uint8_t* write_control_buffer,
+            uint32_t control_bytes, uint32_t arg8, uint32_t arg9,
+            uint32_t data_bits_to_read, uint8_t* read_data_buffer,
+            uint32_t* num_data_bytes_returned,
+            uint32_t* high_pins_write_active_states) {
+  vrxsim_call call{};
+  call.entry_ns = now_ns();
+  call.kind = VRXSIM_READ;
+  call.handle = handle;
+  copy_words(call.start_condition, read_start_condition, 4);
+  call.arg3 = arg3;
+  call.arg4 = arg4;
+  call.control_bits = control_bits;
+  call.control_bytes = control_bytes;
+  call.arg8 = arg8;
+  call.arg9 = arg9;
+  call.data_bits_to_read = data_bits_to_read;
+  copy_words(call.high_pins, high_pins_write_active_states, 8);
+  call.control_byte = write_control_buffer[0];
+  call.returned_on_entry = *num_data_bytes_returned;
+  call.control_buffer = address_of(write_control_buffer);
+  call.data_buffer = address_of(read_data_buffer);
+
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  call.status = take_injected_status(s);
+  if (call.status == 0) {
+    call.read_value = s.chips[handle][call.control_byte & kAddressMask];
+    read_data_buffer[0] = call.read_value;
+    *num_data_bytes_returned = 1;
+  }
+  check_fixed_arguments(s, call);
+  call.exit_ns = now_ns();
+  s.log.push_back(call);
+  return call.status;
+}
