@@ -27,8 +27,10 @@ inline std::vector<vrxsim_call> sim_calls() {
 
 inline WireBytes wire_bytes(const vrxsim_call& call) {
   WireBytes bytes{call.control_byte};
+  // Byte by byte: GCC 12 sees a false out-of-bounds in a range insert here.
   if (call.kind == VRXSIM_WRITE)
-    bytes.insert(bytes.end(), call.data, call.data + call.data_bytes);
+    for (std::uint32_t i = 0; i < call.data_bytes && i < VRXSIM_MAX_DATA; ++i)
+      bytes.push_back(call.data[i]);
   return bytes;
 }
 
