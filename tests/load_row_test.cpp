@@ -11,6 +11,8 @@ struct RowCase {
   const char* what;
   VRX_5120 row;
 };
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.what; }
 
 class LoadExcelTest : public SimTest,
                       public testing::WithParamInterface<RowCase> {};

@@ -49,6 +49,8 @@ struct SingleReadCase {
   bool null_list;
   std::uint8_t command;
 };
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const SingleReadCase& c, std::ostream* os) { *os << c.what; }
 
 class SingleReadTest : public ReadRegTest,
                        public testing::WithParamInterface<SingleReadCase> {};

@@ -24,6 +24,8 @@ struct DacCurrentCase {
   // Data bytes for registers 0x10, 0x11, 0x12, 0x13, 0x14, 0x19.
   std::array<std::uint8_t, 6> sent;
 };
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const DacCurrentCase& c, std::ostream* os) { *os << c.what; }
 
 class DacCurrentTest : public SimTest,
                        public testing::WithParamInterface<DacCurrentCase> {};
@@ -135,6 +137,7 @@ struct MinusCase {
   name in;
   std::uint8_t sent;
 };
+void PrintTo(const MinusCase& c, std::ostream* os) { *os << c.what; }
 
 class MinusTest : public SimTest,
                   public testing::WithParamInterface<MinusCase> {};

@@ -106,6 +106,8 @@ struct WriteCase {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> failures;
   std::int32_t result;
 };
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.what; }
 
 class WriteRegTest : public SimTest,
                      public testing::WithParamInterface<WriteCase> {};
