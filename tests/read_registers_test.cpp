@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/guarded_record.h"
+#include "support/record_bytes.h"
 #include "support/sim_test.h"
 #include "support/waits.h"
 
@@ -72,9 +73,7 @@ TEST_P(SingleReadTest, ReadsOneRegisterAndLeavesTheListAlone) {
   EXPECT_EQ(calls[0].control_byte, c.command);
   EXPECT_EQ(value->value, registers_[c.command & 0x1f]);
   EXPECT_TRUE(value.canary_intact());
-  const rdVRX_5120 untouched = pattern_list();
-  const rdVRX_5120 after = list.value();
-  EXPECT_EQ(std::memcmp(&after, &untouched, sizeof after), 0);
+  EXPECT_EQ(bytes_of(list.value()), bytes_of(pattern_list()));
   expect_waits_after_calls(calls, {1}, returned_ns);
 }
 

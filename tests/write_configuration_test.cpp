@@ -2,11 +2,11 @@
 // back, the three places where it packs differently from the block exports,
 // the settling waits, and failures that stop nothing. Each call lasts 2.55 s,
 // so every case checks everything it can in one call.
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "support/guarded_record.h"
+#include "support/record_bytes.h"
 #include "support/sim_test.h"
 #include "support/waits.h"
 
@@ -78,7 +78,7 @@ class GuardedConfiguration {
 
 template <typename T>
 void expect_same(const T& got, const T& want, const char* record) {
-  EXPECT_EQ(std::memcmp(&got, &want, sizeof(T)), 0) << record;
+  EXPECT_EQ(bytes_of(got), bytes_of(want)) << record;
 }
 
 void expect_same(const Configuration& got, const Configuration& want) {
