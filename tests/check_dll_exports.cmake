@@ -1,0 +1,169 @@
+# Reads the PE headers of VRX5120.dll and the simulated FTCSPI.dll (objdump
+# -p) and fails unless:
+#  - VRX5120.dll is a PE32 i386 DLL exporting exactly the fourteen plain
+#    names, nothing more (no ordinal-only entries either);
+#  - it imports FTCSPI.dll at ordinals 12 and 13 only, no names, bound at load
+#    (no delay imports), and nothing but FTCSPI.dll and Windows system DLLs
+#    (no MinGW runtime DLL);
+#  - the simulated FTCSPI.dll offers ordinals 12 and 13 without names and
+#    names only its control API.
+# Usage: cmake -DOBJDUMP=... -DLIBRARY=VRX5120.dll -DSIMULATOR=FTCSPI.dll -P
+cmake_minimum_required(VERSION 3.25)
+set(expected_exports COMMon DAC_A_AUX DAC_A_CFG DAC_B_AUX DAC_B_CFG
+    DAC_Current FREQNCO PHINCO PLLCFG TXCFG load_excel minus read_reg write_reg)
+set(expected_simulator_names vrxsim_call_count vrxsim_deviation_count
+    vrxsim_fail_call vrxsim_get_call vrxsim_get_registers
+    vrxsim_last_deviation vrxsim_now_ns vrxsim_reset vrxsim_set_registers)
+# Windows' own DLLs, lower case; api-ms-win-* API sets are allowed as well.
+set(system_dlls kernel32.dll msvcrt.dll ntdll.dll user32.dll advapi32.dll
+    ucrtbase.dll)
+
+set(failures)
+# Lists in the text read as "a, b, c".
+macro(fail text)
+  string(REPLACE ";" ", " _text "${text}")
+  list(APPEND failures "${_text}")
+endmacro()
+
+function(read_headers file out)
+  execute_process(COMMAND ${OBJDUMP} -p ${file}
+    OUTPUT_VARIABLE text COMMAND_ERROR_IS_FATAL ANY)
+  # Keep list separators out of the text, one list item per line.
+  string(REPLACE ";" "," text "${text}")
+  string(REPLACE "\n" ";" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Export names and the ordinals they name; the count of all exports.
+function(read_exports lines names_out ordinals_out count_out)
+  set(names)
+  set(ordinals)
+  set(count 0)
+  set(base 0)
+  set(section "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^Export Address Table -- Ordinal Base ([0-9]+)")
+      set(base ${CMAKE_MATCH_1})
+      set(section addresses)
+    elseif(line MATCHES "^\\[Ordinal/Name Pointer\\] Table")
+      set(section names)
+    elseif(line STREQUAL "")
+      set(section "")
+    elseif(section STREQUAL "addresses" AND line MATCHES "^\t\\[ *[0-9]+\\]")
+      math(EXPR count "${count} + 1")
+    elseif(section STREQUAL "names" AND
+           line MATCHES "^\t\\[ *([0-9]+)\\] (.+)$")
+      math(EXPR ordinal "${CMAKE_MATCH_1} + ${base}")
+      list(APPEND names "${CMAKE_MATCH_2}")
+      list(APPEND ordinals ${ordinal})
+    endif()
+  endforeach()
+  set(${names_out} "${names}" PARENT_SCOPE)
+  set(${ordinals_out} "${ordinals}" PARENT_SCOPE)
+  set(${count_out} ${count} PARENT_SCOPE)
+endfunction()
+
+# Imported DLLs (as named) and FTCSPI.dll's entries as "ordinal N"/"name X".
+function(read_imports lines dlls_out ftcspi_out)
+  set(dlls)
+  set(ftcspi)
+  set(current "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^\tDLL Name: (.+)$")
+      set(current "${CMAKE_MATCH_1}")
+      list(APPEND dlls "${current}")
+    elseif(line STREQUAL "")
+      set(current "")
+    elseif(current MATCHES "^[Ff][Tt][Cc][Ss][Pp][Ii]\\.[Dd][Ll][Ll]$" AND
+           line MATCHES "^\t([0-9a-f]+)\t +([0-9]+) +(.*)$")
+      set(entry "${CMAKE_MATCH_1}")  # high bit set: import by ordinal
+      set(ordinal "${CMAKE_MATCH_2}")
+      set(name "${CMAKE_MATCH_3}")
+      if(entry MATCHES "^8[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f]$" AND name STREQUAL "<none>")
+        list(APPEND ftcspi "ordinal ${ordinal}")
+      else()
+        list(APPEND ftcspi "name ${name}")
+      endif()
+    endif()
+  endforeach()
+  set(${dlls_out} "${dlls}" PARENT_SCOPE)
+  set(${ftcspi_out} "${ftcspi}" PARENT_SCOPE)
+endfunction()
+
+# ---- VRX5120.dll -----------------------------------------------------------
+read_headers(${LIBRARY} lines)
+string(REPLACE ";" "\n" text "${lines}")
+if(NOT text MATCHES "file format pei-i386" OR
+   NOT text MATCHES "\nMagic\t+010b\t\\(PE32\\)")
+  fail("not a PE32 i386 image")
+endif()
+if(NOT text MATCHES "\n\tDLL\n")
+  fail("not a DLL")
+endif()
+if(NOT text MATCHES "\nName \t+[0-9a-f]+ VRX5120\\.dll\n")
+  fail("export table does not name the module VRX5120.dll")
+endif()
+if(NOT text MATCHES "\nEntry d 00000000 00000000 Delay Import Directory")
+  fail("has delay imports: FTCSPI must be bound when the DLL loads")
+endif()
+
+read_exports("${lines}" names ordinals count)
+list(SORT names)
+if(NOT names STREQUAL expected_exports)
+  fail("exported names: ${names}\n  expected: ${expected_exports}")
+endif()
+if(NOT count EQUAL 14)
+  fail("${count} exports in the address table, expected 14")
+endif()
+
+read_imports("${lines}" dlls ftcspi)
+list(SORT ftcspi)
+if(NOT ftcspi STREQUAL "ordinal 12;ordinal 13")
+  fail("FTCSPI.dll imports: ${ftcspi}\n  expected: ordinal 12;ordinal 13")
+endif()
+set(found_ftcspi NO)
+foreach(dll IN LISTS dlls)
+  string(TOLOWER "${dll}" lower)
+  if(lower STREQUAL "ftcspi.dll")
+    set(found_ftcspi YES)
+  elseif(NOT lower IN_LIST system_dlls AND NOT lower MATCHES "^api-ms-win-")
+    fail("imports ${dll}, which is neither FTCSPI.dll nor a Windows DLL")
+  endif()
+endforeach()
+if(NOT found_ftcspi)
+  fail("does not import FTCSPI.dll")
+endif()
+
+# ---- the simulated FTCSPI.dll ---------------------------------------------
+read_headers(${SIMULATOR} lines)
+read_exports("${lines}" names ordinals count)
+set(sorted_names ${names})
+list(SORT sorted_names)
+if(NOT sorted_names STREQUAL expected_simulator_names)
+  fail("simulator names: ${sorted_names}\n  expected: ${expected_simulator_names}")
+endif()
+foreach(ordinal 12 13)
+  if(ordinal IN_LIST ordinals)
+    fail("simulator ordinal ${ordinal} has a name")
+  endif()
+endforeach()
+list(LENGTH names named)
+math(EXPR nameless "${count} - ${named}")
+if(NOT nameless EQUAL 2)
+  fail("simulator has ${nameless} exports without names, expected 2")
+endif()
+# The two calls sit at 12 and 13: the ordinal base plus the address table
+# must reach 13, and neither is one of the named ones.
+string(REPLACE ";" "\n" text "${lines}")
+foreach(ordinal 12 13)
+  if(NOT text MATCHES "\n\t\\[ *[0-9]+\\] \\+base\\[ *${ordinal}\\] [0-9a-f]+ ")
+    fail("simulator has no export at ordinal ${ordinal}")
+  endif()
+endforeach()
+
+if(failures)
+  list(JOIN failures "\n" report)
+  message(FATAL_ERROR "${report}")
+endif()
+message(STATUS "VRX5120.dll: 14 exports, FTCSPI.dll by ordinals 12 and 13, "
+               "no runtime DLLs; simulator ordinals 12 and 13 without names")
