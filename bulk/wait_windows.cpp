@@ -1,4 +1,6 @@
 #include <windows.h>
+// After windows.h, which it needs.
+#include <timeapi.h>
 
 #include "bulk/wait.h"
 
@@ -20,22 +22,39 @@ LONGLONG counter_now() noexcept {
   return now.QuadPart;
 }
 
-// a * b / c rounded up, for a < c * 2^31 or so; split so it cannot overflow
-// even with a counter frequency in the GHz.
+// a * b / c rounded up, without forming a * b (which could overflow for long
+// waits with a counter frequency in the GHz).
 LONGLONG scale_up(LONGLONG a, LONGLONG b, LONGLONG c) noexcept {
   return a / c * b + (a % c * b + c - 1) / c;
 }
 
-// A high-resolution timer where the system has one (sub-millisecond), else a
-// plain waitable timer (system tick), else none.
-HANDLE create_timer() noexcept {
-  HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr,
-                                        CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                        TIMER_ALL_ACCESS);
-  if (timer == nullptr)
-    timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
-  return timer;
-}
+// A high-resolution timer (sub-millisecond) where the system has one. Else a
+// plain waitable timer, which runs on the system tick: the tick is raised to
+// 1 ms for the duration of the wait.
+class Timer {
+ public:
+  explicit Timer(bool high_resolution) noexcept {
+    if (high_resolution)
+      handle_ = CreateWaitableTimerExW(nullptr, nullptr,
+                                       CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                       TIMER_ALL_ACCESS);
+    if (handle_ != nullptr) return;
+    tick_raised_ = timeBeginPeriod(1) == TIMERR_NOERROR;
+    handle_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+  }
+  ~Timer() {
+    if (handle_ != nullptr) CloseHandle(handle_);
+    if (tick_raised_) timeEndPeriod(1);
+  }
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
+
+  HANDLE handle() const noexcept { return handle_; }
+
+ private:
+  HANDLE handle_ = nullptr;
+  bool tick_raised_ = false;
+};
 
 // Waits about `ticks` counter ticks; may end early or late, the caller checks.
 void wait_once(HANDLE timer, LONGLONG ticks, LONGLONG frequency) noexcept {
@@ -51,22 +70,29 @@ void wait_once(HANDLE timer, LONGLONG ticks, LONGLONG frequency) noexcept {
   Sleep(static_cast<DWORD>(ms < INFINITE ? ms : INFINITE - 1));
 }
 
-}  // namespace
-
 // Sleep() alone runs on the system tick (15.6 ms by default) and may end
 // before a short request: the wait goes to a performance-counter deadline
 // and waits again until it has passed. The timer lives for one wait only.
-void wait_ms(std::uint32_t milliseconds) noexcept {
+void wait_on(bool high_resolution, std::uint32_t milliseconds) noexcept {
   if (milliseconds == 0) return;
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
   const LONGLONG deadline =
       counter_now() +
       scale_up(milliseconds, frequency.QuadPart, kMillisecondsPerSecond);
-  HANDLE timer = create_timer();
+  const Timer timer(high_resolution);
   for (LONGLONG now = counter_now(); now < deadline; now = counter_now())
-    wait_once(timer, deadline - now, frequency.QuadPart);
-  if (timer != nullptr) CloseHandle(timer);
+    wait_once(timer.handle(), deadline - now, frequency.QuadPart);
+}
+
+}  // namespace
+
+void wait_ms(std::uint32_t milliseconds) noexcept {
+  wait_on(true, milliseconds);
+}
+
+void wait_ms_on_plain_timer(std::uint32_t milliseconds) noexcept {
+  wait_on(false, milliseconds);
 }
 
 }  // namespace vrx::bulk

@@ -15,8 +15,8 @@ set(expected_simulator_names vrxsim_call_count vrxsim_deviation_count
     vrxsim_fail_call vrxsim_get_call vrxsim_get_registers
     vrxsim_last_deviation vrxsim_now_ns vrxsim_reset vrxsim_set_registers)
 # Windows' own DLLs, lower case; api-ms-win-* API sets are allowed as well.
-set(system_dlls kernel32.dll msvcrt.dll ntdll.dll user32.dll advapi32.dll
-    ucrtbase.dll)
+set(system_dlls kernel32.dll msvcrt.dll winmm.dll ntdll.dll user32.dll
+    advapi32.dll ucrtbase.dll)
 
 set(failures)
 # Lists in the text read as "a, b, c".
