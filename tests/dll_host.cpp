@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
         "FTCSPI.dll taken from beside VRX5120.dll");
 
   // The worked example: TXCFG limits 9 and 7 to 4 and 3 and sends 01 b3.
-  using TxcfgFn = int32_t(VRX5120_CALL*)(uint32_t, STTXCFG*, OUTTXCFG*);
+  // Declared __cdecl here, whatever the header says: LabVIEW's "C" setting.
+  using TxcfgFn = int32_t(__cdecl*)(uint32_t, STTXCFG*, OUTTXCFG*);
   const auto txcfg = bind<TxcfgFn>(dll, "TXCFG");
   const auto reset = bind<void (*)()>(ftcspi, "vrxsim_reset");
   const auto get_call =
