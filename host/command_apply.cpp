@@ -1,0 +1,154 @@
+// vrx5120 apply TABLE.csv [--verify]: a register table through load_excel.
+#include <chrono>
+#include <iostream>
+#include <map>
+
+#include "commands.h"
+#include "numbers.h"
+#include "register_layout.h"
+#include "tool_error.h"
+
+namespace vrxtool {
+
+namespace {
+
+constexpr double kRowSeconds = 0.150;  // load_excel waits after every row
+constexpr std::uint8_t kReadFlag = 0x80;
+constexpr std::uint8_t kAddressMask = 0x1f;
+
+bool in_read_back_list(std::uint8_t address) {
+  return run_of_register(address) != nullptr;
+}
+
+struct Expected {
+  std::uint8_t value;
+  int line;
+};
+
+// The first data byte of a write lands at the address in bits 4..0,
+// whatever the length code says; a command byte with the read flag set
+// stores nothing.
+std::map<std::uint8_t, Expected> expected_registers(const RegisterTable& t) {
+  std::map<std::uint8_t, Expected> expected;
+  for (const TableRow& row : t.rows)
+    if ((row.command & kReadFlag) == 0)
+      expected[row.command & kAddressMask] = {row.value, row.line};
+  return expected;
+}
+
+// Reads the registers: one read_reg with read_all for the list (addressed
+// at a register outside it, if the table wrote one), single reads for any
+// other registers outside the list.
+std::map<std::uint8_t, std::uint8_t> read_back(
+    Session& s, const std::map<std::uint8_t, Expected>& wanted) {
+  std::vector<std::uint8_t> outside;
+  for (const auto& [address, expected] : wanted)
+    if (!in_read_back_list(address)) outside.push_back(address);
+
+  std::map<std::uint8_t, std::uint8_t> values;
+  readVRX_5120 first{};
+  rdVRX_5120 all{};
+  const std::uint8_t address = outside.empty() ? 0x00 : outside.front();
+  check_result(s.api.read_reg(s.handle, address, &first, 1, &all),
+               "verify: read_reg");
+  values[address] = first.value;
+  const std::vector<std::uint8_t>& list = read_back_registers();
+  for (std::size_t offset = 0; offset < list.size(); ++offset)
+    values[list[offset]] = all.registers[offset];
+  for (std::size_t i = 1; i < outside.size(); ++i) {
+    readVRX_5120 one{};
+    check_result(s.api.read_reg(s.handle, outside[i], &one, 0, nullptr),
+                 "verify: read_reg");
+    values[outside[i]] = one.value;
+  }
+  return values;
+}
+
+std::string register_name(std::uint8_t address) {
+  const RunLayout* run = run_of_register(address);
+  return hex(address) + (run != nullptr ? " (" + std::string(run->block) + ")"
+                                        : std::string());
+}
+
+}  // namespace
+
+std::size_t send_table(Session& s, const RegisterTable& table,
+                       const std::string& name) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const std::size_t total = table.rows.size();
+  std::size_t failed = 0;
+  s.progress.update(rows_text(0, total, kRowSeconds * double(total)), 0.0);
+  for (std::size_t i = 0; i < total; ++i) {
+    const TableRow& row = table.rows[i];
+    const VRX_5120 record{row.command, row.value};
+    ADDVAL echo{};
+    const std::int32_t result = s.api.load_excel(s.handle, &record, &echo);
+    if (result != VRX5120_OK) {
+      ++failed;
+      std::cerr << (s.progress.animated() ? "\n" : "") << name << ":"
+                << row.line << ": row " << hex(row.command) << ","
+                << hex(row.value)
+                << ": load_excel failed: " << describe_result(result) << "\n";
+    }
+    const double elapsed =
+        std::chrono::duration<double>(Clock::now() - start).count();
+    const std::size_t done = i + 1;
+    const double per_row = std::max(kRowSeconds, elapsed / double(done));
+    s.progress.update(rows_text(done, total, per_row * double(total - done)),
+                      double(done) / double(total));
+  }
+  const double elapsed =
+      std::chrono::duration<double>(Clock::now() - start).count();
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", elapsed);
+  s.progress.finish("rows " + std::to_string(total) + "/" +
+                    std::to_string(total) + " sent in " + seconds + " s");
+  return failed;
+}
+
+bool verify_table(Session& s, const RegisterTable& table) {
+  const auto expected = expected_registers(table);
+  if (expected.empty()) {
+    s.out << "verify: no row writes a register (all have the read flag set)\n";
+    return true;
+  }
+  const auto values = read_back(s, expected);
+  std::size_t differ = 0;
+  for (const auto& [address, want] : expected) {
+    const std::uint8_t got = values.at(address);
+    if (got == want.value) continue;
+    ++differ;
+    s.out << "verify: register " << register_name(address) << " reads "
+          << hex(got) << ", line " << want.line << " wrote " << hex(want.value)
+          << "\n";
+  }
+  const std::string written =
+      std::to_string(expected.size()) +
+      (expected.size() == 1 ? " register" : " registers") + " written";
+  if (differ == 0)
+    s.out << "verify: " << written << ", all read back as written\n";
+  else
+    s.out << "verify: " << written << ", " << differ << " read back "
+          << "differently\n";
+  return differ == 0;
+}
+
+int run_apply(Session& s, const std::filesystem::path& path, bool verify) {
+  const RegisterTable table = read_register_table(path);
+  for (const std::string& warning : table.warnings)
+    std::cerr << "warning: " << warning << "\n";
+  const std::size_t failed = send_table(s, table, path.string());
+  s.out << path.string() << ": " << table.rows.size() << " rows sent";
+  if (failed != 0) s.out << ", " << failed << " of them failed";
+  s.out << "\n";
+  const bool matched = !verify || verify_table(s, table);
+  if (failed != 0)
+    throw ToolError(kExitCallFailed, path.string() + ": " +
+                                         std::to_string(failed) + " of " +
+                                         std::to_string(table.rows.size()) +
+                                         " rows failed (FTCSPI status above)");
+  return matched ? kExitOk : kExitMismatch;
+}
+
+}  // namespace vrxtool

@@ -1,0 +1,48 @@
+#pragma once
+// The tool's commands, each run against a loaded library.
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "library_api.h"
+#include "progress.h"
+#include "register_table.h"
+#include "sim_control.h"
+
+namespace vrxtool {
+
+struct Session {
+  const LibraryApi& api;
+  std::uint32_t handle;
+  const SimControl* sim;  // nullptr with a vendor FTCSPI
+  Progress& progress;
+  std::ostream& out;  // results; progress and notes go to stderr
+};
+
+// Each returns the exit status (kExitOk, or kExitMismatch for a failed
+// verify) or throws ToolError.
+int run_apply(Session& session, const std::filesystem::path& table,
+              bool verify);
+int run_read(Session& session, const std::optional<std::string>& target,
+             bool all, bool json);
+int run_set(Session& session, const std::string& block,
+            const std::vector<std::string>& assignments);
+int run_write(Session& session, const std::filesystem::path& config);
+int run_demo(Session& session, const std::string& library);
+
+// Shared by apply and demo: sends every row; failed rows are reported and
+// the rest still sent. Returns the number of failed rows.
+std::size_t send_table(Session& session, const RegisterTable& table,
+                       const std::string& name);
+// Reads back every register the table wrote and reports differences.
+// Returns true if all match.
+bool verify_table(Session& session, const RegisterTable& table);
+
+// Shared by write and demo: the nine records, checked whole.
+int write_configuration_text(Session& session, const std::string& text,
+                             const std::string& name);
+
+}  // namespace vrxtool

@@ -1,0 +1,35 @@
+#pragma once
+// A shared library loaded at run time, its symbols looked up by name: dlopen
+// and dlsym on POSIX, LoadLibrary and GetProcAddress on Windows.
+#include <filesystem>
+#include <string>
+
+namespace vrxtool {
+
+class DynamicLibrary {
+ public:
+  // Throws ToolError (kExitNoLibrary) with the loader's reason.
+  explicit DynamicLibrary(const std::filesystem::path& path);
+  ~DynamicLibrary();
+  DynamicLibrary(const DynamicLibrary&) = delete;
+  DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+
+  // The symbol, or nullptr when the library does not define it.
+  void* symbol(const char* name) const;
+  // The symbol from a library that this one loaded (POSIX: anywhere in its
+  // dependency tree; Windows: the named module), or nullptr.
+  void* dependency_symbol(const char* module, const char* name) const;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  void* handle_ = nullptr;
+};
+
+// The library's file name on this platform ("libVRX5120.so", "VRX5120.dll").
+std::string shared_library_name(const std::string& base);
+// The directory the running program was started from.
+std::filesystem::path program_directory();
+
+}  // namespace vrxtool

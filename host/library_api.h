@@ -1,0 +1,44 @@
+#pragma once
+// The fourteen exports of the VRX5120 library, bound by name from the loaded
+// module as a host application binds them.
+#include <cstdint>
+#include <string>
+
+#include "VRX5120.h"
+#include "dynamic_library.h"
+
+namespace vrxtool {
+
+struct LibraryApi {
+  decltype(&::COMMon) COMMon;
+  decltype(&::TXCFG) TXCFG;
+  decltype(&::PLLCFG) PLLCFG;
+  decltype(&::FREQNCO) FREQNCO;
+  decltype(&::PHINCO) PHINCO;
+  decltype(&::DAC_A_CFG) DAC_A_CFG;
+  decltype(&::DAC_B_CFG) DAC_B_CFG;
+  decltype(&::DAC_A_AUX) DAC_A_AUX;
+  decltype(&::DAC_B_AUX) DAC_B_AUX;
+  decltype(&::write_reg) write_reg;
+  decltype(&::read_reg) read_reg;
+  decltype(&::load_excel) load_excel;
+  decltype(&::DAC_Current) DAC_Current;
+  decltype(&::minus) minus;
+};
+
+// Throws ToolError (kExitNoLibrary) naming the first export not found.
+LibraryApi bind_library_api(const DynamicLibrary& library);
+
+// Only FREQNCO uses -1 for its own "zero clock divisor"; from any other
+// export -1 is FTCSPI status 0xffffffff.
+enum class ResultSource { kFtcspiOnly, kFreqnco };
+
+// The meaning of a result code: "FTCSPI status 4 (0x00000004)".
+std::string describe_result(std::int32_t result,
+                            ResultSource source = ResultSource::kFtcspiOnly);
+// Throws ToolError (kExitCallFailed) "<what> failed: <description>" unless
+// result is 0.
+void check_result(std::int32_t result, const std::string& what,
+                  ResultSource source = ResultSource::kFtcspiOnly);
+
+}  // namespace vrxtool

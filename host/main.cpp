@@ -1,0 +1,172 @@
+// vrx5120: drives the VRX5120 library from the command line, by default
+// against the simulated chip.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "commands.h"
+#include "numbers.h"
+#include "session.h"
+#include "tool_error.h"
+
+using namespace vrxtool;
+
+namespace {
+
+struct Commands {
+  CLI::App* apply;
+  CLI::App* read;
+  CLI::App* set;
+  CLI::App* write;
+  CLI::App* demo;
+  std::string table;
+  bool verify = false;
+  std::string target;
+  bool all = false;
+  bool json = false;
+  std::string block;
+  std::vector<std::string> assignments;
+  std::string config;
+};
+
+constexpr const char* kFooter =
+    R"(Exit status: 0 success, 1 verify found registers that differ, 2 bad
+arguments or input file, 3 library not loadable, 4 the library reported a
+failure (FTCSPI status or zero clock divisor).
+
+Examples:
+  vrx5120 demo
+  vrx5120 apply bringup.csv --verify
+  vrx5120 read TXCFG
+  vrx5120 set TXCFG b7=1 b4_2=9
+  vrx5120 set FREQNCO frequency=10000000 clock=100000000 multiplier_code=1
+  vrx5120 write config.json)";
+
+void add_global_options(CLI::App& app, GlobalOptions& options) {
+  app.add_option("--library", options.library,
+                 "VRX5120 library to load (default: the one next to this "
+                 "program, else the loader's search path)")
+      ->envname("VRX5120_LIBRARY");
+  app.add_option("--handle", options.handle,
+                 "FTCSPI device handle passed to every call")
+      ->default_val(1);
+  app.add_option("--state", options.state,
+                 "simulated chip: file keeping its registers between runs "
+                 "(default: " +
+                     default_state_path().string() + ")");
+  app.add_flag("--reset", options.reset,
+               "simulated chip: start from all registers 0");
+  app.add_flag("-q,--quiet", options.quiet, "no progress on stderr");
+  app.add_option("--sim-log", options.sim_log,
+                 "test aid: write every FTCSPI call the simulated chip saw "
+                 "to this file, one line each");
+  app.add_option("--sim-fail", options.sim_fail,
+                 "test aid: make the Nth FTCSPI call of this run return "
+                 "STATUS (N:STATUS, repeatable)");
+}
+
+Commands add_commands(CLI::App& app) {
+  Commands c{};
+  c.apply = app.add_subcommand(
+      "apply", "send a register table row by row through load_excel");
+  c.apply->add_option("TABLE", c.table, "register table (.csv)")->required();
+  c.apply->add_flag("--verify", c.verify,
+                    "read every written register back and compare");
+
+  c.read = app.add_subcommand(
+      "read", "read registers through read_reg and decode their fields");
+  c.read->add_option("ADDRESS", c.target,
+                     "register address (0x00..0x1f) or block name; "
+                     "default: all 26 registers");
+  c.read->add_flag("--all", c.all,
+                   "with ADDRESS: also read all 26 registers (read_all 1)");
+  c.read->add_flag("--json", c.json, "output JSON for scripts");
+
+  c.set = app.add_subcommand(
+      "set", "call one block export with its record given by field names");
+  c.set
+      ->add_option("BLOCK", c.block,
+                   "COMMon TXCFG PLLCFG FREQNCO PHINCO DAC_A_CFG DAC_B_CFG "
+                   "DAC_A_AUX DAC_B_AUX minus DAC_Current")
+      ->required();
+  c.set->add_option("FIELD=VALUE", c.assignments,
+                    "fields of the record; fields not given are 0");
+
+  c.write = app.add_subcommand(
+      "write", "write the whole configuration through write_reg (2.55 s)");
+  c.write->add_option("CONFIG", c.config, "the nine records (.json)")
+      ->required();
+
+  c.demo = app.add_subcommand(
+      "demo", "a short tour on a fresh simulated chip of its own");
+  return c;
+}
+
+int run_command(const Commands& c, const GlobalOptions& options) {
+  ChipSession chip(options, c.demo->parsed());
+  Progress progress(Progress::detect_mode(options.quiet));
+  Session session{chip.api(), options.handle, chip.sim(), progress, std::cout};
+  int status = kExitOk;
+  try {
+    if (c.apply->parsed())
+      status = run_apply(session, c.table, c.verify);
+    else if (c.read->parsed())
+      status = run_read(
+          session, c.target.empty() ? std::nullopt : std::optional(c.target),
+          c.all, c.json);
+    else if (c.set->parsed())
+      status = run_set(session, c.block, c.assignments);
+    else if (c.write->parsed())
+      status = run_write(session, c.config);
+    else if (c.demo->parsed())
+      status = run_demo(session, chip.library_path());
+    else
+      std::cout << "simulated chip: all registers 0 ("
+                << chip.state_path().string() << ")\n";
+  } catch (...) {
+    std::cout.flush();
+    chip.finish();
+    throw;
+  }
+  std::cout.flush();
+  chip.finish();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "vrx5120: set up and read back a VRX5120 DAC through the VRX5120 "
+      "library; by default on the simulated chip"};
+  app.footer(kFooter);
+  app.fallthrough();
+  app.require_subcommand(0, 1);
+  GlobalOptions options;
+  add_global_options(app, options);
+  const Commands commands = add_commands(app);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "vrx5120: " << e.what() << "\nRun with --help for usage.\n";
+    return kExitBadInput;
+  }
+  if (app.get_subcommands().empty() && !options.reset) {
+    std::cerr << app.help();
+    return kExitBadInput;
+  }
+
+  try {
+    return run_command(commands, options);
+  } catch (const ToolError& e) {
+    std::cerr << "vrx5120: " << e.what() << "\n";
+    return e.status();
+  } catch (const std::exception& e) {
+    std::cerr << "vrx5120: " << e.what() << "\n";
+    return kExitBadInput;
+  }
+}
