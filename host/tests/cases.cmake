@@ -1,0 +1,224 @@
+# The cases of the tool's tests, one tool_case() each (see run_case.cmake):
+#   tool_case(NAME [SETUP cmd... [&& cmd...]] ARGS args... EXIT status
+#             [STDOUT regex...] [STDERR regex...] [LOG regex...]
+#             [NOT_STDERR regex...] [NOTHING_SENT] [STATE_UNCHANGED]
+#             [STATE fixture])
+# @FIXTURES@ is the fixture folder, @WORK@ the case's own scratch folder.
+
+# ---- apply ---------------------------------------------------------------
+# Every row goes out as it stands, one data byte each; the read-back covers
+# a register outside read_reg's list with a read of its own (0x97).
+tool_case(apply_good_table_sends_rows_unchanged_and_verifies
+  ARGS -q apply @FIXTURES@/good-table.csv --verify
+  EXIT 0
+  STDOUT "good-table.csv: 5 rows sent\n"
+         "verify: 4 registers written, all read back as written"
+  STDERR "good-table.csv:5: command byte 0x4b announces 3 data bytes; one is sent, to register 0x0b"
+         "good-table.csv:6: command byte 0x85 has the read flag set"
+  LOG "^write 0x01 0xb3\nwrite 0x02 0xb5\nwrite 0x4b 0x12\nwrite 0x85 0x00\nwrite 0x17 0x5a\nread 0x97 -> 0x5a\nread 0x80 -> "
+  NOT_STDERR "rows ")
+
+tool_case(apply_missing_field
+  ARGS apply @FIXTURES@/missing-field.csv EXIT 2 NOTHING_SENT
+  STDERR "missing-field.csv:2: missing data byte" "nothing was sent")
+tool_case(apply_extra_field
+  ARGS apply @FIXTURES@/extra-field.csv EXIT 2 NOTHING_SENT
+  STDERR "extra-field.csv:2: extra field '0x09'")
+tool_case(apply_not_a_number
+  ARGS apply @FIXTURES@/not-a-number.csv EXIT 2 NOTHING_SENT
+  STDERR "not-a-number.csv:2: data byte 'seven' is not a number")
+tool_case(apply_value_above_255
+  ARGS apply @FIXTURES@/above-255.csv EXIT 2 NOTHING_SENT
+  STDERR "above-255.csv:2: data byte 256 is above 255")
+tool_case(apply_table_without_rows
+  ARGS apply @FIXTURES@/no-rows.csv EXIT 2 NOTHING_SENT
+  STDERR "no-rows.csv: no rows")
+tool_case(apply_unreadable_table
+  ARGS apply @WORK@/missing.csv EXIT 2 NOTHING_SENT
+  STDERR "cannot read register table .*missing.csv")
+
+# A failed row is reported and the rest still sent; verify shows the
+# register that did not take, and the exit status the failure.
+tool_case(apply_failed_row_is_reported_and_verify_shows_it
+  ARGS -q --sim-fail 3:4 apply @FIXTURES@/good-table.csv --verify
+  EXIT 4
+  STDERR "good-table.csv:5: row 0x4b,0x12: load_excel failed: FTCSPI status 4 \\(0x00000004\\)"
+         "1 of 5 rows failed"
+  STDOUT "verify: register 0x0b \\(DAC_A_CFG\\) reads 0x00, line 5 wrote 0x12"
+         "verify: 4 registers written, 1 read back differently"
+  LOG "write 0x4b 0x12 \\(status 4\\)\nwrite 0x85")
+
+# Not a terminal: plain progress lines, no carriage returns.
+tool_case(apply_progress_as_plain_lines
+  ARGS apply @FIXTURES@/good-table.csv
+  EXIT 0
+  STDERR "rows 0/5, 1 s left\n" "rows 5/5 sent in [0-9.]+ s\n"
+  NOT_STDERR "\r")
+
+# ---- set -----------------------------------------------------------------
+tool_case(set_reports_bytes_and_limited_fields
+  ARGS set TXCFG b7=1 b6=0 b5=1 b4_2=9 b1_0=7
+  EXIT 0
+  STDOUT "TXCFG: sent 0x01 0xb3\n  b4_2: 9 was limited to 4\n  b1_0: 7 was limited to 3\n$"
+  LOG "^write 0x01 0xb3\n$")
+tool_case(set_freqnco_reports_the_tuning_word
+  ARGS set FREQNCO frequency=10000000 clock=100000000 multiplier_code=1
+  EXIT 0
+  STDOUT "FREQNCO: sent 0x66 0x06 0x66 0x66 0x66 \\(tuning word 0x06666666\\)")
+tool_case(set_dac_current_shows_the_six_transfers
+  ARGS set dac_current PLLTest.b7=1 DACTest2.b7_5=5 DACTest2.b4_1=3
+       Functional_test.b3_0=0x1f
+  EXIT 0
+  STDOUT "DAC_Current: sent 0x10 0x80. 0x11 0x00. 0x12 0x00. 0x13 0xa6. 0x14 0x00. 0x19 0x1f\n")
+tool_case(set_flag_other_than_0_or_1_is_sent_with_a_note
+  ARGS set minus b1=2
+  EXIT 0
+  STDOUT "minus: sent 0x0f 0x04"
+  STDERR "note: b1 is 2, not 0 or 1")
+
+tool_case(set_unknown_block
+  ARGS set TXCGF b7=1 EXIT 2 NOTHING_SENT
+  STDERR "unknown block 'TXCGF' \\(blocks: COMMon TXCFG")
+tool_case(set_unknown_field
+  ARGS set TXCFG b3=1 EXIT 2 NOTHING_SENT
+  STDERR "set TXCFG: unknown field 'b3' \\(fields: b7 b6 b5 b4_2 b1_0\\)")
+tool_case(set_value_wider_than_its_field
+  ARGS set DAC_A_AUX b9_0=0x10000 EXIT 2 NOTHING_SENT
+  STDERR "b9_0 65536 does not fit the field: 0..65535 \\(16 bits\\)")
+tool_case(set_negative_value_for_unsigned_field
+  ARGS set TXCFG b4_2=-1 EXIT 2 NOTHING_SENT
+  STDERR "b4_2 -1 does not fit the field: 0..255")
+tool_case(set_value_not_a_number
+  ARGS set PHINCO b15_0=12ab EXIT 2 NOTHING_SENT
+  STDERR "b15_0 value '12ab' is not a number")
+tool_case(set_word_without_equals
+  ARGS set TXCFG b7 EXIT 2 NOTHING_SENT
+  STDERR "'b7' is not field=value")
+tool_case(set_field_given_twice
+  ARGS set TXCFG b7=1 B7=0 EXIT 2 NOTHING_SENT
+  STDERR "b7 is given twice")
+tool_case(set_freqnco_needs_a_clock
+  ARGS set FREQNCO frequency=5 EXIT 2 NOTHING_SENT
+  STDERR "clock=... is required")
+tool_case(set_freqnco_zero_clock_divisor
+  ARGS set FREQNCO frequency=5 clock=0x80000000 EXIT 4 NOTHING_SENT
+  STDERR "FREQNCO failed: zero clock divisor")
+tool_case(set_ftcspi_failure_is_named
+  ARGS --sim-fail 1:0xdeadbeef set TXCFG b7=1
+  EXIT 4
+  STDOUT "TXCFG: sent 0x01 0x80"
+  STDERR "TXCFG failed: FTCSPI status 3735928559 \\(0xdeadbeef\\)")
+
+# ---- read: each block decoded from what set packed --------------------------
+tool_case(read_common
+  SETUP set COMMon b7=1 b2=1 b0=1 ARGS read COMMon EXIT 0
+  STDOUT "^0x00 +COMMon +0x85 +b7=1 b6=0 b5=0 b4=0 b3=0 b2=1 b1=0 b0=1\n$"
+  LOG "^read 0x80 -> 0x85\n$")
+tool_case(read_txcfg
+  SETUP set TXCFG b7=1 b5=1 b4_2=4 b1_0=3 ARGS read 0x01 EXIT 0
+  STDOUT "^0x01 +TXCFG +0xb3 +b7=1 b6=0 b5=1 b4_2=4 b1_0=3\n$")
+tool_case(read_pllcfg_shows_bit_6_no_field_owns
+  SETUP set PLLCFG b5=2 b4_3=2 b2_1=1 b0=1 ARGS read PLLCFG EXIT 0
+  STDOUT "0x02 +PLLCFG +0x53 +b7=0 b5=0 b4_3=2 b2_1=1 b0=1 reserved=0x40\n$")
+tool_case(read_freqnco_over_its_run
+  SETUP set FREQNCO frequency=10000000 clock=100000000 multiplier_code=1
+  ARGS read 0x04 EXIT 0
+  STDOUT "^0x06..0x03 +FREQNCO +0x06 0x66 0x66 0x66 +b31_0=0x06666666\n$"
+  LOG "^read 0x86 -> 0x06\nread 0x85 -> 0x66\nread 0x84 -> 0x66\nread 0x83 -> 0x66\n$")
+tool_case(read_phinco
+  SETUP set PHINCO b15_0=0x1234 ARGS read PHINCO EXIT 0
+  STDOUT "0x08..0x07 +PHINCO +0x12 0x34 +b15_0=0x1234")
+tool_case(read_dac_cfg_split_fields
+  SETUP set DAC_B_CFG b7=1 b23_22_15_14=9 b13_8=0x15 b21_16_5_0=0x5a5
+  ARGS read DAC_B_CFG EXIT 0
+  STDOUT "0x0e..0x0c +DAC_B_CFG +0x96 0x55 0xa5 +b7=1 b6=0 b23_22_15_14=9 b13_8=0x15 b21_16_5_0=0x5a5")
+tool_case(read_dac_aux_reversed_field
+  SETUP set DAC_A_AUX b15=1 b9_0=0x2d6 ARGS read 0x1a EXIT 0
+  STDOUT "0x1b..0x1a +DAC_A_AUX +0x82 0xb5 +b15=1 b9_0=0x2d6\n$")
+tool_case(read_test_registers
+  SETUP set DAC_Current DACTest1.b7_1=0x2a DACTest3.b7_5=5 DACTest3.b4_1=3
+                         Functional_test.b6=1 Functional_test.b3_0=10
+        && set minus b1=1
+  ARGS read EXIT 0
+  STDOUT "0x0f +minus +0x02 +b1=1 b0=0\n"
+         "0x12 +DACTest1 +0x54 +b7_1=0x2a\n"
+         "0x14 +DACTest3 +0xa6 +b7_5=5 b4_1=3\n"
+         "0x19 +Functional_test +0x4a +b6=1 b5=0 b4=0 b3_0=10\n")
+tool_case(read_all_reads_the_26_registers_once
+  ARGS read EXIT 0 STATE seed-state
+  STDOUT "^0x00 +COMMon +0x11 .*\n0x1d..0x1c +DAC_B_AUX +0xff 0xee +b15=1 b9_0=0x3bb reserved=0x7c00\n$"
+  LOG "^read 0x80 -> 0x11\nread 0x80 -> 0x11\nread 0x81 .*read 0x94 -> 0x66\nread 0x99 -> 0xbb\nread 0x9a.*read 0x9d -> 0xff\n$")
+tool_case(read_unowned_register
+  ARGS read 0x17 --all EXIT 0 STATE seed-state
+  STDOUT "^0x17 +- +0x99 +\\(no fields\\)\n0x00 +COMMon"
+  LOG "^read 0x97 -> 0x99\nread 0x80")
+tool_case(read_json
+  SETUP set TXCFG b7=1 b4_2=4 ARGS read TXCFG --json EXIT 0
+  STDOUT "\"block\": \"TXCFG\"" "\"values\": \\[\n +144\n +\\]"
+         "\"fields\": {\n +\"b7\": 1,\n +\"b6\": 0,\n +\"b5\": 0,\n +\"b4_2\": 4,\n +\"b1_0\": 0\n +}")
+tool_case(read_address_out_of_range
+  ARGS read 0x20 EXIT 2 NOTHING_SENT STDERR "register address 0x20 is above 0x1f")
+tool_case(read_unknown_block
+  ARGS read TXCFGG EXIT 2 NOTHING_SENT
+  STDERR "'TXCFGG' is neither a register address")
+tool_case(read_failure_is_named
+  ARGS --sim-fail 2:5 read PHINCO EXIT 4
+  STDERR "read_reg failed: FTCSPI status 5 \\(0x00000005\\)")
+
+# ---- write ---------------------------------------------------------------
+tool_case(write_sends_nine_runs_and_reports_limits
+  ARGS write @FIXTURES@/good-config.json
+  EXIT 0
+  STDOUT "good-config.json: configuration written \\(9 register runs\\)\n"
+         "  TXCFG.b4_2: 9 was limited to 4\n  PLLCFG.b4_3: 3 was limited to 2\n  DAC_A_CFG.b13_8: 64 was limited to 63\n  DAC_B_CFG.b23_22_15_14: 32 was limited to 15\n  DAC_B_CFG.b13_8: 65 was limited to 63\n  DAC_B_AUX.b9_0: 0xffff was limited to 0x3ff\n$"
+  STDERR "write_reg: sending 9 register runs \\(2.55 s\\)\nwrite_reg: 9 register runs in 2.[5-9][0-9] s\n"
+  LOG "^write 0x00 0x81\nwrite 0x01 0xb3\nwrite 0x02 0x10\nwrite 0x66 0x12 0x34 0x56 0x78\nwrite 0x28 0x12 0x34\nwrite 0x4b 0x00 0x3f 0x80\nwrite 0x4e 0xe4 0xff 0x40\nwrite 0x3b 0x82 0xb5\nwrite 0x3d 0x03 0xff\n$")
+tool_case(write_unknown_field
+  ARGS write @FIXTURES@/config-unknown-field.json EXIT 2 NOTHING_SENT
+  STDERR "config-unknown-field.json: TXCFG: unknown field 'b3'")
+tool_case(write_value_too_wide
+  ARGS write @FIXTURES@/config-too-wide.json EXIT 2 NOTHING_SENT
+  STDERR "config-too-wide.json: PHINCO: b15_0 65536 does not fit the field")
+tool_case(write_missing_record
+  ARGS write @FIXTURES@/config-missing-record.json EXIT 2 NOTHING_SENT
+  STDERR "config-missing-record.json: no DAC_B_AUX record")
+tool_case(write_not_json
+  ARGS write @FIXTURES@/config-not-json.json EXIT 2 NOTHING_SENT
+  STDERR "config-not-json.json: not valid JSON: .*line 3")
+tool_case(write_unreadable_file
+  ARGS write @WORK@/missing.json EXIT 2 NOTHING_SENT
+  STDERR "cannot read configuration")
+tool_case(write_failure_is_named
+  ARGS -q --sim-fail 4:9 write @FIXTURES@/good-config.json EXIT 4
+  STDERR "write_reg failed: FTCSPI status 9"
+  LOG "write 0x66 0x12 0x34 0x56 0x78 \\(status 9\\)\nwrite 0x28")
+
+# ---- state, library, command line -------------------------------------------
+tool_case(reset_clears_the_state
+  SETUP set TXCFG b7=1 ARGS --reset read TXCFG EXIT 0
+  STDOUT "0x01 +TXCFG +0x00")
+tool_case(state_keeps_handles_apart
+  SETUP --handle 7 set TXCFG b7=1 ARGS --handle 0x8 read TXCFG EXIT 0
+  STDOUT "0x01 +TXCFG +0x00")
+# Refused before the chip is touched: no call log either.
+tool_case(broken_state_file
+  ARGS read EXIT 2 STATE broken-state STATE_UNCHANGED
+  STDERR "state:1: bad device handle .*--reset starts afresh")
+tool_case(library_that_cannot_be_loaded
+  ARGS --library @WORK@/libnothing.so read EXIT 3 STATE_UNCHANGED
+  STDERR "cannot load")
+tool_case(bad_sim_fail_option
+  ARGS --sim-fail 0:4 read EXIT 2 STATE seed-state STATE_UNCHANGED STDERR "expected N:STATUS")
+tool_case(unknown_command
+  ARGS frobnicate EXIT 2 STDERR "frobnicate" STATE_UNCHANGED)
+tool_case(missing_table_argument
+  ARGS apply EXIT 2 STDERR "TABLE is required" STATE_UNCHANGED)
+
+# The demo uses a chip of its own: the user's state file is left alone.
+tool_case(demo_tours_a_fresh_chip
+  ARGS -q demo EXIT 0 STATE seed-state STATE_UNCHANGED
+  STDOUT "TXCFG.b4_2: 9 was limited to 4"
+         "verify: 6 registers written, all read back as written"
+         "FREQNCO: sent 0x66 0x06 0x66 0x66 0x66"
+         "0x01 +TXCFG +0xb3 +b7=1 b6=0 b5=1 b4_2=4 b1_0=3\n"
+         "0x1d..0x1c +DAC_B_AUX +0x03 0xff +b15=0 b9_0=0x3ff\n")

@@ -1,0 +1,101 @@
+# Runs one case of cases.cmake: the tool as a process on fixture files, then
+# its exit status, stdout, stderr and the simulated chip's call log checked.
+# -DCASE=name -DTOOL=path [-DEMULATOR=wine] -DFIXTURES=dir -DWORK=dir
+cmake_minimum_required(VERSION 3.25)
+
+function(fail what)
+  message(FATAL_ERROR "${CASE}: ${what}\n--- stdout:\n${out}\n--- stderr:\n${err}"
+                      "\n--- call log:\n${log}")
+endfunction()
+
+# Runs the tool with the case's state file and call log; sets rc, out, err.
+function(run_tool)
+  set(args ${ARGN})
+  list(TRANSFORM args REPLACE "@FIXTURES@" "${FIXTURES}")
+  list(TRANSFORM args REPLACE "@WORK@" "${WORK}")
+  execute_process(
+    COMMAND ${EMULATOR} ${TOOL} --state ${WORK}/state --sim-log ${WORK}/calls.log
+            ${args}
+    WORKING_DIRECTORY ${WORK}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(rc "${rc}" PARENT_SCOPE)
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+function(read_if_exists file variable)
+  set(text "<missing>")
+  if(EXISTS ${file})
+    file(READ ${file} text)
+  endif()
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(expect_all text what)
+  foreach(pattern IN LISTS ARGN)
+    if(NOT text MATCHES "${pattern}")
+      fail("${what} does not match: ${pattern}")
+    endif()
+  endforeach()
+endfunction()
+
+# SETUP: commands run first, separated by "&&"; STATE: a state file to start
+# from; NOTHING_SENT: the call log is empty and the state file (seeded with
+# seed-state unless STATE or SETUP say otherwise) unchanged.
+function(tool_case name)
+  if(NOT name STREQUAL CASE)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NOTHING_SENT;STATE_UNCHANGED"
+    "EXIT;STATE" "SETUP;ARGS;STDOUT;STDERR;LOG;NOT_STDERR")
+  file(REMOVE_RECURSE ${WORK})
+  file(MAKE_DIRECTORY ${WORK})
+  # Nothing sent is only shown on a chip that holds something.
+  if(NOT arg_STATE AND NOT arg_SETUP AND arg_NOTHING_SENT)
+    set(arg_STATE seed-state)
+  endif()
+  if(arg_STATE)
+    file(COPY_FILE ${FIXTURES}/${arg_STATE} ${WORK}/state)
+  endif()
+
+  set(command)
+  foreach(word IN LISTS arg_SETUP ITEMS &&)
+    if(word STREQUAL "&&")
+      if(command)
+        run_tool(-q ${command})
+        if(NOT rc EQUAL 0)
+          fail("setup '${command}' exited with ${rc}")
+        endif()
+      endif()
+      set(command)
+    else()
+      list(APPEND command "${word}")
+    endif()
+  endforeach()
+
+  read_if_exists(${WORK}/state state_before)
+  run_tool(${arg_ARGS})
+  read_if_exists(${WORK}/calls.log log)
+  read_if_exists(${WORK}/state state_after)
+
+  if(NOT rc STREQUAL arg_EXIT)
+    fail("exit status ${rc}, expected ${arg_EXIT}")
+  endif()
+  expect_all("${out}" "stdout" ${arg_STDOUT})
+  expect_all("${err}" "stderr" ${arg_STDERR})
+  expect_all("${log}" "call log" ${arg_LOG})
+  foreach(pattern IN LISTS arg_NOT_STDERR)
+    if(err MATCHES "${pattern}")
+      fail("stderr matches ${pattern}")
+    endif()
+  endforeach()
+  if(arg_NOTHING_SENT AND NOT log STREQUAL "")
+    fail("calls were made although nothing should have been sent")
+  endif()
+  if((arg_NOTHING_SENT OR arg_STATE_UNCHANGED) AND
+     NOT state_after STREQUAL state_before)
+    fail("the state file changed:\n${state_before}\n->\n${state_after}")
+  endif()
+endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
