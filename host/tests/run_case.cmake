@@ -18,6 +18,9 @@ function(run_tool)
             ${args}
     WORKING_DIRECTORY ${WORK}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  # Windows text streams end lines with \r\n.
+  string(REPLACE "\r\n" "\n" out "${out}")
+  string(REPLACE "\r\n" "\n" err "${err}")
   set(rc "${rc}" PARENT_SCOPE)
   set(out "${out}" PARENT_SCOPE)
   set(err "${err}" PARENT_SCOPE)
@@ -27,6 +30,7 @@ function(read_if_exists file variable)
   set(text "<missing>")
   if(EXISTS ${file})
     file(READ ${file} text)
+    string(REPLACE "\r\n" "\n" text "${text}")
   endif()
   set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
