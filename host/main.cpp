@@ -140,6 +140,8 @@ int main(int argc, char** argv) {
       "library; by default on the simulated chip"};
   app.footer(kFooter);
   app.fallthrough();
+  // CLI11 reads "/x" as an option on Windows; a path may start with '/'.
+  app.allow_windows_style_options(false);
   app.require_subcommand(0, 1);
   GlobalOptions options;
   add_global_options(app, options);
