@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "numbers.h"
 #include "register_layout.h"
+#include "register_reads.h"
 #include "tool_error.h"
 
 namespace vrxtool {
@@ -39,28 +40,15 @@ std::map<std::uint8_t, Expected> expected_registers(const RegisterTable& t) {
 // Reads the registers: one read_reg with read_all for the list (addressed
 // at a register outside it, if the table wrote one), single reads for any
 // other registers outside the list.
-std::map<std::uint8_t, std::uint8_t> read_back(
-    Session& s, const std::map<std::uint8_t, Expected>& wanted) {
+Registers read_back(Session& s,
+                    const std::map<std::uint8_t, Expected>& wanted) {
   std::vector<std::uint8_t> outside;
   for (const auto& [address, expected] : wanted)
     if (!in_read_back_list(address)) outside.push_back(address);
-
-  std::map<std::uint8_t, std::uint8_t> values;
-  readVRX_5120 first{};
-  rdVRX_5120 all{};
-  const std::uint8_t address = outside.empty() ? 0x00 : outside.front();
-  check_result(s.api.read_reg(s.handle, address, &first, 1, &all),
-               "verify: read_reg");
-  values[address] = first.value;
-  const std::vector<std::uint8_t>& list = read_back_registers();
-  for (std::size_t offset = 0; offset < list.size(); ++offset)
-    values[list[offset]] = all.registers[offset];
-  for (std::size_t i = 1; i < outside.size(); ++i) {
-    readVRX_5120 one{};
-    check_result(s.api.read_reg(s.handle, outside[i], &one, 0, nullptr),
-                 "verify: read_reg");
-    values[outside[i]] = one.value;
-  }
+  Registers values =
+      read_all_registers(s, outside.empty() ? 0x00 : outside.front());
+  for (std::size_t i = 1; i < outside.size(); ++i)
+    values[outside[i]] = read_register(s, outside[i]);
   return values;
 }
 

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "numbers.h"
 #include "register_layout.h"
+#include "register_reads.h"
 #include "register_report.h"
 #include "tool_error.h"
 
@@ -14,8 +15,6 @@ namespace vrxtool {
 namespace {
 
 constexpr std::uint8_t kLastRegister = 0x1f;
-
-using Registers = std::map<std::uint8_t, std::uint8_t>;
 
 // A register address, or the first register of a block's run.
 std::uint8_t resolve_target(const std::string& target) {
@@ -33,25 +32,6 @@ std::uint8_t resolve_target(const std::string& target) {
                   "' is neither a register address (0x00..0x1f) nor a "
                   "block:" +
                   blocks);
-}
-
-// read_reg with read_all: the addressed register, then the 26 of the list.
-Registers read_everything(Session& s, std::uint8_t address) {
-  readVRX_5120 first{};
-  rdVRX_5120 all{};
-  check_result(s.api.read_reg(s.handle, address, &first, 1, &all), "read_reg");
-  Registers values{{address, first.value}};
-  const std::vector<std::uint8_t>& list = read_back_registers();
-  for (std::size_t offset = 0; offset < list.size(); ++offset)
-    values[list[offset]] = all.registers[offset];
-  return values;
-}
-
-std::uint8_t read_one(Session& s, std::uint8_t address) {
-  readVRX_5120 value{};
-  check_result(s.api.read_reg(s.handle, address, &value, 0, nullptr),
-               "read_reg");
-  return value.value;
 }
 
 DecodedRun decode_at(std::uint8_t address, const Registers& values) {
@@ -74,7 +54,7 @@ int run_read(Session& s, const std::optional<std::string>& target, bool all,
 
   std::vector<DecodedRun> runs;
   if (!address || all) {
-    const Registers values = read_everything(s, address.value_or(0x00));
+    const Registers values = read_all_registers(s, address.value_or(0x00));
     if (address) runs.push_back(decode_at(*address, values));
     for (const RunLayout& run : register_runs())
       runs.push_back(decode_at(run.first_register, values));
@@ -82,11 +62,11 @@ int run_read(Session& s, const std::optional<std::string>& target, bool all,
     Registers values;
     const RunLayout* run = run_of_register(*address);
     if (run == nullptr) {
-      values[*address] = read_one(s, *address);
+      values[*address] = read_register(s, *address);
     } else {
       for (std::uint8_t i = 0; i < run->registers; ++i) {
         const auto reg = static_cast<std::uint8_t>(run->first_register - i);
-        values[reg] = read_one(s, reg);
+        values[reg] = read_register(s, reg);
       }
     }
     runs.push_back(decode_at(*address, values));
