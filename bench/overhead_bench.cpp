@@ -134,6 +134,7 @@ void bare_bench(benchmark::State& state, const Case& c) {
 // Console output as usual, then one line per export from its pair of runs.
 class Summary : public benchmark::ConsoleReporter {
  public:
+  using ConsoleReporter::ConsoleReporter;
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) results_[run.run_name.function_name] = run;
@@ -200,7 +201,7 @@ int main(int argc, char** argv) {
     b->Unit(benchmark::kNanosecond);
     if (c.iterations != 0) e->Iterations(c.iterations);
   }
-  Summary summary;
+  Summary summary(benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&summary);
   benchmark::Shutdown();
   if (summary.failed) {

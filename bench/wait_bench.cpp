@@ -76,6 +76,7 @@ double min_of(const std::vector<double>& v) {
 // Console output as usual, then the ratios of each export in one line.
 class Summary : public benchmark::ConsoleReporter {
  public:
+  using ConsoleReporter::ConsoleReporter;
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
         ->ComputeStatistics("min", min_of)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
-  Summary summary;
+  Summary summary(benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&summary);
   benchmark::Shutdown();
   if (summary.short_wait) {
