@@ -13,6 +13,7 @@
 
 #include "VRX5120.h"
 #include "fuzz/input_reader.h"
+#include "fuzz/limited_fields.h"
 #include "fuzz/recording_wait.h"
 #include "fuzz/reference_model.h"
 #include "sim/vrx5120_sim.h"
@@ -175,6 +176,20 @@ void fuzz_common(InputReader& in, const Scenario& s) {
   out.expect(out.now(), "OUTCOMMon canary");
 }
 
+// The block exports' own maxima (DAC_x_CFG: b13_8 is not limited).
+bool sent_by_block_export(const STTXCFG& r, const vrxsim_call& c) {
+  return limited_fields_sent(r, c);
+}
+bool sent_by_block_export(const STPLLCFG& r, const vrxsim_call& c) {
+  return limited_fields_sent(r, c);
+}
+bool sent_by_block_export(const STDAC_CFG& r, const vrxsim_call& c) {
+  return limited_fields_sent(r, c, false);
+}
+bool sent_by_block_export(const STDAC_AUX& r, const vrxsim_call& c) {
+  return limited_fields_sent(r, c);
+}
+
 template <typename In, typename Out, typename Export, typename Model>
 void fuzz_limited(InputReader& in, const Scenario& s, Export call, Model model,
                   const std::vector<std::uint8_t>& order) {
@@ -185,6 +200,8 @@ void fuzz_limited(InputReader& in, const Scenario& s, Export call, Model model,
   const auto [after, transfer] = model(rec.initial());
   rec.expect(after, "limited fields written back, nothing else touched");
   check_single_run(s, transfer, result, out.now(), order);
+  check(sent_by_block_export(rec.now(), chip_calls().at(0)),
+        "limited fields within their maxima and as sent");
   out.expect(out.now(), "output record canary");
 }
 
@@ -270,7 +287,14 @@ void fuzz_write_reg(InputReader& in, const Scenario& s) {
       cfg_a.get(), cfg_b.get(), aux_a.get(), aux_b.get());
   on_wait = nullptr;
 
-  check_transfers(s, want, result);
+  const auto calls = check_transfers(s, want, result);
+  check(limited_fields_sent(tx.now(), calls[1]) &&
+            limited_fields_sent(pll.now(), calls[2]) &&
+            limited_fields_sent(cfg_a.now(), calls[5], true) &&
+            limited_fields_sent(cfg_b.now(), calls[6], true) &&
+            limited_fields_sent(aux_a.now(), calls[7]) &&
+            limited_fields_sent(aux_b.now(), calls[8]),
+        "limited fields within their maxima and as sent");
   check_waits({{150, 1},
                {150, 2},
                {150, 3},
