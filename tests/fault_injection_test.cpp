@@ -8,25 +8,10 @@
 
 #include "support/guarded_record.h"
 #include "support/sim_test.h"
+#include "support/waits.h"
 
 namespace vrxtest {
 namespace {
-
-constexpr std::uint64_t kNsPerMs = 1000000;
-
-// The time between each transfer's return and the next one's start, and
-// after the last until `end_ns`, is at least the wait that follows it.
-void expect_waits_at_least(const std::vector<vrxsim_call>& calls,
-                           const std::vector<std::uint64_t>& waits_ms,
-                           std::uint64_t end_ns) {
-  ASSERT_EQ(calls.size(), waits_ms.size());
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    const std::uint64_t next =
-        i + 1 < calls.size() ? calls[i + 1].entry_ns : end_ns;
-    EXPECT_GE(next - calls[i].exit_ns, waits_ms[i] * kNsPerMs)
-        << "wait after transfer " << i + 1;
-  }
-}
 
 // Each call of `calls` carries the status armed for its position.
 void expect_statuses(
@@ -127,7 +112,7 @@ TEST_P(ReadAllFailure, AllReadsAndWaitsRunAndFirstFailureIsReported) {
     EXPECT_EQ(all->registers[i], expected(i + 1)) << "offset " << i;
   EXPECT_TRUE(value.canary_intact());
   EXPECT_TRUE(all.canary_intact());
-  expect_waits_at_least(calls, std::vector<std::uint64_t>(27, 1), end_ns);
+  expect_waits_after_calls(calls, std::vector<std::int64_t>(27, 1), end_ns);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, ReadAllFailure,
@@ -167,8 +152,8 @@ TEST_P(WriteRegFailure, AllNineStepsAndWaitsRunAndFirstFailureIsReported) {
                                                 {0x3d, 0x03, 0xff}}));
   const auto calls = sim_calls();
   expect_statuses(calls, f.calls);
-  expect_waits_at_least(calls, {150, 150, 150, 600, 300, 300, 300, 300, 300},
-                        end_ns);
+  expect_waits_after_calls(calls, {150, 150, 150, 600, 300, 300, 300, 300, 300},
+                           end_ns);
   // Limits are written back whatever the transfers did.
   EXPECT_EQ(tx->b4_2, 4);
   EXPECT_EQ(pll->b2_1, 2);
