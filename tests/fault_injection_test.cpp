@@ -158,8 +158,8 @@ TEST_P(WriteRegFailure, AllNineStepsAndWaitsRunAndFirstFailureIsReported) {
   EXPECT_EQ(tx->b4_2, 4);
   EXPECT_EQ(pll->b2_1, 2);
   EXPECT_EQ(cfg_a->b13_8, 0x3f);
-  EXPECT_EQ(cfg_b->b21_16_5_0, 0xfff);
-  EXPECT_EQ(aux_b->b9_0, 0x3ff);
+  EXPECT_EQ(+cfg_b->b21_16_5_0, 0xfff);  // by value: packed field
+  EXPECT_EQ(+aux_b->b9_0, 0x3ff);
 }
 
 INSTANTIATE_TEST_SUITE_P(

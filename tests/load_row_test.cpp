@@ -30,7 +30,9 @@ TEST_P(LoadExcelTest, SendsTheRowUnchangedAndEchoesIt) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].kind, VRXSIM_WRITE);
   EXPECT_EQ(wire_bytes(calls[0]), (WireBytes{c.row.address, c.row.value}));
-  EXPECT_EQ(echo->address, c.row.address);  // zero-extended, never negative
+  // Read by value (+): the 16-bit field of the packed record at the guard
+  // page lies at an odd address, where a reference to it is undefined.
+  EXPECT_EQ(+echo->address, c.row.address);  // zero-extended, never negative
   EXPECT_EQ(echo->value, c.row.value);
   EXPECT_TRUE(echo.canary_intact());
   expect_waits_after_calls(calls, {150}, returned_ns);
@@ -55,7 +57,7 @@ TEST_F(SimTest, LoadExcelReportsAFailedTransferAfterEchoAndWait) {
   EXPECT_EQ(load_excel(kHandle, row.get(), echo.get()), 3);
   const std::uint64_t returned_ns = vrxsim_now_ns();
 
-  EXPECT_EQ(echo->address, 0x01);
+  EXPECT_EQ(+echo->address, 0x01);
   EXPECT_EQ(echo->value, 0x5a);
   expect_waits_after_calls(sim_calls(), {150}, returned_ns);
 }
