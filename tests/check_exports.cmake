@@ -27,3 +27,8 @@ execute_process(COMMAND readelf -d ${LIBRARY}
 if(NOT dynamic MATCHES "NEEDED[^\n]*libFTCSPI.so" OR NOT dynamic MATCHES "BIND_NOW|FLAGS[^\n]*NOW")
   message(FATAL_ERROR "libFTCSPI.so not needed or not bound at load:\n${dynamic}")
 endif()
+# Its own folder is the only place it names to look for libFTCSPI.so; an
+# empty entry would mean the current directory.
+if(NOT dynamic MATCHES "RUNPATH[^\n]*\\[\\$ORIGIN\\]\n" OR dynamic MATCHES "[^R]RPATH")
+  message(FATAL_ERROR "search path is not exactly $ORIGIN:\n${dynamic}")
+endif()
