@@ -1,5 +1,6 @@
 // The control API of the simulated chip, for tests and tools.
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "sim/sim_state.h"
@@ -31,6 +32,8 @@ VRXSIM_API void vrxsim_reset(void) {
   s.chips.clear();
   s.pending_failures.clear();
   s.calls_seen = 0;
+  for (Adapter& adapter : s.adapters) adapter.registers = {};
+  s.device_log.clear();
   s.deviations = 0;
   s.last_deviation.clear();
 }
@@ -55,7 +58,7 @@ VRXSIM_API void vrxsim_get_registers(uint32_t handle,
                                      uint8_t out[VRXSIM_REGISTERS]) {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  const RegisterFile& chip = s.chips[handle];
+  const RegisterFile& chip = registers_of(s, handle);
   std::memcpy(out, chip.data(), chip.size());
 }
 
@@ -63,7 +66,7 @@ VRXSIM_API void vrxsim_set_registers(uint32_t handle,
                                      const uint8_t in[VRXSIM_REGISTERS]) {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  RegisterFile& chip = s.chips[handle];
+  RegisterFile& chip = registers_of(s, handle);
   std::memcpy(chip.data(), in, chip.size());
 }
 
@@ -83,6 +86,71 @@ VRXSIM_API const char* vrxsim_last_deviation(void) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   return s.last_deviation.c_str();
+}
+
+VRXSIM_API int32_t vrxsim_set_adapters(const char* spec) {
+  const char* text = spec != nullptr ? spec : std::getenv("VRXSIM_ADAPTERS");
+  std::string error;
+  auto adapters = parse_adapters(text != nullptr ? text : "1", &error);
+  if (!adapters) return -1;
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.adapters = std::move(*adapters);
+  s.open.clear();
+  return 0;
+}
+
+VRXSIM_API uint32_t vrxsim_adapter_count(void) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return static_cast<uint32_t>(s.adapters.size());
+}
+
+VRXSIM_API int32_t vrxsim_get_adapter_registers(uint32_t index,
+                                                uint8_t out[VRXSIM_REGISTERS]) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  if (index >= s.adapters.size()) return -1;
+  const RegisterFile& chip = s.adapters[index].registers;
+  std::memcpy(out, chip.data(), chip.size());
+  return 0;
+}
+
+VRXSIM_API int32_t vrxsim_set_adapter_registers(
+    uint32_t index, const uint8_t in[VRXSIM_REGISTERS]) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  if (index >= s.adapters.size()) return -1;
+  RegisterFile& chip = s.adapters[index].registers;
+  std::memcpy(chip.data(), in, chip.size());
+  return 0;
+}
+
+VRXSIM_API void vrxsim_strict_handles(int32_t strict) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.strict_handles = strict != 0;
+}
+
+VRXSIM_API uint32_t vrxsim_open_count(void) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return static_cast<uint32_t>(s.open.size());
+}
+
+VRXSIM_API uint32_t vrxsim_device_call_count(void) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return static_cast<uint32_t>(s.device_log.size());
+}
+
+VRXSIM_API int32_t vrxsim_get_device_call(uint32_t index,
+                                          vrxsim_device_call* out) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  if (index >= s.device_log.size()) return -1;
+  *out = s.device_log[index];
+  return 0;
 }
 
 }  // extern "C"

@@ -20,6 +20,8 @@ void copy_words(std::uint32_t* to, const std::uint32_t* from, int count) {
   if (from != nullptr) std::copy(from, from + count, to);
 }
 
+constexpr std::uint32_t kInvalidHandle = 1;
+
 // Counts the call and returns the status injected for it, or 0.
 std::uint32_t take_injected_status(State& s) {
   ++s.calls_seen;
@@ -30,13 +32,25 @@ std::uint32_t take_injected_status(State& s) {
   return status;
 }
 
+// The registers the call reaches, or nullptr (and *status set) when it
+// fails.
+RegisterFile* target_of(State& s, std::uint32_t handle, std::uint32_t* status) {
+  *status = take_injected_status(s);
+  if (*status != 0) return nullptr;
+  if (s.strict_handles && adapter_of(s, handle) == nullptr) {
+    *status = kInvalidHandle;
+    return nullptr;
+  }
+  return &registers_of(s, handle);
+}
+
 }  // namespace
 
 }  // namespace vrxsim
 
 using namespace vrxsim;
 
-extern "C" VRXSIM_API uint32_t FTCSPI_CALL
+extern "C" FTCSPI_EXPORT uint32_t FTCSPI_CALL
 ftcspi_write(uint32_t handle, uint32_t* write_start_condition, uint32_t arg3,
              uint32_t arg4, uint32_t control_bits,
              uint8_t* write_control_buffer, uint32_t control_bytes,
@@ -66,11 +80,10 @@ ftcspi_write(uint32_t handle, uint32_t* write_start_condition, uint32_t arg3,
 
   State& s = state();
   std::lock_guard lock(s.mutex);
-  call.status = take_injected_status(s);
-  if (call.status == 0 && (call.control_byte & kReadFlag) == 0) {
-    RegisterFile& chip = s.chips[handle];
+  RegisterFile* chip = target_of(s, handle, &call.status);
+  if (chip != nullptr && (call.control_byte & kReadFlag) == 0) {
     for (std::uint32_t i = 0; i < logged; ++i)
-      chip[(call.control_byte - i) & kAddressMask] = call.data[i];
+      (*chip)[(call.control_byte - i) & kAddressMask] = call.data[i];
   }
   check_fixed_arguments(s, call);
   call.exit_ns = now_ns();
@@ -78,7 +91,7 @@ ftcspi_write(uint32_t handle, uint32_t* write_start_condition, uint32_t arg3,
   return call.status;
 }
 
-extern "C" VRXSIM_API uint32_t FTCSPI_CALL
+extern "C" FTCSPI_EXPORT uint32_t FTCSPI_CALL
 ftcspi_read(uint32_t handle, uint32_t* read_start_condition, uint32_t arg3,
             uint32_t arg4, uint32_t control_bits, uint8_t* write_control_buffer,
             uint32_t control_bytes, uint32_t arg8, uint32_t arg9,
@@ -105,9 +118,9 @@ ftcspi_read(uint32_t handle, uint32_t* read_start_condition, uint32_t arg3,
 
   State& s = state();
   std::lock_guard lock(s.mutex);
-  call.status = take_injected_status(s);
-  if (call.status == 0) {
-    call.read_value = s.chips[handle][call.control_byte & kAddressMask];
+  const RegisterFile* chip = target_of(s, handle, &call.status);
+  if (chip != nullptr) {
+    call.read_value = (*chip)[call.control_byte & kAddressMask];
     read_data_buffer[0] = call.read_value;
     *num_data_bytes_returned = 1;
   }

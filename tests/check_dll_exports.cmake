@@ -5,15 +5,20 @@
 #  - it imports FTCSPI.dll at ordinals 12 and 13 only, no names, bound at load
 #    (no delay imports), and nothing but FTCSPI.dll and Windows system DLLs
 #    (no MinGW runtime DLL);
-#  - the simulated FTCSPI.dll offers ordinals 12 and 13 without names and
-#    names only its control API.
+#  - the simulated FTCSPI.dll offers ordinals 12 and 13 without names, and
+#    names only FTCSPI's device functions (undecorated) and its control API.
 # Usage: cmake -DOBJDUMP=... -DLIBRARY=VRX5120.dll -DSIMULATOR=FTCSPI.dll -P
 cmake_minimum_required(VERSION 3.25)
 set(expected_exports COMMon DAC_A_AUX DAC_A_CFG DAC_B_AUX DAC_B_CFG
     DAC_Current FREQNCO PHINCO PLLCFG TXCFG load_excel minus read_reg write_reg)
-set(expected_simulator_names vrxsim_call_count vrxsim_deviation_count
-    vrxsim_fail_call vrxsim_get_call vrxsim_get_registers
-    vrxsim_last_deviation vrxsim_now_ns vrxsim_reset vrxsim_set_registers)
+set(expected_simulator_names SPI_Close SPI_GetClock SPI_GetDeviceNameLocID
+    SPI_GetErrorCodeString SPI_GetNumDevices SPI_InitDevice SPI_OpenEx
+    vrxsim_adapter_count vrxsim_call_count vrxsim_deviation_count
+    vrxsim_device_call_count vrxsim_fail_call vrxsim_get_adapter_registers
+    vrxsim_get_call vrxsim_get_device_call vrxsim_get_registers
+    vrxsim_last_deviation vrxsim_now_ns vrxsim_open_count vrxsim_reset
+    vrxsim_set_adapter_registers vrxsim_set_adapters vrxsim_set_registers
+    vrxsim_strict_handles)
 # Windows' own DLLs, lower case; api-ms-win-* API sets are allowed as well.
 set(system_dlls kernel32.dll msvcrt.dll winmm.dll ntdll.dll user32.dll
     advapi32.dll ucrtbase.dll)

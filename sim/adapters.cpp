@@ -1,0 +1,169 @@
+// The virtual adapters: how they are configured and how handles reach them.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "sim/sim_state.h"
+
+namespace vrxsim {
+
+namespace {
+
+constexpr std::uint32_t kMostDefaultAdapters = 64;
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+// Decimal or 0x hex, all of text, up to 32 bits.
+std::optional<std::uint32_t> parse_u32(std::string_view text) {
+  if (text.empty() || text.front() == '-' || text.front() == '+')
+    return std::nullopt;
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long value = std::strtoull(copy.c_str(), &end, 0);
+  if (errno != 0 || *end != '\0' || value > UINT32_MAX) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+std::vector<Adapter> default_adapters(std::uint32_t count) {
+  std::vector<Adapter> adapters(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    adapters[i].name = VRXSIM_DEFAULT_ADAPTER_NAME;
+    adapters[i].location = VRXSIM_DEFAULT_ADAPTER_LOCATION + 0x100 * i;
+  }
+  return adapters;
+}
+
+bool set_flag(Adapter& adapter, std::string_view flag) {
+  if (flag == "busy")
+    adapter.busy = true;
+  else if (flag == "unplugs")
+    adapter.unplugs = true;
+  else if (flag == "nosync")
+    adapter.no_sync = true;
+  else
+    return false;
+  return true;
+}
+
+std::optional<Adapter> parse_entry(std::string_view entry, std::string* error) {
+  Adapter adapter;
+  const auto bang = entry.find('!');
+  const std::string_view head = entry.substr(0, bang);
+  const auto at = head.rfind('@');
+  if (at == std::string_view::npos || at == 0) {
+    *error = "'" + std::string(entry) + "' is not NAME@LOCATION";
+    return std::nullopt;
+  }
+  adapter.name = std::string(head.substr(0, at));
+  const auto location = parse_u32(trimmed(head.substr(at + 1)));
+  if (!location) {
+    *error = "'" + std::string(entry) + "': bad location";
+    return std::nullopt;
+  }
+  adapter.location = *location;
+  if (adapter.name.size() >= VRXSIM_NAME_SIZE) {
+    *error = "'" + adapter.name + "': name longer than 63 characters";
+    return std::nullopt;
+  }
+  std::string_view flags =
+      bang == std::string_view::npos ? std::string_view{} : entry.substr(bang);
+  while (!flags.empty()) {
+    flags.remove_prefix(1);  // the '!'
+    const auto next = flags.find('!');
+    const std::string_view flag = trimmed(flags.substr(0, next));
+    if (!set_flag(adapter, flag)) {
+      *error = "'" + std::string(entry) + "': unknown flag '" +
+               std::string(flag) + "' (busy, unplugs, nosync)";
+      return std::nullopt;
+    }
+    flags = next == std::string_view::npos ? std::string_view{}
+                                           : flags.substr(next);
+  }
+  return adapter;
+}
+
+[[maybe_unused]] bool environment_flag(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && std::string_view(value) == "1";
+}
+
+}  // namespace
+
+std::optional<std::vector<Adapter>> parse_adapters(std::string_view spec,
+                                                   std::string* error) {
+  spec = trimmed(spec);
+  if (spec.empty() || spec == "none") return std::vector<Adapter>{};
+  if (spec.find_first_not_of("0123456789") == std::string_view::npos) {
+    const auto count = parse_u32(spec);
+    if (!count || *count > kMostDefaultAdapters) {
+      *error = "at most 64 adapters";
+      return std::nullopt;
+    }
+    return default_adapters(*count);
+  }
+  std::vector<Adapter> adapters;
+  while (true) {
+    const auto comma = spec.find(',');
+    const auto adapter = parse_entry(trimmed(spec.substr(0, comma)), error);
+    if (!adapter) return std::nullopt;
+    for (const Adapter& other : adapters)
+      if (other.location == adapter->location) {
+        *error =
+            "two adapters at location " + std::to_string(adapter->location);
+        return std::nullopt;
+      }
+    adapters.push_back(*adapter);
+    if (comma == std::string_view::npos) break;
+    spec.remove_prefix(comma + 1);
+  }
+  return adapters;
+}
+
+State::State() {
+  const char* spec = std::getenv("VRXSIM_ADAPTERS");
+  if (spec == nullptr) {
+    adapters = default_adapters(1);
+  } else {
+    std::string error;
+    auto parsed = parse_adapters(spec, &error);
+    if (parsed) {
+      adapters = std::move(*parsed);
+    } else {
+      // A simulator cannot refuse to load; it says why it lists nothing.
+      std::fprintf(stderr,
+                   "simulated FTCSPI: VRXSIM_ADAPTERS: %s; no adapters\n",
+                   error.c_str());
+    }
+  }
+#ifdef VRXSIM_VENDOR_LIKE
+  strict_handles = true;
+#else
+  strict_handles = environment_flag("VRXSIM_STRICT_HANDLES");
+#endif
+  if (const char* path = std::getenv("VRXSIM_DEVICE_LOG"))
+    device_log_path = path;
+}
+
+Adapter* adapter_at(State& s, std::uint32_t location) {
+  for (Adapter& adapter : s.adapters)
+    if (adapter.location == location) return &adapter;
+  return nullptr;
+}
+
+Adapter* adapter_of(State& s, std::uint32_t handle) {
+  const auto open = s.open.find(handle);
+  return open == s.open.end() ? nullptr : adapter_at(s, open->second);
+}
+
+RegisterFile& registers_of(State& s, std::uint32_t handle) {
+  Adapter* adapter = adapter_of(s, handle);
+  return adapter != nullptr ? adapter->registers : s.chips[handle];
+}
+
+}  // namespace vrxsim

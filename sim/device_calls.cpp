@@ -1,0 +1,177 @@
+// FTCSPI's device functions over the virtual adapters: list, open,
+// initialise, clock, close and the text of a status.
+#include <cctype>
+#include <cstring>
+
+#include "sim/sim_state.h"
+#include "spi/ftcspi_devices.h"
+#include "spi/ftcspi_status.h"
+
+namespace vrxsim {
+
+namespace {
+
+using namespace vrx::spi;
+
+constexpr std::uint32_t kInvalidParameter = 6;  // a null result pointer
+constexpr std::uint32_t kBaseClockHz = 12'000'000;
+
+void forget_unplugged(State& s) {
+  std::erase_if(s.adapters, [](const Adapter& a) { return a.unplugs; });
+}
+
+// Status of an open of name at location; on success *found is the adapter.
+std::uint32_t find_for_open(State& s, const char* name, std::uint32_t location,
+                            Adapter** found) {
+  if (s.adapters.empty()) return kFtcDeviceNotFound;
+  bool name_seen = false;
+  for (Adapter& adapter : s.adapters) {
+    if (adapter.name != name) continue;
+    name_seen = true;
+    if (adapter.location != location) continue;
+    if (adapter.busy) return kFtcDeviceInUse;
+    *found = &adapter;
+    return kFtcSuccess;
+  }
+  return name_seen ? kFtcInvalidLocationId : kFtcInvalidDeviceName;
+}
+
+std::uint32_t open_handle_of(const State& s, std::uint32_t location) {
+  for (const auto& [handle, at] : s.open)
+    if (at == location) return handle;
+  return 0;
+}
+
+std::uint32_t location_of(State& s, std::uint32_t handle) {
+  const Adapter* adapter = adapter_of(s, handle);
+  return adapter == nullptr ? 0 : adapter->location;
+}
+
+// The text this library gives for a status, into text; false if it has none.
+bool status_text(std::uint32_t status, std::string* text) {
+  const char* name = ftcspi_status_name(status);
+  if (name == nullptr) return false;
+#ifdef VRXSIM_VENDOR_LIKE
+  // Worded unlike the tool's own names, so that tests can tell them apart.
+  *text = "status " + std::to_string(status) + " of the vendor-like FTCSPI";
+#else
+  *text = name;
+  (*text)[0] = static_cast<char>(std::toupper((*text)[0]));
+#endif
+  return true;
+}
+
+}  // namespace
+
+}  // namespace vrxsim
+
+using namespace vrxsim;
+
+extern "C" {
+
+FTCSPI_EXPORT uint32_t FTCSPI_CALL
+ftcspi_get_num_devices(uint32_t* num_devices) {
+  if (num_devices == nullptr) return kInvalidParameter;
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  *num_devices = static_cast<uint32_t>(s.adapters.size());
+  return kFtcSuccess;
+}
+
+FTCSPI_EXPORT uint32_t FTCSPI_CALL
+ftcspi_get_device_name_loc_id(uint32_t index, char* name_buffer,
+                              uint32_t buffer_size, uint32_t* location_id) {
+  if (name_buffer == nullptr) return kFtcNullDeviceNameBufferPointer;
+  if (location_id == nullptr) return kInvalidParameter;
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  if (s.adapters.empty()) return kFtcDeviceNotFound;
+  if (index >= s.adapters.size()) return kFtcInvalidDeviceNameIndex;
+  const Adapter& adapter = s.adapters[index];
+  // Room for the name and its NUL.
+  if (adapter.name.size() >= buffer_size) return kFtcDeviceNameBufferTooSmall;
+  std::memcpy(name_buffer, adapter.name.c_str(), adapter.name.size() + 1);
+  *location_id = adapter.location;
+  return kFtcSuccess;
+}
+
+FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_open_ex(char* device_name,
+                                                  uint32_t location_id,
+                                                  uint32_t* handle) {
+  if (device_name == nullptr) return kFtcNullDeviceNameBufferPointer;
+  if (handle == nullptr) return kInvalidParameter;
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  vrxsim_device_call call{};
+  call.kind = VRXSIM_DEVICE_OPEN;
+  call.location = location_id;
+  std::strncpy(call.name, device_name, sizeof call.name - 1);
+
+  forget_unplugged(s);
+  Adapter* adapter = nullptr;
+  call.status = find_for_open(s, device_name, location_id, &adapter);
+  if (call.status == kFtcSuccess) {
+    call.handle = open_handle_of(s, location_id);
+    if (call.handle == 0) {
+      call.handle = s.next_handle++;
+      s.open[call.handle] = location_id;
+    }
+    *handle = call.handle;
+  }
+  log_device_call(s, call);
+  return call.status;
+}
+
+FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_init_device(uint32_t handle,
+                                                      uint32_t clock_divisor) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  vrxsim_device_call call{};
+  call.kind = VRXSIM_DEVICE_INIT;
+  call.handle = handle;
+  call.location = location_of(s, handle);
+  call.divisor = clock_divisor;
+  const Adapter* adapter = adapter_of(s, handle);
+  if (adapter == nullptr)
+    call.status = kFtcInvalidHandle;
+  else if (clock_divisor > FTCSPI_MAX_CLOCK_DIVISOR)
+    call.status = kFtcInvalidClockDivisor;
+  else if (adapter->no_sync)
+    call.status = kFtcFailedToSynchronizeDeviceMpsse;
+  log_device_call(s, call);
+  return call.status;
+}
+
+FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_get_clock(uint32_t clock_divisor,
+                                                    uint32_t* clock_hz) {
+  if (clock_divisor > FTCSPI_MAX_CLOCK_DIVISOR) return kFtcInvalidClockDivisor;
+  if (clock_hz == nullptr) return kInvalidParameter;
+  *clock_hz = kBaseClockHz / ((1 + clock_divisor) * 2);
+  return kFtcSuccess;
+}
+
+FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_close(uint32_t handle) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  vrxsim_device_call call{};
+  call.kind = VRXSIM_DEVICE_CLOSE;
+  call.handle = handle;
+  call.location = location_of(s, handle);
+  call.status = s.open.erase(handle) == 1 ? kFtcSuccess : kFtcInvalidHandle;
+  log_device_call(s, call);
+  return call.status;
+}
+
+FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_get_error_code_string(
+    char* language, uint32_t status, char* buffer, uint32_t buffer_size) {
+  if (language == nullptr) return kFtcNullLanguageCodeBufferPointer;
+  if (buffer == nullptr) return kFtcNullErrorMessageBufferPointer;
+  if (std::strcmp(language, "EN") != 0) return kFtcInvalidLanguageCode;
+  std::string text;
+  if (!status_text(status, &text)) return kFtcInvalidStatusCode;
+  if (text.size() >= buffer_size) return kFtcErrorMessageBufferTooSmall;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return kFtcSuccess;
+}
+
+}  // extern "C"

@@ -1,0 +1,278 @@
+// FTCSPI's device functions on the simulated adapters, bound by the names
+// that this platform's FTCSPI exports them under, as the tool binds them.
+#include "spi/ftcspi_devices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "VRX5120.h"
+#include "sim/vrx5120_sim.h"
+#include "support/dynamic_library.h"
+#include "support/sim_test.h"
+
+namespace vrxtest {
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kNames[] = FTCSPI_WINDOWS_NAMES;
+#else
+constexpr const char* kNames[] = FTCSPI_LINUX_NAMES;
+#endif
+
+struct Devices {
+  ftcspi_get_num_devices_fn count;
+  ftcspi_get_device_name_loc_id_fn name_loc_id;
+  ftcspi_open_ex_fn open_ex;
+  ftcspi_init_device_fn init;
+  ftcspi_get_clock_fn clock;
+  ftcspi_close_fn close;
+  ftcspi_get_error_code_string_fn error_text;
+};
+
+class DeviceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(module_.loaded()) << module_.error();
+    d_.count = module_.function<ftcspi_get_num_devices_fn>(kNames[0]);
+    d_.name_loc_id =
+        module_.function<ftcspi_get_device_name_loc_id_fn>(kNames[1]);
+    d_.open_ex = module_.function<ftcspi_open_ex_fn>(kNames[2]);
+    d_.init = module_.function<ftcspi_init_device_fn>(kNames[3]);
+    d_.clock = module_.function<ftcspi_get_clock_fn>(kNames[4]);
+    d_.close = module_.function<ftcspi_close_fn>(kNames[5]);
+    d_.error_text =
+        module_.function<ftcspi_get_error_code_string_fn>(kNames[6]);
+    for (const char* name : kNames)
+      ASSERT_NE(module_.address(name), nullptr) << name;
+    ASSERT_EQ(vrxsim_set_adapters("1"), 0);
+    vrxsim_strict_handles(0);
+    vrxsim_reset();
+  }
+  void TearDown() override {
+    vrxsim_strict_handles(0);
+    vrxsim_set_adapters("1");
+  }
+
+  std::uint32_t open(const std::string& name, std::uint32_t location,
+                     std::uint32_t* handle) {
+    std::string copy = name;
+    return d_.open_ex(copy.data(), location, handle);
+  }
+
+  std::vector<vrxsim_device_call> device_calls() {
+    std::vector<vrxsim_device_call> calls(vrxsim_device_call_count());
+    for (std::uint32_t i = 0; i < calls.size(); ++i)
+      vrxsim_get_device_call(i, &calls[i]);
+    return calls;
+  }
+
+  DynamicLibrary module_{FTCSPI_LIBRARY_PATH};
+  Devices d_{};
+};
+
+TEST_F(DeviceTest, OneAdapterIsListedByDefault) {
+  std::uint32_t count = 99;
+  ASSERT_EQ(d_.count(&count), 0u);
+  EXPECT_EQ(count, 1u);
+  char name[64] = {};
+  std::uint32_t location = 0;
+  ASSERT_EQ(d_.name_loc_id(0, name, sizeof name, &location), 0u);
+  EXPECT_STREQ(name, VRXSIM_DEFAULT_ADAPTER_NAME);
+  EXPECT_EQ(location, VRXSIM_DEFAULT_ADAPTER_LOCATION);
+
+  // The name and its NUL must fit.
+  char small[sizeof VRXSIM_DEFAULT_ADAPTER_NAME - 1] = {};
+  EXPECT_EQ(d_.name_loc_id(0, small, sizeof small, &location), 24u);
+  EXPECT_EQ(d_.name_loc_id(1, name, sizeof name, &location), 22u);
+  EXPECT_EQ(d_.name_loc_id(0, nullptr, sizeof name, &location), 23u);
+}
+
+TEST_F(DeviceTest, OpenInitCloseAreLoggedAndHandlesEndWithClose) {
+  std::uint32_t handle = 0;
+  ASSERT_EQ(open(VRXSIM_DEFAULT_ADAPTER_NAME, 0x101, &handle), 0u);
+  EXPECT_NE(handle, 0u);
+  EXPECT_EQ(vrxsim_open_count(), 1u);
+  std::uint32_t again = 0;
+  EXPECT_EQ(open(VRXSIM_DEFAULT_ADAPTER_NAME, 0x101, &again), 0u);
+  EXPECT_EQ(again, handle) << "an adapter open here gives its handle again";
+
+  EXPECT_EQ(d_.init(handle, 5), 0u);
+  EXPECT_EQ(d_.init(handle, FTCSPI_MAX_CLOCK_DIVISOR + 1), 33u);
+  EXPECT_EQ(d_.close(handle), 0u);
+  EXPECT_EQ(vrxsim_open_count(), 0u);
+  EXPECT_EQ(d_.close(handle), 1u);
+  EXPECT_EQ(d_.init(handle, 5), 1u);
+  EXPECT_EQ(d_.init(0, 5), 1u);
+
+  std::uint32_t next = 0;
+  ASSERT_EQ(open(VRXSIM_DEFAULT_ADAPTER_NAME, 0x101, &next), 0u);
+  EXPECT_NE(next, handle) << "handles are not reused";
+  EXPECT_EQ(d_.close(next), 0u);
+
+  const auto calls = device_calls();
+  ASSERT_EQ(calls.size(), 10u);
+  EXPECT_EQ(calls[0].kind, VRXSIM_DEVICE_OPEN);
+  EXPECT_STREQ(calls[0].name, VRXSIM_DEFAULT_ADAPTER_NAME);
+  EXPECT_EQ(calls[0].location, 0x101u);
+  EXPECT_EQ(calls[0].handle, handle);
+  EXPECT_EQ(calls[2].kind, VRXSIM_DEVICE_INIT);
+  EXPECT_EQ(calls[2].divisor, 5u);
+  EXPECT_EQ(calls[3].status, 33u);
+  EXPECT_EQ(calls[4].kind, VRXSIM_DEVICE_CLOSE);
+  EXPECT_EQ(calls[4].location, 0x101u);
+  EXPECT_EQ(calls[5].status, 1u);
+}
+
+struct OpenCase {
+  const char* what;
+  const char* adapters;
+  const char* name;
+  std::uint32_t location;
+  std::uint32_t status;
+  std::uint32_t listed_after;
+};
+
+class OpenFailure : public DeviceTest,
+                    public testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenFailure, GivesFtcspisStatusAndNoHandle) {
+  const OpenCase& c = GetParam();
+  ASSERT_EQ(vrxsim_set_adapters(c.adapters), 0);
+  std::uint32_t handle = 0;
+  EXPECT_EQ(open(c.name, c.location, &handle), c.status);
+  EXPECT_EQ(handle, 0u);
+  EXPECT_EQ(vrxsim_open_count(), 0u);
+  std::uint32_t count = 0;
+  ASSERT_EQ(d_.count(&count), 0u);
+  EXPECT_EQ(count, c.listed_after);
+  const auto calls = device_calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].status, c.status);
+}
+
+const OpenCase kOpenCases[] = {
+    {"no_adapter", "none", "A", 1, 2, 0},
+    {"unknown_name", "A@1,B@2", "C", 1, 25, 2},
+    {"name_at_another_location", "A@1,B@2", "B", 1, 26, 2},
+    {"in_use", "A@1,B@2!busy", "B", 2, 27, 2},
+    {"unplugged_last_adapter", "A@1!unplugs", "A", 1, 2, 0},
+    {"unplugged_beside_another", "A@1,B@2!unplugs", "B", 2, 25, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Sim, OpenFailure, testing::ValuesIn(kOpenCases),
+                         CaseName{});
+
+TEST_F(DeviceTest, InitialisationCanBeMadeToFail) {
+  ASSERT_EQ(vrxsim_set_adapters("A@1!nosync"), 0);
+  std::uint32_t handle = 0;
+  ASSERT_EQ(open("A", 1, &handle), 0u);
+  EXPECT_EQ(d_.init(handle, 0), 21u);
+  EXPECT_EQ(d_.close(handle), 0u);
+}
+
+TEST_F(DeviceTest, ClockOfEachDivisorFromTwelveMegahertz) {
+  const struct {
+    std::uint32_t divisor, hz;
+  } cases[] = {{0, 6'000'000}, {1, 3'000'000}, {2, 2'000'000},
+               {5, 1'000'000}, {59, 100'000},  {65535, 91}};
+  for (const auto& c : cases) {
+    std::uint32_t hz = 0;
+    EXPECT_EQ(d_.clock(c.divisor, &hz), 0u) << c.divisor;
+    EXPECT_EQ(hz, c.hz) << c.divisor;
+  }
+  std::uint32_t hz = 7;
+  EXPECT_EQ(d_.clock(65536, &hz), 33u);
+  EXPECT_EQ(hz, 7u);
+}
+
+TEST_F(DeviceTest, RegistersStayWithTheAdapterAcrossHandles) {
+  ASSERT_EQ(vrxsim_set_adapters("A@1,B@2"), 0);
+  std::uint32_t a = 0, b = 0;
+  ASSERT_EQ(open("A", 1, &a), 0u);
+  ASSERT_EQ(open("B", 2, &b), 0u);
+  STTXCFG txcfg{1, 0, 1, 4, 3};
+  OUTTXCFG out{};
+  ASSERT_EQ(TXCFG(a, &txcfg, &out), 0);
+  ASSERT_EQ(d_.close(a), 0u);
+  ASSERT_EQ(open("A", 1, &a), 0u);
+
+  std::uint8_t registers[VRXSIM_REGISTERS] = {};
+  vrxsim_get_registers(a, registers);
+  EXPECT_EQ(registers[0x01], 0xb3);
+  vrxsim_get_registers(b, registers);
+  EXPECT_EQ(registers[0x01], 0x00);
+  ASSERT_EQ(vrxsim_get_adapter_registers(0, registers), 0);
+  EXPECT_EQ(registers[0x01], 0xb3);
+  EXPECT_EQ(vrxsim_get_adapter_registers(2, registers), -1);
+  d_.close(a);
+  d_.close(b);
+}
+
+TEST_F(DeviceTest, StrictHandlesRefuseTransfersOnHandlesNotOpen) {
+  vrxsim_strict_handles(1);
+  STTXCFG txcfg{1, 0, 1, 4, 3};
+  OUTTXCFG out{};
+  EXPECT_EQ(TXCFG(0x1234, &txcfg, &out), 1);
+  readVRX_5120 value{};
+  EXPECT_EQ(read_reg(0x1234, 0x01, &value, 0, nullptr), 1);
+
+  std::uint32_t handle = 0;
+  ASSERT_EQ(open(VRXSIM_DEFAULT_ADAPTER_NAME, 0x101, &handle), 0u);
+  EXPECT_EQ(TXCFG(handle, &txcfg, &out), 0);
+  ASSERT_EQ(d_.close(handle), 0u);
+  EXPECT_EQ(TXCFG(handle, &txcfg, &out), 1) << "closed";
+
+  std::uint8_t registers[VRXSIM_REGISTERS] = {};
+  vrxsim_get_registers(0x1234, registers);
+  EXPECT_EQ(registers[0x01], 0x00);
+  ASSERT_EQ(vrxsim_get_adapter_registers(0, registers), 0);
+  EXPECT_EQ(registers[0x01], 0xb3);
+  EXPECT_EQ(vrxsim_call_count(), 4u);
+}
+
+TEST_F(DeviceTest, AdapterSpecs) {
+  const struct {
+    const char* spec;
+    std::int32_t result;
+    std::uint32_t count;
+  } cases[] = {{"3", 0, 3},        {"none", 0, 0},
+               {"", 0, 0},         {" Bench A@0x1011 , X@7!busy!nosync", 0, 2},
+               {"A", -1, 0},       {"A@", -1, 0},
+               {"A@x1", -1, 0},    {"@1", -1, 0},
+               {"A@1,B@1", -1, 0}, {"A@1!fly", -1, 0},
+               {"65", -1, 0},      {"A@0x100000000", -1, 0}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(vrxsim_set_adapters("A@5,B@6,C@7,D@8"), 0);
+    EXPECT_EQ(vrxsim_set_adapters(c.spec), c.result) << c.spec;
+    EXPECT_EQ(vrxsim_adapter_count(), c.result == 0 ? c.count : 4u) << c.spec;
+  }
+  ASSERT_EQ(vrxsim_set_adapters("3"), 0);
+  char name[64] = {};
+  std::uint32_t location = 0;
+  ASSERT_EQ(d_.name_loc_id(2, name, sizeof name, &location), 0u);
+  EXPECT_EQ(location, 0x301u);
+  ASSERT_EQ(vrxsim_set_adapters(" Bench A@0x1011 ,X@7"), 0);
+  ASSERT_EQ(d_.name_loc_id(0, name, sizeof name, &location), 0u);
+  EXPECT_STREQ(name, "Bench A");
+  EXPECT_EQ(location, 0x1011u);
+}
+
+TEST_F(DeviceTest, StatusTexts) {
+  char en[] = "EN";
+  char de[] = "DE";
+  char text[64] = {};
+  EXPECT_EQ(d_.error_text(en, 2, text, sizeof text), 0u);
+  EXPECT_STREQ(text, "Device not found");
+  EXPECT_EQ(d_.error_text(en, 27, text, sizeof text), 0u);
+  EXPECT_STREQ(text, "Device in use");
+  EXPECT_EQ(d_.error_text(de, 2, text, sizeof text), 64u);
+  EXPECT_EQ(d_.error_text(en, 999, text, sizeof text), 65u);
+  EXPECT_EQ(d_.error_text(en, 2, text, 16), 63u);
+  EXPECT_EQ(d_.error_text(nullptr, 2, text, sizeof text), 61u);
+  EXPECT_EQ(d_.error_text(en, 2, nullptr, sizeof text), 62u);
+}
+
+}  // namespace
+}  // namespace vrxtest
