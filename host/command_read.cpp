@@ -27,7 +27,7 @@ std::uint8_t resolve_target(const std::string& target) {
   if (const RunLayout* run = run_of_block(target)) return run->first_register;
   std::string blocks;
   for (const RunLayout& run : register_runs())
-    blocks += " " + std::string(run.block);
+    blocks.append(" ").append(run.block);
   throw bad_input("'" + target +
                   "' is neither a register address (0x00..0x1f) nor a "
                   "block:" +

@@ -17,7 +17,7 @@ namespace {
 std::string block_list() {
   std::string names;
   for (const std::string_view block : set_blocks())
-    names += " " + std::string(block);
+    names.append(" ").append(block);
   return names;
 }
 
@@ -58,7 +58,7 @@ void assign_fields(std::string_view block,
 std::string bytes_text(const std::vector<std::uint8_t>& bytes) {
   std::string text;
   for (const std::uint8_t byte : bytes)
-    text += (text.empty() ? "" : " ") + hex(byte);
+    text.append(text.empty() ? "" : " ").append(hex(byte));
   return text;
 }
 

@@ -55,10 +55,11 @@ void Progress::draw(const std::string& text, double fraction) {
   }
   const double clamped = fraction < 0 ? 0 : fraction > 1 ? 1 : fraction;
   const int filled = static_cast<int>(std::lround(clamped * kBarWidth));
-  std::string line =
-      "[" + std::string(static_cast<std::size_t>(filled), '#') +
-      std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "] " +
-      text;
+  std::string line = "[";
+  line.append(static_cast<std::size_t>(filled), '#')
+      .append(static_cast<std::size_t>(kBarWidth - filled), '.')
+      .append("] ")
+      .append(text);
   // Blank out what a longer earlier line left on screen.
   const std::size_t width = line.size();
   if (width < drawn_width_) line.append(drawn_width_ - width, ' ');

@@ -168,7 +168,7 @@ const RecordField* find_field(const std::vector<const RecordField*>& fields,
 std::string field_names(const std::vector<const RecordField*>& fields) {
   std::string names;
   for (const RecordField* field : fields)
-    names += (names.empty() ? "" : " ") + std::string(field->name);
+    names.append(names.empty() ? "" : " ").append(field->name);
   return names;
 }
 

@@ -29,7 +29,7 @@ std::string format_field_value(std::uint32_t value, unsigned width) {
 std::string format_run(const DecodedRun& run) {
   std::string values;
   for (const std::uint8_t value : run.values)
-    values += (values.empty() ? "" : " ") + hex(value);
+    values.append(values.empty() ? "" : " ").append(hex(value));
   std::string line =
       pad(address_range(run), 12) +
       pad(std::string(run.layout != nullptr ? run.layout->block

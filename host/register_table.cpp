@@ -44,7 +44,7 @@ std::vector<std::string_view> split_fields(std::string_view line) {
 }
 
 std::string quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  return std::string("'").append(text).append("'");
 }
 
 class TableParser {

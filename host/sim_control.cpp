@@ -56,7 +56,8 @@ std::vector<std::uint8_t> wire_bytes(const vrxsim_call& call) {
 
 std::string describe_call(const vrxsim_call& call) {
   std::string line = call.kind == VRXSIM_WRITE ? "write" : "read";
-  for (const std::uint8_t byte : wire_bytes(call)) line += " " + hex(byte);
+  for (const std::uint8_t byte : wire_bytes(call))
+    line.append(" ").append(hex(byte));
   if (call.kind == VRXSIM_READ && call.status == 0)
     line += " -> " + hex(call.read_value);
   if (call.status != 0) line += " (status " + std::to_string(call.status) + ")";
