@@ -57,13 +57,13 @@ std::optional<Adapter> parse_entry(std::string_view entry, std::string* error) {
   const std::string_view head = entry.substr(0, bang);
   const auto at = head.rfind('@');
   if (at == std::string_view::npos || at == 0) {
-    *error = "'" + std::string(entry) + "' is not NAME@LOCATION";
+    *error = std::string("'").append(entry) + "' is not NAME@LOCATION";
     return std::nullopt;
   }
   adapter.name = std::string(head.substr(0, at));
   const auto location = parse_u32(trimmed(head.substr(at + 1)));
   if (!location) {
-    *error = "'" + std::string(entry) + "': bad location";
+    *error = std::string("'").append(entry) + "': bad location";
     return std::nullopt;
   }
   adapter.location = *location;
@@ -78,7 +78,7 @@ std::optional<Adapter> parse_entry(std::string_view entry, std::string* error) {
     const auto next = flags.find('!');
     const std::string_view flag = trimmed(flags.substr(0, next));
     if (!set_flag(adapter, flag)) {
-      *error = "'" + std::string(entry) + "': unknown flag '" +
+      *error = std::string("'").append(entry) + "': unknown flag '" +
                std::string(flag) + "' (busy, unplugs, nosync)";
       return std::nullopt;
     }
