@@ -1,9 +1,12 @@
 // vrx5120 apply TABLE.csv [--verify]: a register table through load_excel.
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <map>
 
 #include "commands.h"
+#include "input_file.h"
+#include "interruption.h"
 #include "numbers.h"
 #include "register_layout.h"
 #include "register_reads.h"
@@ -66,6 +69,16 @@ std::size_t send_table(Session& s, const RegisterTable& table,
   const auto start = Clock::now();
   const std::size_t total = table.rows.size();
   std::size_t failed = 0;
+  // Interrupted, the chip's own count is exact even inside a call.
+  const std::size_t calls_before = s.sim != nullptr ? s.sim->calls().size() : 0;
+  CleanupAction interrupted([&] {
+    if (s.sim == nullptr || interruption_name().empty()) return;
+    s.sim->halt();
+    const std::size_t sent =
+        std::min(total, s.sim->calls().size() - calls_before);
+    std::cerr << name << ": " << sent << " of " << total
+              << " rows sent before the interruption\n";
+  });
   s.progress.update(rows_text(0, total, kRowSeconds * double(total)), 0.0);
   for (std::size_t i = 0; i < total; ++i) {
     const TableRow& row = table.rows[i];
@@ -86,12 +99,15 @@ std::size_t send_table(Session& s, const RegisterTable& table,
     s.progress.update(rows_text(done, total, per_row * double(total - done)),
                       double(done) / double(total));
   }
+  interrupted.dismiss();
   const double elapsed =
       std::chrono::duration<double>(Clock::now() - start).count();
   char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.1f", elapsed);
-  s.progress.finish("rows " + std::to_string(total) + "/" +
-                    std::to_string(total) + " sent in " + seconds + " s");
+  std::snprintf(seconds, sizeof seconds, "%.1f s", elapsed);
+  s.progress.finish(
+      "rows " + std::to_string(total) + "/" + std::to_string(total) +
+      " sent in " +
+      (elapsed < 60 ? std::string(seconds) : duration_text(elapsed)));
   return failed;
 }
 
@@ -124,16 +140,17 @@ bool verify_table(Session& s, const RegisterTable& table) {
 
 int run_apply(Session& s, const std::filesystem::path& path, bool verify) {
   const RegisterTable table = read_register_table(path);
+  const std::string name = input_name(path.string());
   for (const std::string& warning : table.warnings)
     std::cerr << "warning: " << warning << "\n";
-  const std::size_t failed = send_table(s, table, path.string());
-  s.out << path.string() << ": " << table.rows.size() << " rows sent";
+  const std::size_t failed = send_table(s, table, name);
+  s.out << name << ": " << table.rows.size() << " rows sent";
   if (failed != 0) s.out << ", " << failed << " of them failed";
   s.out << "\n";
   const bool matched = !verify || verify_table(s, table);
   if (failed != 0)
-    throw ToolError(kExitCallFailed, path.string() + ": " +
-                                         std::to_string(failed) + " of " +
+    throw ToolError(kExitCallFailed, name + ": " + std::to_string(failed) +
+                                         " of " +
                                          std::to_string(table.rows.size()) +
                                          " rows failed (FTCSPI status above)");
   return matched ? kExitOk : kExitMismatch;

@@ -10,6 +10,7 @@
 #include "background_call.h"
 #include "commands.h"
 #include "field_values.h"
+#include "input_file.h"
 #include "numbers.h"
 #include "record_fields.h"
 #include "tool_error.h"
@@ -174,13 +175,9 @@ int write_configuration_text(Session& s, const std::string& text,
 }
 
 int run_write(Session& s, const std::filesystem::path& path) {
-  std::error_code error;
-  std::ifstream in(path, std::ios::binary);
-  if (std::filesystem::is_directory(path, error) || !in)
-    throw bad_input("cannot read configuration " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return write_configuration_text(s, text.str(), path.string());
+  return write_configuration_text(
+      s, read_input_file(path.string(), "configuration"),
+      input_name(path.string()));
 }
 
 }  // namespace vrxtool

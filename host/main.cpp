@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "interruption.h"
 #include "numbers.h"
 #include "session.h"
 #include "tool_error.h"
@@ -30,8 +31,11 @@ struct Commands {
 
 constexpr const char* kFooter =
     R"(Exit status: 0 success, 1 verify found registers that differ, 2 bad
-arguments or input file, 3 library not loadable, 4 the library reported a
-failure (FTCSPI status or zero clock divisor).
+arguments or input file (nothing was sent), 3 library not loadable, 4 the
+library reported a failure (FTCSPI status or zero clock divisor), 5 sent, but
+then the state file or call log could not be written or the results not put
+out. Interrupted (Ctrl-C, SIGTERM), the run saves what it sent and ends by
+the signal; Ctrl-C again ends it at once.
 
 Examples:
   vrx5120 demo
@@ -49,10 +53,12 @@ void add_global_options(CLI::App& app, GlobalOptions& options) {
   app.add_option("--handle", options.handle,
                  "FTCSPI device handle passed to every call")
       ->default_val(1);
+  const auto state = default_state_path();
   app.add_option("--state", options.state,
                  "simulated chip: file keeping its registers between runs "
                  "(default: " +
-                     default_state_path().string() + ")");
+                     (state ? state->string() : std::string("none, no HOME")) +
+                     ")");
   app.add_flag("--reset", options.reset,
                "simulated chip: start from all registers 0");
   app.add_flag("-q,--quiet", options.quiet, "no progress on stderr");
@@ -61,7 +67,10 @@ void add_global_options(CLI::App& app, GlobalOptions& options) {
                  "to this file, one line each");
   app.add_option("--sim-fail", options.sim_fail,
                  "test aid: make the Nth FTCSPI call of this run return "
-                 "STATUS (N:STATUS, repeatable)");
+                 "STATUS (N:STATUS, repeatable)")
+      // One value each time: `--sim-fail 1:5 TXCFG` leaves TXCFG alone.
+      ->expected(1)
+      ->allow_extra_args(false);
 }
 
 Commands add_commands(CLI::App& app) {
@@ -124,17 +133,29 @@ int run_command(const Commands& c, const GlobalOptions& options) {
                 << chip.state_path().string() << ")\n";
   } catch (...) {
     std::cout.flush();
-    chip.finish();
+    // The command's own failure stays the one that counts.
+    try {
+      chip.finish();
+    } catch (const std::exception& e) {
+      std::cerr << "vrx5120: " << e.what() << "\n";
+    }
     throw;
   }
   std::cout.flush();
   chip.finish();
+  // A closed pipe raises no signal here (see interruption.h): the write
+  // failed, and the state was saved all the same.
+  if (!std::cout)
+    throw ToolError(kExitAfterSending,
+                    "the results could not all be written to standard "
+                    "output (closed early?)");
   return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  install_interruption_handlers();
   CLI::App app{
       "vrx5120: set up and read back a VRX5120 DAC through the VRX5120 "
       "library; by default on the simulated chip"};

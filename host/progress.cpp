@@ -68,11 +68,17 @@ void Progress::draw(const std::string& text, double fraction) {
   std::fflush(stderr);
 }
 
+std::string duration_text(double seconds) {
+  const long whole = std::lround(std::ceil(seconds < 0 ? 0 : seconds));
+  if (whole < 60) return std::to_string(whole) + " s";
+  return std::to_string(whole / 60) + " min " + std::to_string(whole % 60) +
+         " s";
+}
+
 std::string rows_text(std::size_t done, std::size_t total,
                       double seconds_left) {
-  const long left = std::lround(std::ceil(seconds_left < 0 ? 0 : seconds_left));
   return "rows " + std::to_string(done) + "/" + std::to_string(total) + ", " +
-         std::to_string(left) + " s left";
+         duration_text(seconds_left) + " left";
 }
 
 }  // namespace vrxtool

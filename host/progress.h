@@ -34,6 +34,8 @@ class Progress {
   std::size_t drawn_width_ = 0;
 };
 
+// Whole seconds, rounded up: "5 s", "250 min 10 s".
+std::string duration_text(double seconds);
 // "rows 37/120, 5 s left"
 std::string rows_text(std::size_t done, std::size_t total, double seconds_left);
 

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "input_file.h"
 #include "numbers.h"
 #include "tool_error.h"
 
@@ -163,16 +164,8 @@ RegisterTable parse_register_table(const std::string& text,
 }
 
 RegisterTable read_register_table(const std::filesystem::path& path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error))
-    throw bad_input("cannot read register table " + path.string() +
-                    ": a directory");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw bad_input("cannot read register table " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw bad_input("cannot read register table " + path.string());
-  return parse_register_table(text.str(), path.string());
+  return parse_register_table(read_input_file(path.string(), "register table"),
+                              input_name(path.string()));
 }
 
 }  // namespace vrxtool

@@ -23,6 +23,7 @@ struct RegisterTable {
 // decimal or 0x hex from 0 to 255; '#' starts a comment; blank lines are
 // skipped; a first line without any number is a header. Throws ToolError
 // (kExitBadInput) listing every bad line as "file:line: what is wrong".
+// "-" is standard input.
 RegisterTable read_register_table(const std::filesystem::path& path);
 
 // The same from text already in memory; name is used in the messages.

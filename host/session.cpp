@@ -1,8 +1,10 @@
 #include "session.h"
 
-#include <fstream>
+#include <cerrno>
+#include <iostream>
 
 #include "numbers.h"
+#include "system_error.h"
 #include "tool_error.h"
 
 namespace vrxtool {
@@ -27,6 +29,12 @@ InjectedFailure parse_failure(const std::string& text) {
   throw bad_input("--sim-fail " + text +
                   ": expected N:STATUS, the Nth FTCSPI call (from 1) to "
                   "return STATUS (not 0)");
+}
+
+bool all_zero(const RegisterFile& file) {
+  for (const std::uint8_t byte : file)
+    if (byte != 0) return false;
+  return true;
 }
 
 }  // namespace
@@ -61,31 +69,110 @@ ChipSession::ChipSession(const GlobalOptions& options, bool private_chip)
     failures.push_back(parse_failure(text));
 
   sim_->reset();
-  if (!private_chip_) {
-    state_path_ = options.state.empty() ? default_state_path()
-                                        : std::filesystem::path(options.state);
-    if (!options.reset) states_ = load_state(state_path_);
-    for (const auto& [handle, file] : states_)
-      sim_->set_registers(handle, file);
-  }
+  open_call_log();
+  if (!private_chip_) open_state();
+  for (const auto& [handle, file] : states_) sim_->set_registers(handle, file);
   for (const InjectedFailure& failure : failures)
     sim_->fail_call(failure.nth, failure.status);
+  on_interruption_ =
+      std::make_unique<CleanupAction>([this] { save_on_interruption(); });
+}
+
+std::filesystem::path ChipSession::state_path() const {
+  return state_file_ ? state_file_->target() : std::filesystem::path{};
+}
+
+void ChipSession::open_call_log() {
+  if (options_.sim_log.empty()) return;
+  std::error_code error;
+  if (std::filesystem::is_directory(options_.sim_log, error))
+    throw bad_input("cannot write the call log " + options_.sim_log +
+                    ": it is a folder");
+  errno = 0;
+  call_log_.open(options_.sim_log, std::ios::trunc);
+  if (!call_log_)
+    throw bad_input("cannot write the call log " + options_.sim_log + ": " +
+                    (errno != 0 ? errno_reason(errno) : "cannot open it"));
+}
+
+void ChipSession::open_state() {
+  const std::filesystem::path path =
+      options_.state.empty() ? default_state_path_or_fail()
+                             : std::filesystem::path(options_.state);
+  state_file_ = std::make_unique<LockedFile>(path, [&] {
+    if (!options_.quiet)
+      std::cerr << "vrx5120: waiting for another run that holds "
+                << path.string() << "\n";
+  });
+  state_text_ = state_file_->read();
+  // A broken file is still replaced by --reset.
+  if (state_text_ && !options_.reset)
+    states_ = parse_state(*state_text_, state_file_->target().string());
+}
+
+std::size_t ChipSession::write_call_log() {
+  const std::vector<vrxsim_call> calls = sim_->calls();
+  if (!call_log_.is_open()) return calls.size();
+  for (const vrxsim_call& call : calls)
+    call_log_ << describe_call(call) << "\n";
+  call_log_.flush();
+  if (!call_log_)
+    throw ToolError(kExitAfterSending, "cannot write the call log " +
+                                           options_.sim_log + ": " +
+                                           errno_reason(errno));
+  call_log_.close();
+  return calls.size();
+}
+
+// Writes only when the registers differ from what the file held.
+bool ChipSession::save_state() {
+  if (!state_file_) return false;
+  ChipStates states = states_;
+  const RegisterFile registers = sim_->registers(options_.handle);
+  if (states.count(options_.handle) != 0 || !all_zero(registers))
+    states[options_.handle] = registers;
+  if (!state_text_ && states.empty()) return false;
+  const std::string text = format_state(states);
+  if (state_text_ && *state_text_ == text) return false;
+  state_file_->replace(text);
+  state_text_ = text;
+  states_ = states;
+  return true;
 }
 
 void ChipSession::finish() {
   if (!sim_) return;
-  const std::vector<vrxsim_call> calls = sim_->calls();
-  if (!options_.sim_log.empty()) {
-    std::ofstream log(options_.sim_log, std::ios::trunc);
-    for (const vrxsim_call& call : calls) log << describe_call(call) << "\n";
-    if (!log.flush())
-      throw bad_input("cannot write the call log " + options_.sim_log);
+  {
+    std::lock_guard lock(finishing_);
+    finished_ = true;
+    write_call_log();
+    save_state();
   }
-  // An untouched chip leaves the file as it was.
-  if (private_chip_ || (calls.empty() && !options_.reset)) return;
-  states_[options_.handle] = sim_->registers(options_.handle);
-  for (auto& [handle, file] : states_) file = sim_->registers(handle);
-  save_state(state_path_, states_);
+  on_interruption_->dismiss();
+}
+
+// The chip is halted first: what is saved is then all that was sent.
+void ChipSession::save_on_interruption() noexcept {
+  sim_->halt();
+  std::lock_guard lock(finishing_);
+  if (finished_) return;
+  finished_ = true;
+  std::size_t transfers = sim_->calls().size();
+  try {
+    write_call_log();
+  } catch (const std::exception& e) {
+    std::cerr << "vrx5120: " << e.what() << "\n";
+  }
+  if (!state_file_) return;
+  try {
+    save_state();
+    std::cerr << "vrx5120: " << transfers
+              << (transfers == 1 ? " transfer" : " transfers")
+              << " of this run had gone out; the state file "
+              << state_path().string() << " holds what they wrote\n";
+  } catch (const std::exception& e) {
+    std::cerr << "vrx5120: " << e.what() << "\n";
+  }
 }
 
 }  // namespace vrxtool

@@ -3,13 +3,17 @@
 // carried between runs, and the test aids.
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dynamic_library.h"
+#include "interruption.h"
 #include "library_api.h"
+#include "locked_file.h"
 #include "sim_control.h"
 #include "state_file.h"
 
@@ -27,27 +31,45 @@ struct GlobalOptions {
 
 class ChipSession {
  public:
-  // Loads and binds the library; on the simulated chip, loads the state
-  // (unless private_chip or reset) and arms the injected failures.
+  // Loads and binds the library; on the simulated chip, opens the call log,
+  // locks and loads the state (unless private_chip; reset starts from
+  // zeros) and arms the injected failures. Every file the run will write is
+  // checked here, before anything is sent: what goes wrong throws ToolError
+  // (kExitBadInput). The state stays locked until the session ends, and an
+  // interruption saves it (see interruption.h).
   ChipSession(const GlobalOptions& options, bool private_chip);
 
   const LibraryApi& api() const { return api_; }
   const SimControl* sim() const { return sim_ ? &*sim_ : nullptr; }
   std::string library_path() const { return library_->path().string(); }
-  const std::filesystem::path& state_path() const { return state_path_; }
+  std::filesystem::path state_path() const;
 
-  // Saves the state and writes the call log; runs after the command,
-  // whether it succeeded or not.
+  // Writes the call log and saves the state if the run changed it; runs
+  // after the command, whether it succeeded or not. Throws ToolError
+  // (kExitAfterSending) when a file cannot be written.
   void finish();
 
  private:
+  void open_call_log();
+  void open_state();
+  // Both write what the chip holds and return the number of transfers.
+  std::size_t write_call_log();
+  bool save_state();
+  void save_on_interruption() noexcept;
+
   GlobalOptions options_;
   bool private_chip_;
   std::unique_ptr<DynamicLibrary> library_;
   LibraryApi api_{};
   std::optional<SimControl> sim_;
-  std::filesystem::path state_path_;
+  std::ofstream call_log_;
+  std::unique_ptr<LockedFile> state_file_;
+  std::optional<std::string> state_text_;  // as read; nullopt: no file
   ChipStates states_;
+  std::mutex finishing_;  // finish() against an interruption
+  bool finished_ = false;
+  // Declared last: registered once the rest is set up, unregistered first.
+  std::unique_ptr<CleanupAction> on_interruption_;
 };
 
 // The library file the tool loads when --library is not given.

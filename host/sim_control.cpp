@@ -23,7 +23,8 @@ std::optional<SimControl> SimControl::bind(const DynamicLibrary& library) {
       bind_one(library, "vrxsim_get_call", sim.get_call_) &&
       bind_one(library, "vrxsim_get_registers", sim.get_registers_) &&
       bind_one(library, "vrxsim_set_registers", sim.set_registers_) &&
-      bind_one(library, "vrxsim_fail_call", sim.fail_call_);
+      bind_one(library, "vrxsim_fail_call", sim.fail_call_) &&
+      bind_one(library, "vrxsim_halt", sim.halt_);
   if (!complete) return std::nullopt;
   return sim;
 }

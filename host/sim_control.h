@@ -27,6 +27,9 @@ class SimControl {
     fail_call_(nth, status);
   }
   std::vector<vrxsim_call> calls() const;
+  // Every later FTCSPI call blocks for good: the registers stay what was
+  // sent, for saving them while the run is being interrupted.
+  void halt() const { halt_(); }
 
  private:
   decltype(&::vrxsim_reset) reset_ = nullptr;
@@ -35,6 +38,7 @@ class SimControl {
   decltype(&::vrxsim_get_registers) get_registers_ = nullptr;
   decltype(&::vrxsim_set_registers) set_registers_ = nullptr;
   decltype(&::vrxsim_fail_call) fail_call_ = nullptr;
+  decltype(&::vrxsim_halt) halt_ = nullptr;
 };
 
 // The bytes of one call as they went over the wire: command byte first.

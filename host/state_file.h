@@ -1,9 +1,12 @@
 #pragma once
-// Where the simulated chip keeps its registers between runs of the tool:
-// one text line per device handle, "0x00000001 00 b3 ..." (32 bytes).
+// What the simulated chip's registers look like in the state file kept
+// between runs of the tool: one text line per device handle,
+// "0x00000001 00 b3 ..." (32 bytes).
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "sim_control.h"
 
@@ -12,13 +15,14 @@ namespace vrxtool {
 using ChipStates = std::map<std::uint32_t, RegisterFile>;
 
 // $XDG_STATE_HOME/vrx5120/sim-state, else ~/.local/state/vrx5120/sim-state;
-// %LOCALAPPDATA%\vrx5120\sim-state on Windows.
-std::filesystem::path default_state_path();
+// %LOCALAPPDATA%\vrx5120\sim-state on Windows. Only absolute folders count;
+// nullopt when there is none (never a folder shared with other users).
+std::optional<std::filesystem::path> default_state_path();
+// The same, or a ToolError (kExitBadInput) asking for --state.
+std::filesystem::path default_state_path_or_fail();
 
-// A missing file is an empty state; a malformed one throws ToolError
-// (kExitBadInput) naming the line.
-ChipStates load_state(const std::filesystem::path& path);
-// Creates the folder if needed and replaces the file in one rename.
-void save_state(const std::filesystem::path& path, const ChipStates& states);
+// Throws ToolError (kExitBadInput) naming the line of name when malformed.
+ChipStates parse_state(const std::string& text, const std::string& name);
+std::string format_state(const ChipStates& states);
 
 }  // namespace vrxtool

@@ -12,6 +12,9 @@ enum ExitStatus : int {
   kExitBadInput = 2,    // command line, table, configuration, state file
   kExitNoLibrary = 3,   // the library or one of its exports is missing
   kExitCallFailed = 4,  // an export returned a failure result
+  // Sent, then a later step failed: the state file or call log could not
+  // be written, or the results could not be put out.
+  kExitAfterSending = 5,
 };
 
 class ToolError : public std::runtime_error {

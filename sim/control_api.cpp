@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "sim/sim_state.h"
 
@@ -17,6 +18,15 @@ std::uint64_t now_ns() {
       std::chrono::duration_cast<std::chrono::nanoseconds>(
           std::chrono::steady_clock::now().time_since_epoch())
           .count());
+}
+
+std::unique_lock<std::mutex> lock_for_call(State& s) {
+  std::unique_lock lock(s.mutex);
+  if (s.halted) {
+    lock.unlock();
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  }
+  return lock;
 }
 
 }  // namespace vrxsim
@@ -74,6 +84,12 @@ VRXSIM_API void vrxsim_fail_call(uint32_t nth, uint32_t status) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   s.pending_failures[s.calls_seen + nth] = status;
+}
+
+VRXSIM_API void vrxsim_halt(void) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.halted = true;
 }
 
 VRXSIM_API uint32_t vrxsim_deviation_count(void) {

@@ -79,7 +79,7 @@ ftcspi_write(uint32_t handle, uint32_t* write_start_condition, uint32_t arg3,
   call.data_buffer = address_of(write_data_buffer);
 
   State& s = state();
-  std::lock_guard lock(s.mutex);
+  const auto lock = lock_for_call(s);
   RegisterFile* chip = target_of(s, handle, &call.status);
   if (chip != nullptr && (call.control_byte & kReadFlag) == 0) {
     for (std::uint32_t i = 0; i < logged; ++i)
@@ -117,7 +117,7 @@ ftcspi_read(uint32_t handle, uint32_t* read_start_condition, uint32_t arg3,
   call.data_buffer = address_of(read_data_buffer);
 
   State& s = state();
-  std::lock_guard lock(s.mutex);
+  const auto lock = lock_for_call(s);
   const RegisterFile* chip = target_of(s, handle, &call.status);
   if (chip != nullptr) {
     call.read_value = (*chip)[call.control_byte & kAddressMask];

@@ -49,9 +49,12 @@ struct State {
   bool strict_handles = false;
   std::vector<vrxsim_device_call> device_log;
   std::string device_log_path;  // "" when not asked for
+  bool halted = false;
 };
 
 State& state();
+// Takes the mutex for an FTCSPI call; after vrxsim_halt never returns.
+std::unique_lock<std::mutex> lock_for_call(State& s);
 std::uint64_t now_ns();
 
 // Counts every fixed argument of the call that is not what the library must
