@@ -35,7 +35,7 @@ tool_case(apply_table_without_rows
   STDERR "no-rows.csv: no rows")
 tool_case(apply_unreadable_table
   ARGS apply @WORK@/missing.csv EXIT 2 NOTHING_SENT
-  STDERR "cannot read register table .*missing.csv")
+  STDERR "cannot read register table .*missing.csv: No such file")
 
 # A failed row is reported and the rest still sent; verify shows the
 # register that did not take, and the exit status the failure.
@@ -207,6 +207,10 @@ tool_case(broken_state_file
 tool_case(library_that_cannot_be_loaded
   ARGS --library @WORK@/libnothing.so read EXIT 3 STATE_UNCHANGED
   STDERR "cannot load")
+# One value per --sim-fail: the block after it is read's own argument.
+tool_case(option_value_does_not_swallow_the_next_argument
+  ARGS read --sim-fail 1:5 TXCFG EXIT 4
+  STDERR "read_reg failed: FTCSPI status 5")
 tool_case(bad_sim_fail_option
   ARGS --sim-fail 0:4 read EXIT 2 STATE seed-state STATE_UNCHANGED STDERR "expected N:STATUS")
 tool_case(unknown_command

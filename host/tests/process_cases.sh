@@ -1,0 +1,351 @@
+#!/usr/bin/env bash
+# The tool as a process where one run is not enough: parallel runs on one
+# state file, signals, the state file's place and links. Each case_NAME
+# function is one CTest test (see CMakeLists.txt).
+# Usage: process_cases.sh CASE TOOL WORK FIXTURES [EMULATOR...]
+set -uo pipefail
+name=$1 tool=$2 work=$3 FIXTURES=$4
+shift 4
+emulator=("$@")
+windows=0
+[[ $tool == *.exe ]] && windows=1
+# Ctrl-C's exit status: death by SIGINT, or on Windows 0xC000013A (wine
+# reports its low byte). Wine turns SIGINT into the console's Ctrl-C event;
+# SIGTERM ends a wine process unannounced, as TerminateProcess does.
+interrupted_status=130
+[ $windows = 1 ] && interrupted_status=58
+
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
+
+fail() {
+  echo "$name: $*" >&2
+  for file in out err state; do
+    [ -f "$file" ] && { echo "--- $file:" >&2; cat "$file" >&2; }
+  done
+  exit 1
+}
+
+# Runs the tool in the foreground; sets rc; stdout in out, stderr in err.
+run() {
+  "${emulator[@]}" "$tool" "$@" >out 2>err
+  rc=$?
+}
+expect_rc() { [ "$rc" = "$1" ] || fail "exit status $rc, expected $1"; }
+expect_err() { grep -Eq -- "$1" err || fail "stderr does not match: $1"; }
+
+# The state file as the tool writes it: a header, then "0xHHHHHHHH" and 32
+# bytes per line.
+check_state_format() {
+  tr -d '\r' <"$1" | awk '
+    NR == 1 { if ($0 !~ /^# vrx5120 simulated chip/) exit 1; next }
+    { if (NF != 33 || length($1) != 10 || $1 !~ /^0x[0-9a-f]+$/) exit 1
+      for (i = 2; i <= 33; ++i) if ($i !~ /^[0-9a-f][0-9a-f]$/) exit 1 }'
+}
+
+# Register r (0..31) of handle h in state file f, as two hex digits.
+register_of() {
+  tr -d '\r' <"$1" | awk -v h="$(printf '0x%08x' "$2")" -v r="$3" \
+    '$1 == h { print $(r + 2) }'
+}
+
+# A table of n rows writing i % 256 (row i from 1) into registers
+# 0x00..0x07 in turn.
+make_table() {
+  for ((i = 1; i <= $1; ++i)); do
+    printf '0x%02x,%d\n' $(((i - 1) % 8)) $((i % 256))
+  done
+}
+
+# Waits until file exists and is not empty (at most 30 s).
+wait_for_text() {
+  for ((i = 0; i < 300; ++i)); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$1 never appeared"
+}
+
+# ---- parallel runs on one state file -------------------------------------
+
+# 50 runs at once, each on a handle of its own, beside reads: every update
+# survives, every run succeeds, and the file parses at every moment.
+case_parallel_runs_lose_no_update() {
+  local pids=() statuses=()
+  (
+    while [ ! -f done ]; do
+      if [ -f state ]; then
+        cp state snapshot 2>/dev/null && { check_state_format snapshot ||
+          { cp snapshot broken; exit 1; }; }
+      fi
+    done
+  ) &
+  local checker=$!
+  for ((h = 1; h <= 50; ++h)); do
+    "${emulator[@]}" "$tool" -q --state state --handle "$h" set PHINCO \
+      "b15_0=$((h * 257))" >"out.$h" 2>&1 &
+    pids+=($!)
+    if ((h % 5 == 0)); then
+      "${emulator[@]}" "$tool" -q --state state --handle 1 read TXCFG \
+        >/dev/null 2>&1 &
+      pids+=($!)
+    fi
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid"
+    statuses+=($?)
+  done
+  touch done
+  wait "$checker" || fail "the state file did not parse at one moment"
+  for ((i = 0; i < ${#statuses[@]}; ++i)); do
+    [ "${statuses[$i]}" = 0 ] || fail "run $i exited with ${statuses[$i]}"
+  done
+  check_state_format state || fail "the state file does not parse"
+  for ((h = 1; h <= 50; ++h)); do
+    local want
+    want=$(printf '%02x %02x' $(((h * 257) & 0xff)) $(((h * 257) >> 8)))
+    [ "$(register_of state "$h" 7) $(register_of state "$h" 8)" = "$want" ] ||
+      fail "the update of handle $h was lost"
+  done
+  ls state.* | grep -qv '^state\.lock$' && fail "a temporary file was left"
+  return 0
+}
+
+# Two tables applied at once to one handle: both land, whichever runs first.
+case_parallel_applies_both_land() {
+  printf '0x01,0x11\n0x02,0x12\n' >a.csv
+  printf '0x0a,0x21\n0x0b,0x22\n' >b.csv
+  "${emulator[@]}" "$tool" -q --state state apply a.csv >/dev/null 2>&1 &
+  local a=$!
+  "${emulator[@]}" "$tool" -q --state state apply b.csv >/dev/null 2>&1 &
+  local b=$!
+  wait $a || fail "apply a.csv failed"
+  wait $b || fail "apply b.csv failed"
+  [ "$(register_of state 1 1)$(register_of state 1 2)$(register_of state 1 10)$(register_of state 1 11)" = 11122122 ] ||
+    fail "one table's registers were lost"
+}
+
+# ---- what is written, and where --------------------------------------------
+
+# Reading changes nothing, so the file is not even rewritten.
+case_read_writes_nothing() {
+  run --state state set TXCFG b7=1
+  expect_rc 0
+  local before
+  before=$(stat -c '%i %Y.%y' state)
+  sleep 1.1
+  run --state state read
+  expect_rc 0
+  [ "$(stat -c '%i %Y.%y' state)" = "$before" ] || fail "read rewrote the state"
+  run --state fresh read TXCFG
+  expect_rc 0
+  [ -e fresh ] && fail "a read created a state file"
+  return 0
+}
+
+# A link where a temporary file might be made is never followed, and a
+# symlinked state file is written through to its target.
+case_links_are_never_replaced_or_followed() {
+  echo keep >victim
+  mkdir real
+  ln -s victim state.new
+  ln -s victim real/state.new
+  ln -s real/state state
+  run --state state set TXCFG b7=1
+  expect_rc 0
+  [ "$(cat victim)" = keep ] || fail "a link beside the state was followed"
+  # A Windows program under wine sees no link, only the file.
+  [ $windows = 1 ] && return 0
+  [ -L state ] || fail "the symlinked state file was replaced"
+  [ "$(register_of real/state 1 1)" = 80 ] || fail "the target was not written"
+}
+
+case_state_that_is_a_folder_sends_nothing() {
+  mkdir state
+  run --state state --sim-log calls.log set TXCFG b7=1
+  expect_rc 2
+  expect_err "state file .*state is a folder"
+  [ -s calls.log ] && fail "calls were made"
+  return 0
+}
+
+# A state folder no file can be made in: refused before the first transfer
+# with the system's reason (a folder of /proc, even for root).
+case_unwritable_state_folder_sends_nothing() {
+  [ $windows = 1 ] && return 0
+  run --state /proc/vrx5120-state --sim-log calls.log set TXCFG b7=1
+  expect_rc 2
+  expect_err "cannot .*lock.*/proc/vrx5120-state.lock: "
+  [ -s calls.log ] && fail "calls were made"
+  return 0
+}
+
+# The call log that cannot be written stops the run before write_reg's
+# 2.55 s, not after.
+case_unwritable_call_log_sends_nothing() {
+  run --state state --sim-log nowhere/calls.log write "$FIXTURES/good-config.json"
+  expect_rc 2
+  expect_err "cannot write the call log nowhere/calls.log: "
+  [ -e state ] && fail "the state file was written"
+  return 0
+}
+
+# No HOME and no XDG_STATE_HOME: no shared default, an error asking for
+# --state; a relative XDG_STATE_HOME is ignored.
+case_default_state_is_per_user() {
+  [ $windows = 1 ] && return 0
+  env -u HOME -u XDG_STATE_HOME "$tool" set TXCFG b7=1 >out 2>err
+  rc=$?
+  expect_rc 2
+  expect_err "give one with --state"
+  mkdir home
+  env HOME="$PWD/home" XDG_STATE_HOME=relative "$tool" -q set TXCFG b7=1 >out 2>err
+  rc=$?
+  expect_rc 0
+  [ -f home/.local/state/vrx5120/sim-state ] || fail "HOME was not used"
+  [ -e relative ] && fail "the relative XDG_STATE_HOME was used"
+  return 0
+}
+
+# The state file replaced by a folder while rows go out: the save fails
+# after sending, with a status of its own.
+case_failure_after_sending_has_its_own_status() {
+  make_table 8 >t.csv
+  "${emulator[@]}" "$tool" --state state --sim-log calls.log apply t.csv \
+    >out 2>err &
+  local pid=$!
+  wait_for_text err  # the first progress line: the rows go out
+  rm -f state && mkdir state
+  wait $pid
+  rc=$?
+  expect_rc 5
+  expect_err "cannot rename .* to .*state: "
+}
+
+# ---- input files -------------------------------------------------------------
+
+# Refused before being read whole, and before anything is sent.
+case_oversized_input_is_refused() {
+  head -c $((2 * 1024 * 1024)) /dev/zero | tr '\0' '1' >big.csv
+  for input in big.csv $([ $windows = 1 ] || echo /dev/zero); do
+    run --state state --sim-log calls.log apply "$input"
+    expect_rc 2
+    expect_err "cannot read register table $input: larger than 1 MiB"
+    [ -s calls.log ] && fail "calls were made"
+  done
+  return 0
+}
+
+case_dash_reads_standard_input() {
+  printf '0x01,0xb3\n' | "${emulator[@]}" "$tool" -q --state state apply - \
+    >out 2>err
+  rc=$?
+  expect_rc 0
+  grep -q '^<stdin>: 1 rows sent' out || fail "apply - did not read stdin"
+  "${emulator[@]}" "$tool" -q --state state write - \
+    <"$FIXTURES/good-config.json" >out 2>err
+  rc=$?
+  expect_rc 0
+  grep -q '^<stdin>: configuration written' out || fail "write - did not read stdin"
+}
+
+# ---- interruptions ---------------------------------------------------------
+
+# Interrupted while rows go out, the state holds every row that was sent
+# and the tool says how many.
+interrupt_apply() {
+  make_table 20 >t.csv
+  "${emulator[@]}" "$tool" --state state --sim-log calls.log apply t.csv \
+    >out 2>err &
+  local pid=$!
+  wait_for_text err
+  sleep 0.6
+  kill "-$1" $pid
+  wait $pid
+  rc=$?
+  [ "$rc" -ne 0 ] || fail "the run did not stop"
+  expect_err "interrupted"
+  local sent
+  sent=$(sed -n 's/.*t.csv: \([0-9]*\) of 20 rows sent before the interruption.*/\1/p' err)
+  [ -n "$sent" ] || fail "no count of the rows sent"
+  ((sent >= 1 && sent < 20)) || fail "$sent rows sent"
+  [ "$(grep -c '^write' calls.log)" = "$sent" ] || fail "the call log disagrees"
+  check_state_format state || fail "the state file does not parse"
+  # The last row sent to each register is what the state holds.
+  for ((r = 0; r < 8 && r < sent; ++r)); do
+    local last=$(((sent - 1 - r) / 8 * 8 + r + 1))
+    [ "$(register_of state 1 $r)" = "$(printf '%02x' $last)" ] ||
+      fail "register $r holds $(register_of state 1 $r), row $last wrote it"
+  done
+}
+case_sigint_during_apply_keeps_every_sent_row() {
+  interrupt_apply INT
+  expect_rc $interrupted_status
+}
+case_sigterm_during_apply_keeps_every_sent_row() {
+  [ $windows = 1 ] && return 0
+  interrupt_apply TERM
+  [ "$rc" = 143 ] || fail "exit status $rc, not by SIGTERM"
+}
+
+# Interrupted inside write_reg's waits: the transfers already made are in
+# the state.
+case_sigterm_during_write_keeps_the_sent_runs() {
+  "${emulator[@]}" "$tool" --state state --sim-log calls.log write \
+    "$FIXTURES/good-config.json" >out 2>err &
+  local pid=$!
+  wait_for_text err
+  sleep 1
+  if [ $windows = 1 ]; then kill -INT $pid; else kill -TERM $pid; fi
+  wait $pid
+  rc=$?
+  [ "$rc" -ne 0 ] || fail "the run did not stop"
+  local sent
+  sent=$(sed -n 's/.* \([0-9]*\) transfers\{0,1\} of this run had gone out.*/\1/p' err)
+  ((sent >= 1 && sent < 9)) || fail "'$sent' transfers reported"
+  [ "$(grep -c '^write' calls.log)" = "$sent" ] || fail "the call log disagrees"
+  [ "$(register_of state 1 0)" = 81 ] || fail "COMMon is not in the state"
+}
+
+# A closed pipe: the write fails, and what was sent is saved all the same.
+case_closed_pipe_keeps_the_state() {
+  "${emulator[@]}" "$tool" --state state set TXCFG b7=1 2>err | true
+  [ "$(register_of state 1 1)" = 80 ] || fail "the state was not saved"
+}
+
+# A second signal while the first one's cleanups wait: ends the run at once.
+case_second_sigint_stops_at_once() {
+  make_table 20 >t.csv
+  "${emulator[@]}" "$tool" -q --state state apply t.csv >out 2>err &
+  local pid=$!
+  sleep 0.5
+  kill -INT $pid
+  kill -INT $pid
+  wait $pid
+  rc=$?
+  expect_rc $interrupted_status
+}
+
+# A run waiting for another's lock says so, then goes on.
+case_waiting_run_says_so() {
+  make_table 6 >t.csv
+  "${emulator[@]}" "$tool" --state state apply t.csv >/dev/null 2>first.err &
+  local first=$!
+  wait_for_text first.err  # it holds the lock
+  run --state state set TXCFG b7=1
+  wait $first || fail "the first run failed"
+  expect_rc 0
+  expect_err "waiting for another run that holds state"
+}
+
+# Long tables show their time left in minutes.
+case_time_left_in_minutes() {
+  make_table 401 >t.csv
+  "${emulator[@]}" "$tool" --state state apply t.csv >out 2>err &
+  local pid=$!
+  wait_for_text err
+  kill -INT $pid
+  wait $pid
+  expect_err "rows 0/401, 1 min 1 s left"
+}
+
+"case_$name"
