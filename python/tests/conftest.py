@@ -1,0 +1,23 @@
+"""The package's own tests, on the simulated chip. Run them against the
+installed package (scripts/test does, in a fresh virtual environment), or
+from the source tree with PYTHONPATH=python."""
+
+from importlib import metadata
+from pathlib import Path
+
+import pytest
+
+_installed = any(ep.name == "vrx5120" for ep in metadata.entry_points(group="pytest11"))
+pytest_plugins = ["pytester"] + ([] if _installed else ["vrx5120.pytest_plugin"])
+
+SOURCE_TREE = Path(__file__).resolve().parent.parent.parent
+
+
+@pytest.fixture
+def chip(vrx5120_sim):
+    return vrx5120_sim.chip
+
+
+@pytest.fixture
+def log(vrx5120_sim):
+    return vrx5120_sim.log

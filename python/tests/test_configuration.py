@@ -1,0 +1,91 @@
+"""The whole configuration through write_reg, then read back."""
+
+import json
+
+import pytest
+
+import vrx5120
+
+from conftest import SOURCE_TREE
+
+CONFIGURATION = {
+    "COMMon": {"b7": 1, "b0": 1, "b2": 1},
+    "TXCFG": {"b7": 1, "b5": 1, "b4_2": 9, "b1_0": 3},
+    "PLLCFG": {"b4_3": 3},
+    "FREQNCO": {"frequency": "0x12345678"},
+    "PHINCO": {"b15_0": 4660},
+    "DAC_A_CFG": {"b7": True, "b13_8": "0x40"},
+    "DAC_B_CFG": {"b6": 1, "b23_22_15_14": "0x20", "b13_8": "0x41", "b21_16_5_0": "0x900"},
+    "DAC_A_AUX": {"b15": 1, "b9_0": "0x2d6"},
+    "DAC_B_AUX": {"b9_0": "0xffff"},
+}
+
+# What the chip holds afterwards: COMMon.b2 is not sent, frequency goes out
+# unchanged, write_reg limits b13_8 to 0x3f and b21_16_5_0 to 0xfff.
+REGISTERS = {
+    0x00: 0x81, 0x01: 0xB3, 0x02: 0x10, 0x03: 0x78, 0x04: 0x56, 0x05: 0x34, 0x06: 0x12,
+    0x07: 0x34, 0x08: 0x12, 0x09: 0x80, 0x0A: 0x3F, 0x0C: 0x40, 0x0D: 0xFF,
+    0x0E: 0xE4, 0x1A: 0xB5, 0x1B: 0x82, 0x1C: 0xFF, 0x1D: 0x03,
+}
+
+
+def test_full_configuration_and_read_back(vrx5120_sim, tmp_path):
+    chip = vrx5120_sim.chip
+    path = tmp_path / "config.json"
+    path.write_text(json.dumps(CONFIGURATION))
+    result = chip.write_configuration(path)
+    assert result.limited == {
+        "TXCFG.b4_2": (9, 4),
+        "PLLCFG.b4_3": (3, 2),
+        "DAC_A_CFG.b13_8": (0x40, 0x3F),
+        "DAC_B_CFG.b23_22_15_14": (0x20, 0xF),
+        "DAC_B_CFG.b13_8": (0x41, 0x3F),
+        "DAC_B_AUX.b9_0": (0xFFFF, 0x3FF),
+    }
+    assert len(vrx5120_sim.log.writes()) == 9
+    values = chip.read_all()
+    assert {a: v for a, v in values.items() if v} == REGISTERS
+    assert chip.read("FREQNCO") == {"b31_0": 0x12345678}
+    assert chip.read("DAC_B_CFG")["b21_16_5_0"] == 0x900
+
+
+def test_the_tools_example_is_taken():
+    example = SOURCE_TREE / "host" / "examples" / "demo-config.json"
+    if not example.is_file():
+        pytest.skip("needs the source tree")
+    configuration = json.loads(example.read_text())
+    assert set(configuration) == set(CONFIGURATION)
+
+
+def test_write_reg_failure_raises_after_all_nine(vrx5120_sim):
+    vrx5120_sim.fail(2, 5)
+    with pytest.raises(vrx5120.VRX5120Error) as caught:
+        vrx5120_sim.chip.write_configuration({k: {} for k in CONFIGURATION})
+    assert caught.value.status == 5
+    assert len(vrx5120_sim.log.writes()) == 9
+
+
+@pytest.mark.parametrize(
+    "change, message",
+    [
+        (lambda c: c.update(TXCFG={"b9": 1}), "unknown field 'b9'"),
+        (lambda c: c.update(TXCFG={"b4_2": "0x100"}), "does not fit"),
+        (lambda c: c.update(FREQNCO={"clock": 1}), "unknown field 'clock'"),
+        (lambda c: c.update(Extra={}), "unknown record 'Extra'"),
+        (lambda c: c.update(PHINCO=[1]), "must be a mapping"),
+    ],
+)
+def test_bad_configuration_sends_nothing(vrx5120_sim, change, message):
+    configuration = {k: dict(v) for k, v in CONFIGURATION.items()}
+    change(configuration)
+    with pytest.raises(ValueError, match=message):
+        vrx5120_sim.chip.write_configuration(configuration)
+    assert len(vrx5120_sim.log) == 0
+
+
+def test_duplicate_keys_in_a_file_are_refused(vrx5120_sim, tmp_path):
+    path = tmp_path / "config.json"
+    path.write_text('{"TXCFG": {"b7": 1, "b7": 0}}')
+    with pytest.raises(ValueError, match="'b7' is given twice"):
+        vrx5120_sim.chip.write_configuration(path)
+    assert len(vrx5120_sim.log) == 0

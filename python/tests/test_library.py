@@ -1,0 +1,59 @@
+"""Loading the library and its FTCSPI."""
+
+import os
+import subprocess
+import sys
+from pathlib import Path
+
+import vrx5120
+from vrx5120 import records
+
+
+def test_records_match_the_header_layout():
+    for name, cls in records.BY_NAME.items():
+        record = records.DESCRIPTION.record(name)
+        assert (cls._pack_, __import__("ctypes").sizeof(cls)) == (1, record.size), name
+    assert records.STTXCFG is records.BY_NAME["STTXCFG"]
+    assert records.OUTTXCFG is records.OUTCTRL
+
+
+def test_a_layout_that_differs_is_refused_at_import():
+    import pytest
+
+    from vrx5120 import _description, _records
+
+    raw = dict(records.DESCRIPTION.raw)
+    raw["records"] = dict(raw["records"], STTXCFG=dict(raw["records"]["STTXCFG"], size=16))
+    with pytest.raises(_records.LayoutError, match="STTXCFG: 14 bytes here, 16 in the header"):
+        _records.build(_description.parse(raw))
+
+
+def test_the_ftcspi_is_the_one_the_library_is_bound_to(chip):
+    library = chip.library
+    assert Path(library.ftcspi_path).name.startswith("libFTCSPI")
+    assert library.simulated
+    # The simulated chip's log sees the library's own transfers.
+    chip.set("minus", b0=1)
+    assert chip.simulation.log.writes() == [b"\x0f\x01"]
+
+
+def _python(code, **env):
+    environment = {k: v for k, v in os.environ.items() if not k.startswith("VRX5120_")}
+    environment.update(env)
+    return subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=environment)
+
+
+def test_a_missing_library_is_a_clear_error(tmp_path):
+    run = _python(
+        "import vrx5120\ntry:\n vrx5120.Chip(simulated=True)\nexcept vrx5120.LibraryNotFound as e: print(e)",
+        VRX5120_LIBRARY=str(tmp_path / "libVRX5120.so"),
+    )
+    assert "cannot find the VRX5120 library" in run.stdout and "no such file" in run.stdout
+
+
+def test_a_path_argument_and_the_environment(chip, tmp_path):
+    path = chip.library.path
+    run = _python(f"import vrx5120; print(vrx5120.load_library({path!r}).path)")
+    assert run.stdout.strip() == path
+    run = _python("import vrx5120; print(vrx5120.load_library().path)", VRX5120_LIBRARY=path)
+    assert run.stdout.strip() == path

@@ -1,0 +1,464 @@
+"""A VRX5120 chip behind one FTCSPI device handle."""
+
+from __future__ import annotations
+
+import ctypes
+import itertools
+import json
+import os
+import re
+import threading
+import warnings
+from typing import Any, Callable, Dict, List, Mapping, Optional, Sequence, Tuple, Union
+
+from . import _devices, _fields, _table
+from ._description import Argument, Block, Field, Member, Run
+from ._errors import ZERO_CLOCK_DIVISOR, NotSimulated, VerifyError, VRX5120Error
+from ._library import Library, PathLike, load_library
+from ._results import ApplyResult, FailedRow, SetResult, WriteResult
+
+Progress = Callable[[int, int], None]
+TableInput = Union[str, "os.PathLike[str]", Sequence[Sequence[object]]]
+
+_LAST_REGISTER = 0x1F
+_OUT_BYTE = re.compile(r"bits(\d+)_(\d+)$")
+
+# Simulated chips get handles of their own, so that each has its own
+# register file in the simulated FTCSPI.
+_PRIVATE_HANDLES = itertools.count(0x51200001)
+_handles_lock = threading.Lock()
+
+
+class TableWarning(UserWarning):
+    """A register table row that is valid but odd (sent as it stands)."""
+
+
+class _Scalar:
+    """A scalar argument of a block export, checked like a field."""
+
+    def __init__(self, argument: Argument) -> None:
+        assert argument.ctype is not None
+        self.name = argument.name
+        self.member = Member(argument.name, 0, argument.ctype)
+        self.flag = False
+
+
+class Chip:
+    """A VRX5120 behind an FTCSPI device handle.
+
+    ``Chip(device="#0", spi_clock=1_000_000)`` opens and initialises an
+    adapter (``#N`` for an index, a device name, or ``name@location``) and
+    closes it again on ``close()`` or at the end of a ``with`` block;
+    without ``device``, the only adapter there is. ``Chip(handle=N)`` uses a
+    handle that another program opened and opens and closes nothing.
+    ``Chip(simulated=True)`` gives a private simulated chip (the library
+    must be bound to the simulated FTCSPI); its ``simulation`` has the call
+    log and fault injection.
+
+    ``library`` and ``ftcspi`` choose the files (see load_library).
+    """
+
+    def __init__(
+        self,
+        device: Optional[str] = None,
+        spi_clock: Optional[int] = None,
+        *,
+        handle: Optional[int] = None,
+        simulated: bool = False,
+        library: Optional[PathLike] = None,
+        ftcspi: Optional[PathLike] = None,
+    ) -> None:
+        if sum(x is not None and x is not False for x in (device, handle, simulated or None)) > 1:
+            raise ValueError("give one of device=, handle= and simulated=True")
+        if handle is not None and not (isinstance(handle, int) and 0 <= handle <= 0xFFFFFFFF):
+            raise ValueError(f"handle must be a 32-bit unsigned number, not {handle!r}")
+        self.library: Library = load_library(library, ftcspi)
+        self._description = self.library.description
+        self._opened: Optional[_devices.OpenedDevice] = None
+        self.simulation = None
+        self.device: Optional[_devices.Device] = None
+        self.spi_clock: Optional[int] = None
+        if simulated:
+            if spi_clock is not None:
+                raise ValueError("spi_clock applies to an adapter, not to a simulated chip")
+            from ._simulation import Simulation
+
+            if not self.library.simulated:
+                raise NotSimulated(
+                    f"Chip(simulated=True) needs the simulated FTCSPI, but the library "
+                    f"{self.library.path} is bound to {self.library.ftcspi_path}"
+                )
+            with _handles_lock:
+                self.handle = next(_PRIVATE_HANDLES)
+            self.simulation = Simulation(self.library, self)
+            self.simulation.set_registers(bytes(32))
+        elif handle is not None:
+            if spi_clock is not None:
+                raise ValueError("spi_clock applies when the adapter is opened here, not with handle=")
+            self.handle = handle
+        else:
+            self._opened = _devices.open_device(self.library, device, spi_clock)
+            self.handle = self._opened.handle
+            self.device = self._opened.device
+            self.spi_clock = self._opened.clock
+
+    # -- life cycle ----------------------------------------------------
+
+    def close(self) -> None:
+        """Closes the adapter if this object opened it; safe to call twice."""
+        opened, self._opened = self._opened, None
+        if opened is not None:
+            opened.close()
+
+    def __enter__(self) -> "Chip":
+        return self
+
+    def __exit__(self, *exc: object) -> None:
+        self.close()
+
+    def __repr__(self) -> str:
+        what = "simulated" if self.simulation else (self.device.spec if self.device else "handle")
+        return f"<vrx5120.Chip {what} handle={self.handle:#x}>"
+
+    # -- names ---------------------------------------------------------
+
+    @property
+    def blocks(self) -> Tuple[str, ...]:
+        """The block exports set() takes, in register order."""
+        return tuple(self._description.blocks)
+
+    def fields(self, block: str) -> Tuple[str, ...]:
+        """The fields set() takes for a block."""
+        b = self._block(block)
+        return tuple(f.name for f in b.fields) + tuple(s.name for s in b.scalars)
+
+    def _block(self, name: str) -> Block:
+        for block in self._description.blocks.values():
+            if block.name.lower() == str(name).lower():
+                return block
+        raise ValueError(f"unknown block {name!r} (blocks: {' '.join(self._description.blocks)})")
+
+    def _function(self, name: str) -> Callable[..., int]:
+        return self.library.functions[name]
+
+    # -- block exports ---------------------------------------------------
+
+    def set(self, block: str, values: Optional[Mapping[str, Any]] = None, /, **fields: Any) -> SetResult:
+        """Calls one block export with its record(s) by field name.
+
+        ``chip.set("TXCFG", b7=1, b4_2=9)``; DAC_Current's fields are named
+        by record, ``{"PLLTest.b7": 1}`` or ``PLLTest={"b7": 1}``; FREQNCO
+        also takes ``clock`` (required) and ``multiplier_code``. Fields not
+        given are 0. Values must fit the record field (0..255 for an 8-bit
+        one; a 32-bit one also takes negative values), else ValueError and
+        nothing is sent. Raises VRX5120Error for a failed call, with the
+        call's SetResult as ``.result``.
+        """
+        b = self._block(block)
+        where = f"set {b.name}"
+        assignments = _fields.flatten(dict(values or {}, **fields))
+        records = {run.argument: self.library.records[run.record]() for run in b.runs}
+        scalars: Dict[str, int] = {}
+        given: Dict[str, int] = {}
+        for key, value in assignments:
+            scalar = next((s for s in b.scalars if s.name.lower() == key.lower()), None)
+            if scalar is not None:
+                if scalar.name in scalars:
+                    raise ValueError(f"{where}: {scalar.name} is given twice")
+                scalars[scalar.name] = _fields.parse_value(_Scalar(scalar), value, where)  # type: ignore[arg-type]
+                continue
+            try:
+                field = _fields.find(b.fields, key)
+            except KeyError:
+                raise ValueError(
+                    f"{where}: unknown field {key!r} (fields: {' '.join(self.fields(b.name))})"
+                ) from None
+            if field.name in given:
+                raise ValueError(f"{where}: {field.name} is given twice")
+            given[field.name] = _fields.parse_value(field, value, where)
+            setattr(records[field.argument], field.member.name, _fields.stored(field, given[field.name]))
+        for scalar in b.scalars:
+            if scalar.name not in scalars:
+                if scalar.name == "clock":
+                    raise ValueError(f"{where}: clock=... is required")
+                scalars[scalar.name] = 0
+        before = {f.name: _member(records[f.argument], f) for f in b.fields}
+        output = self.library.records[b.output.record]() if b.output else None
+        arguments: List[Any] = []
+        for argument in b.export.arguments:
+            if argument.name == "handle":
+                arguments.append(self.handle)
+            elif argument.name in records:
+                arguments.append(ctypes.byref(records[argument.name]))
+            elif b.output is not None and argument.name == b.output.name:
+                arguments.append(ctypes.byref(output))
+            else:
+                arguments.append(scalars[argument.name])
+        status = self._function(b.export.name)(*arguments)
+
+        all_records = dict(records)
+        if output is not None:
+            all_records[b.output.name] = output  # type: ignore[union-attr]
+        limited = {}
+        for f in b.fields:
+            after = _member(records[f.argument], f)
+            if after != before[f.name]:
+                limited[f.name] = (given.get(f.name, _fields.as_given(f, before[f.name])), _fields.as_given(f, after))
+        if output is not None:
+            transfers: Tuple[bytes, ...] = (_sent_bytes(output),)
+        else:
+            transfers = tuple(
+                bytes([run.command]) + _fields.pack_run(run, _values_of(run, records)) for run in b.runs
+            )
+        tuning_word = int.from_bytes(transfers[0][1:], "big") if b.scalars else None
+        result = SetResult(b.name, b"".join(transfers), transfers, limited, all_records, tuning_word)
+        if status != 0:
+            # Zero clock divisor: nothing sent, no record touched.
+            if status == ZERO_CLOCK_DIVISOR and output is not None and not any(bytes(output)):
+                error = VRX5120Error(b.export.name, ZERO_CLOCK_DIVISOR)
+                result = SetResult(b.name, b"", (), {}, all_records, None)
+            else:
+                error = VRX5120Error(b.export.name, status & 0xFFFFFFFF)
+            error.result = result  # type: ignore[attr-defined]
+            raise error
+        return result
+
+    def freqnco(self, frequency: int, clock: int, multiplier_code: int = 0) -> SetResult:
+        """FREQNCO: the tuning word for ``frequency`` at ``clock``; the
+        result's ``tuning_word`` is the word sent. A zero clock divisor
+        raises VRX5120Error with status -1 (nothing sent)."""
+        return self.set("FREQNCO", frequency=frequency, clock=clock, multiplier_code=multiplier_code)
+
+    # -- the whole configuration ------------------------------------------
+
+    def write_configuration(self, configuration: Union[Mapping[str, Any], PathLike]) -> WriteResult:
+        """write_reg with the nine records, in the shape of the vrx5120
+        tool's ``write`` file: {"COMMon": {"b7": 1}, "TXCFG": {...}, ...},
+        every record present, fields left out 0, values numbers, booleans or
+        "0x.." strings. A path is read as that JSON file. Takes 2.55 s."""
+        if not isinstance(configuration, Mapping):
+            configuration = _read_configuration(os.fspath(configuration))
+        name = "write_configuration"
+        order = self._description.write_reg_blocks
+        export = self._description.exports["write_reg"]
+        records: Dict[str, ctypes.Structure] = {}
+        given: Dict[str, int] = {}
+        fields_of: Dict[str, Field] = {}
+        seen = set()
+        for key, values in configuration.items():
+            block = next((self._description.blocks[b] for b in order if b.lower() == str(key).lower()), None)
+            if block is None:
+                other = any(b.lower() == str(key).lower() for b in self._description.blocks)
+                reason = (f"{key!r} is not written by write_reg (use set)" if other else f"unknown record {key!r}")
+                raise ValueError(f"{name}: {reason} (records: {' '.join(order)})")
+            if block.name in seen:
+                raise ValueError(f"{name}: {block.name} is given twice")
+            seen.add(block.name)
+            if not isinstance(values, Mapping):
+                raise ValueError(f"{name}: {block.name} must be a mapping of field: value")
+            run = block.runs[0]
+            argument = next(a for a in export.arguments if a.record == run.record)
+            record = records.setdefault(argument.name, self.library.records[run.record]())
+            where = f"{name}: {block.name}"
+            done = set()
+            for key2, value in values.items():
+                try:
+                    field = _fields.find(run.fields, str(key2))
+                except KeyError:
+                    raise ValueError(
+                        f"{where}: unknown field {key2!r} (fields: {_fields.names(run.fields)})"
+                    ) from None
+                if field.name in done:
+                    raise ValueError(f"{where}: {field.name} is given twice")
+                done.add(field.name)
+                number = _fields.parse_value(field, value, where)
+                qualified = f"{block.name}.{field.name}"
+                given[qualified] = number
+                fields_of[qualified] = field
+                setattr(record, field.member.name, _fields.stored(field, number))
+        missing = [b for b in order if b not in seen]
+        if missing:
+            raise ValueError(f"{name}: no {missing[0]} record; write_reg writes all nine: {' '.join(order)}")
+        before = {}
+        for block_name in order:
+            run = self._description.blocks[block_name].runs[0]
+            argument = next(a for a in export.arguments if a.record == run.record)
+            for f in run.fields:
+                before[f"{block_name}.{f.name}"] = (argument.name, f, _member(records[argument.name], f))
+        arguments = [
+            self.handle if a.name == "handle" else ctypes.byref(records[a.name]) for a in export.arguments
+        ]
+        status = self._function("write_reg")(*arguments)
+        limited = {}
+        for qualified, (argument_name, f, old) in before.items():
+            new = _member(records[argument_name], f)
+            if new != old:
+                limited[qualified] = (given.get(qualified, _fields.as_given(f, old)), _fields.as_given(f, new))
+        result = WriteResult(limited, records)
+        if status != 0:
+            error = VRX5120Error("write_reg", status & 0xFFFFFFFF)
+            error.result = result  # type: ignore[attr-defined]
+            raise error
+        return result
+
+    # -- read-back -------------------------------------------------------
+
+    def read(self, target: Union[int, str]) -> Union[int, Dict[str, int]]:
+        """``read(0x01)``: one register's value. ``read("TXCFG")``: the
+        block's fields decoded from its registers (multi-register runs over
+        the whole run; set bits no field owns as "reserved"); DAC_Current
+        gives its six registers' fields by "Record.field"."""
+        if isinstance(target, bool) or not isinstance(target, (int, str)):
+            raise ValueError(f"read: a register address or a block name, not {target!r}")
+        if isinstance(target, int):
+            if not 0 <= target <= _LAST_REGISTER:
+                raise ValueError(f"read: register address {target:#x} is not in 0x00..0x1f")
+            return self._read_register(target)
+        runs = self._runs_named(target)
+        decoded: Dict[str, int] = {}
+        for run in runs:
+            values = [self._read_register(address) for address in run.addresses]
+            fields = _fields.decode_run(run, values)
+            if len(runs) > 1:
+                fields = {f"{run.name}.{k}": v for k, v in fields.items()}
+            decoded.update(fields)
+        return decoded
+
+    def _runs_named(self, name: str) -> Tuple[Run, ...]:
+        for run in self._description.runs:
+            if run.name.lower() == name.lower():
+                return (run,)
+        for block in self._description.blocks.values():
+            if block.name.lower() == name.lower():
+                return block.runs
+        names = " ".join(r.name for r in self._description.runs)
+        raise ValueError(f"read: {name!r} is neither a register address (0x00..0x1f) nor a block: {names}")
+
+    def _read_register(self, address: int) -> int:
+        value = self.library.records["readVRX_5120"]()
+        status = self._function("read_reg")(self.handle, address, ctypes.byref(value), 0, None)
+        if status != 0:
+            raise VRX5120Error("read_reg", status & 0xFFFFFFFF, f"register {address:#04x}")
+        return value.value
+
+    def read_all(self, address: int = 0x00) -> Dict[int, int]:
+        """The 26 registers of the read-back list, address -> value, in one
+        read_reg call with read_all 1 (27 reads, 27 ms or more). ``address``
+        is the register read first; it is in the result too."""
+        if isinstance(address, bool) or not isinstance(address, int) or not 0 <= address <= _LAST_REGISTER:
+            raise ValueError(f"read_all: register address {address!r} is not in 0x00..0x1f")
+        first = self.library.records["readVRX_5120"]()
+        every = self.library.records["rdVRX_5120"]()
+        status = self._function("read_reg")(self.handle, address, ctypes.byref(first), 1, ctypes.byref(every))
+        if status != 0:
+            raise VRX5120Error("read_reg", status & 0xFFFFFFFF, "read_all")
+        values = {address: first.value}
+        values.update(zip(self._description.read_back, bytes(every)))
+        return dict(sorted(values.items()))
+
+    # -- register tables -------------------------------------------------
+
+    def apply(self, table: TableInput, verify: bool = True, progress: Optional[Progress] = None) -> ApplyResult:
+        """Sends a register table through load_excel, row by row (150 ms
+        each), then with ``verify`` reads back and compares.
+
+        ``table``: a file in the vrx5120 tool's format, or a list of
+        (command, data) rows. The whole table is checked before the first
+        row is sent (ValueError, "file:line: ..."). Rows that fail are
+        reported and the rest still sent; then VRX5120Error is raised (its
+        ``.result`` is the ApplyResult). A register that reads back
+        differently raises VerifyError. ``progress(done, total)`` is called
+        after every row.
+        """
+        if isinstance(table, (str, os.PathLike)):
+            parsed = _table.read_table(table)
+        else:
+            parsed = _table.table_from_rows(table)
+        for warning in parsed.warnings:
+            warnings.warn(warning, TableWarning, stacklevel=2)
+        row_record = self.library.records["VRX_5120"]
+        echo_record = self.library.records["ADDVAL"]
+        load_excel = self._function("load_excel")
+        failed: List[FailedRow] = []
+        total = len(parsed.rows)
+        for done, row in enumerate(parsed.rows, start=1):
+            record = row_record(address=row.command, value=row.value)
+            echo = echo_record()
+            status = load_excel(self.handle, ctypes.byref(record), ctypes.byref(echo))
+            if status != 0:
+                failed.append(FailedRow(row.line, row.command, row.value, status & 0xFFFFFFFF))
+            if progress is not None:
+                progress(done, total)
+        result = ApplyResult(parsed.name, total, failed, list(parsed.warnings), {}, None)
+        if verify:
+            expected = _table.expected_registers(parsed)
+            values = self._read_back(expected)
+            result.read_back = values
+            result.mismatches = {
+                address: (want, values[address])
+                for address, (want, _line) in sorted(expected.items())
+                if values[address] != want
+            }
+            result.verified = not result.mismatches
+        if failed:
+            error = VRX5120Error(
+                "load_excel",
+                failed[0].status,
+                f"{len(failed)} of {total} rows failed, first {parsed.name}:{failed[0].line}",
+            )
+            error.result = result  # type: ignore[attr-defined]
+            raise error
+        if verify and result.mismatches:
+            lines = [
+                f"register {address:#04x} reads {got:#04x}, line {expected[address][1]} wrote {want:#04x}"
+                for address, (want, got) in result.mismatches.items()
+            ]
+            raise VerifyError(f"{parsed.name}: " + "; ".join(lines), result)
+        return result
+
+    def _read_back(self, expected: Mapping[int, Tuple[int, int]]) -> Dict[int, int]:
+        # One read_all for the list (addressed at a register outside it, if
+        # the table wrote one), single reads for other registers outside it.
+        if not expected:
+            return {}
+        outside = [a for a in expected if a not in self._description.read_back]
+        values = self.read_all(outside[0] if outside else 0x00)
+        for address in outside[1:]:
+            values[address] = self._read_register(address)
+        return values
+
+
+def _member(record: ctypes.Structure, field: Field) -> int:
+    return _fields.stored(field, getattr(record, field.member.name))
+
+
+def _values_of(run: Run, records: Mapping[str, ctypes.Structure]) -> Dict[str, int]:
+    return {f.name: _member(records[f.argument], f) for f in run.fields}
+
+
+def _sent_bytes(output: ctypes.Structure) -> bytes:
+    """An output record's bytes in sending order: the command byte, then the
+    data bytes from the highest bits down (the members say which bits)."""
+    names = [name for name, _ in output._fields_]
+    data = sorted(
+        (n for n in names if _OUT_BYTE.match(n)), key=lambda n: -int(_OUT_BYTE.match(n).group(1))  # type: ignore[union-attr]
+    )
+    return bytes([getattr(output, "command")] + [getattr(output, n) for n in data])
+
+
+def _read_configuration(path: str) -> Mapping[str, Any]:
+    def no_duplicates(pairs):
+        seen: Dict[str, Any] = {}
+        for key, value in pairs:
+            if key in seen:
+                raise ValueError(f"{path}: {key!r} is given twice")
+            seen[key] = value
+        return seen
+
+    try:
+        with open(path, encoding="utf-8") as file:
+            return json.load(file, object_pairs_hook=no_duplicates)
+    except OSError as error:
+        raise ValueError(f"cannot read configuration {path}: {error.strerror or error}") from None
+    except json.JSONDecodeError as error:
+        raise ValueError(f"{path}: not valid JSON: {error}") from None

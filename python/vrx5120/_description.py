@@ -1,0 +1,260 @@
+"""The library's register description (registers.json), as Python objects.
+
+registers.json is written by the build from the library's own register
+description and its public header; this package carries a copy of it, so
+that nothing here knows a record layout, a bit position or a limit of its
+own.
+"""
+
+from __future__ import annotations
+
+import json
+from dataclasses import dataclass, field
+from importlib import resources
+from typing import Any, Dict, List, Optional, Tuple
+
+DESCRIPTION_FILE = "registers.json"
+
+
+@dataclass(frozen=True)
+class Member:
+    """One member of a packed record."""
+
+    name: str
+    offset: int
+    ctype: str  # "int32_t", "uint8_t", "uint16_t", "uint32_t"
+    count: int = 1  # > 1 for an array
+
+    @property
+    def bits(self) -> int:
+        return {"int8_t": 8, "uint8_t": 8, "int16_t": 16, "uint16_t": 16}.get(self.ctype, 32)
+
+    @property
+    def signed(self) -> bool:
+        return not self.ctype.startswith("u")
+
+    def fits(self, value: int) -> bool:
+        """N bits take 0..2**N-1; a signed member also -2**(N-1)..-1."""
+        low = -(1 << (self.bits - 1)) if self.signed else 0
+        return low <= value < (1 << self.bits)
+
+    def range_text(self) -> str:
+        high = (1 << self.bits) - 1
+        if self.signed:
+            return f"{-(1 << (self.bits - 1))}..{high}"
+        return f"0..{high} (0x{high:x})"
+
+
+@dataclass(frozen=True)
+class Record:
+    name: str
+    size: int
+    members: Tuple[Member, ...]
+
+    def member(self, name: str) -> Member:
+        for member in self.members:
+            if member.name == name:
+                return member
+        raise KeyError(name)
+
+
+@dataclass(frozen=True)
+class Argument:
+    name: str
+    record: Optional[str] = None  # the record type, for a record pointer
+    const: bool = False
+    ctype: Optional[str] = None  # for a scalar
+
+
+@dataclass(frozen=True)
+class Export:
+    name: str
+    arguments: Tuple[Argument, ...]
+
+    def argument(self, name: str) -> Argument:
+        for argument in self.arguments:
+            if argument.name == name:
+                return argument
+        raise KeyError(name)
+
+
+@dataclass(frozen=True)
+class Slice:
+    """Run bits high..low carry the field's value from bit value_low up."""
+
+    high: int
+    low: int
+    value_low: int
+
+    @property
+    def width(self) -> int:
+        return self.high - self.low + 1
+
+    @property
+    def mask(self) -> int:
+        return (1 << self.width) - 1
+
+
+@dataclass(frozen=True)
+class Field:
+    """A record member and where its value goes in its run."""
+
+    name: str  # as `set` takes it: "b4_2", DAC_Current's "PLLTest.b7"
+    argument: str  # the export's argument that holds the record
+    record: str  # the record type
+    member: Member
+    slices: Tuple[Slice, ...]
+    flag: bool  # meant to hold 0 or 1, shifted in unmasked
+    masked: bool  # value cut to its slices' widths before it is placed
+    limit: Optional[int]
+    write_back: bool
+    register_name: str  # as `read` reports it: FREQNCO's word is "b31_0"
+
+
+@dataclass(frozen=True)
+class Run:
+    """Registers sent as one transfer: first data byte to first_register,
+    holding the highest bits, each further byte to the next lower one."""
+
+    name: str  # "TXCFG"; DAC_Current's runs by their record: "PLLTest"
+    argument: str
+    record: str
+    first_register: int
+    registers: int
+    command: int
+    fields: Tuple[Field, ...]
+
+    @property
+    def addresses(self) -> Tuple[int, ...]:
+        return tuple(self.first_register - i for i in range(self.registers))
+
+
+@dataclass(frozen=True)
+class Block:
+    """A block export: its records' fields and the runs it sends."""
+
+    name: str
+    export: Export
+    runs: Tuple[Run, ...]
+    scalars: Tuple[Argument, ...]  # FREQNCO's clock and multiplier_code
+    output: Optional[Argument]  # the record that echoes the bytes sent
+
+    @property
+    def fields(self) -> Tuple[Field, ...]:
+        return tuple(f for run in self.runs for f in run.fields)
+
+
+@dataclass
+class Description:
+    records: Dict[str, Record]
+    aliases: Dict[str, str]
+    exports: Dict[str, Export]
+    blocks: Dict[str, Block]
+    runs: List[Run]  # every run, in ascending register order
+    read_back: Tuple[int, ...]
+    write_reg_blocks: Tuple[str, ...]
+    raw: Dict[str, Any] = field(repr=False, default_factory=dict)
+
+    def record(self, name: str) -> Record:
+        return self.records[self.aliases.get(name, name)]
+
+    def run_of_register(self, address: int) -> Optional[Run]:
+        for run in self.runs:
+            if address in run.addresses:
+                return run
+        return None
+
+
+def _record(name: str, raw: Dict[str, Any]) -> Record:
+    members = tuple(
+        Member(m["name"], m["offset"], m["type"], m.get("count", 1)) for m in raw["fields"]
+    )
+    return Record(name, raw["size"], members)
+
+
+def _argument(raw: Dict[str, Any]) -> Argument:
+    if "record" in raw:
+        return Argument(raw["name"], record=raw["record"], const=raw.get("const", False))
+    return Argument(raw["name"], ctype=raw["type"])
+
+
+def parse(raw: Dict[str, Any]) -> Description:
+    records = {name: _record(name, r) for name, r in raw["records"].items()}
+    aliases = dict(raw.get("aliases", {}))
+
+    def record_of(name: str) -> Record:
+        return records[aliases.get(name, name)]
+
+    exports = {
+        e["name"]: Export(e["name"], tuple(_argument(a) for a in e["arguments"]))
+        for e in raw["exports"]
+    }
+    blocks: Dict[str, Block] = {}
+    runs: List[Run] = []
+    for b in raw["blocks"]:
+        export = exports[b.get("export", b["name"])]
+        qualified = len(b["runs"]) > 1
+        block_runs = []
+        for r in b["runs"]:
+            argument = export.argument(r["record"])
+            assert argument.record is not None
+            record = record_of(argument.record)
+            run_name = argument.record if qualified else b["name"]
+            fields = []
+            for f in r["fields"]:
+                slices = tuple(Slice(*s) for s in f["slices"])
+                member = record.member(f["member"])
+                name = f"{run_name}.{f['member']}" if qualified else f["member"]
+                register_name = f["member"]
+                if f.get("tuning_word"):
+                    register_name = f"b{slices[0].high}_{slices[-1].low}"
+                fields.append(
+                    Field(
+                        name=name,
+                        argument=argument.name,
+                        record=argument.record,
+                        member=member,
+                        slices=slices,
+                        flag=bool(f.get("flag")),
+                        masked=not f.get("flag") and not f.get("unmasked"),
+                        limit=f.get("limit"),
+                        write_back=bool(f.get("write_back")),
+                        register_name=register_name,
+                    )
+                )
+            run = Run(
+                run_name,
+                argument.name,
+                argument.record,
+                r["first_register"],
+                r["registers"],
+                r["command"],
+                tuple(fields),
+            )
+            block_runs.append(run)
+            runs.append(run)
+        inputs = {run.argument for run in block_runs}
+        scalars = tuple(a for a in export.arguments if a.ctype and a.name != "handle")
+        outputs = [
+            a for a in export.arguments if a.record and not a.const and a.name not in inputs
+        ]
+        blocks[b["name"]] = Block(
+            b["name"], export, tuple(block_runs), scalars, outputs[0] if outputs else None
+        )
+    runs.sort(key=lambda run: run.first_register)
+    return Description(
+        records=records,
+        aliases=aliases,
+        exports=exports,
+        blocks=blocks,
+        runs=runs,
+        read_back=tuple(raw["read_back"]),
+        write_reg_blocks=tuple(raw["write_reg"]["blocks"]),
+        raw=raw,
+    )
+
+
+def load() -> Description:
+    """The description this package carries."""
+    text = resources.files(__package__).joinpath(DESCRIPTION_FILE).read_text("utf-8")
+    return parse(json.loads(text))

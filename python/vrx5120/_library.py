@@ -1,0 +1,225 @@
+"""Finding and loading the VRX5120 library and the FTCSPI it is bound to.
+
+The library is looked for, in this order: the path given, $VRX5120_LIBRARY,
+the build tree this package sits in (when run from a source checkout), then
+the installed library through the system's loader. Its FTCSPI is the one
+the library itself was bound to when it loaded (on Linux the libFTCSPI.so
+that the loader chose for it, on Windows the FTCSPI.dll it imports), so
+that the device functions and the simulated chip's control calls reach the
+very instance that the library's transfers go through. An FTCSPI given by
+path (argument or $VRX5120_FTCSPI) is loaded first and then satisfies the
+library's dependency.
+"""
+
+from __future__ import annotations
+
+import ctypes
+import ctypes.util
+import os
+import sys
+import threading
+from pathlib import Path
+from typing import Callable, Dict, List, Optional, Type, Union
+
+from . import _description, _records, records
+from ._errors import LibraryNotFound
+
+PathLike = Union[str, "os.PathLike[str]"]
+
+WINDOWS = sys.platform == "win32"
+LIBRARY_FILE = "VRX5120.dll" if WINDOWS else "libVRX5120.so"
+FTCSPI_FILE = "FTCSPI.dll" if WINDOWS else "libFTCSPI.so"
+LIBRARY_ENV = "VRX5120_LIBRARY"
+FTCSPI_ENV = "VRX5120_FTCSPI"
+
+# Build folders of a source checkout, most likely first.
+_BUILD_FOLDERS = ("build/native", "build")
+
+
+class Library:
+    """The loaded VRX5120 library, its FTCSPI and the records it takes."""
+
+    def __init__(self, path: str, ftcspi_path: Optional[str]) -> None:
+        self.description = records.DESCRIPTION
+        self.records: Dict[str, Type[ctypes.Structure]] = records.BY_NAME
+        if ftcspi_path is not None:
+            _load_ftcspi_first(ftcspi_path)
+        try:
+            self.dll = ctypes.CDLL(path)
+        except OSError as error:
+            raise LibraryNotFound(f"cannot load the VRX5120 library {path}: {error}") from error
+        self.path = _loaded_path(self.dll, "COMMon") or path
+        self.ftcspi = _bound_ftcspi(self.dll)
+        self.ftcspi_path = _loaded_path(self.ftcspi, "ftcspi_write") if not WINDOWS else None
+        self.functions: Dict[str, Callable[..., int]] = {}
+        for export in self.description.exports.values():
+            self.functions[export.name] = self._bind(export)
+        self.simulated = _has(self.ftcspi, "vrxsim_reset")
+
+    def _bind(self, export: _description.Export) -> Callable[..., int]:
+        try:
+            function = getattr(self.dll, export.name)
+        except AttributeError as error:
+            raise LibraryNotFound(f"{self.path} does not export {export.name}") from error
+        argtypes: List[type] = []
+        for argument in export.arguments:
+            if argument.record is not None:
+                argtypes.append(ctypes.POINTER(self.records[argument.record]))
+            else:
+                assert argument.ctype is not None
+                argtypes.append(_records.ctype_of(argument.ctype))
+        function.argtypes = argtypes
+        function.restype = ctypes.c_int32
+        return function
+
+    def __repr__(self) -> str:
+        return f"<vrx5120.Library {self.path} with FTCSPI {self.ftcspi_path or FTCSPI_FILE}>"
+
+
+def _has(dll: ctypes.CDLL, name: str) -> bool:
+    try:
+        getattr(dll, name)
+    except AttributeError:
+        return False
+    return True
+
+
+def _load_ftcspi_first(path: str) -> None:
+    if not Path(path).is_file():
+        raise LibraryNotFound(f"no FTCSPI library at {path}")
+    try:
+        if WINDOWS:
+            ctypes.WinDLL(str(Path(path).resolve()))
+        else:
+            # Global, so that the library's dependency on libFTCSPI.so is
+            # satisfied by this one (matched by its SONAME).
+            ctypes.CDLL(str(Path(path).resolve()), mode=ctypes.RTLD_GLOBAL)
+    except OSError as error:
+        raise LibraryNotFound(f"cannot load FTCSPI {path}: {error}") from error
+
+
+def _bound_ftcspi(library: ctypes.CDLL) -> ctypes.CDLL:
+    """The FTCSPI module already loaded for the library (never a second
+    copy)."""
+    if WINDOWS:
+        # Loading by its bare name returns the module already in the process.
+        return ctypes.WinDLL(FTCSPI_FILE)
+    try:
+        return ctypes.CDLL(FTCSPI_FILE, mode=os.RTLD_NOLOAD | os.RTLD_NOW)
+    except OSError:
+        pass
+    for candidate in _mapped_files():
+        if Path(candidate).name.startswith("libFTCSPI"):
+            return ctypes.CDLL(candidate, mode=os.RTLD_NOLOAD | os.RTLD_NOW)
+    raise LibraryNotFound("the VRX5120 library is loaded but its FTCSPI is not in the process")
+
+
+def _mapped_files() -> List[str]:
+    try:
+        with open("/proc/self/maps", encoding="utf-8", errors="replace") as maps:
+            return [line.split(None, 5)[5].strip() for line in maps if len(line.split(None, 5)) == 6]
+    except OSError:
+        return []
+
+
+class _DlInfo(ctypes.Structure):
+    _fields_ = [
+        ("dli_fname", ctypes.c_char_p),
+        ("dli_fbase", ctypes.c_void_p),
+        ("dli_sname", ctypes.c_char_p),
+        ("dli_saddr", ctypes.c_void_p),
+    ]
+
+
+def _loaded_path(dll: ctypes.CDLL, symbol: str) -> Optional[str]:
+    """The file that a loaded module came from, through one of its symbols."""
+    if WINDOWS:
+        return None
+    try:
+        libc = ctypes.CDLL(None)
+        dladdr = libc.dladdr
+        address = ctypes.cast(getattr(dll, symbol), ctypes.c_void_p)
+    except AttributeError:
+        return None
+    dladdr.argtypes = [ctypes.c_void_p, ctypes.POINTER(_DlInfo)]
+    dladdr.restype = ctypes.c_int
+    info = _DlInfo()
+    if dladdr(address, ctypes.byref(info)) == 0 or not info.dli_fname:
+        return None
+    return os.fsdecode(info.dli_fname)
+
+
+def _source_tree() -> Optional[Path]:
+    """The checkout this package is part of, if it runs from one."""
+    root = Path(__file__).resolve().parent.parent.parent
+    return root if (root / "api" / "VRX5120.h").is_file() else None
+
+
+def candidates(path: Optional[PathLike] = None) -> List[str]:
+    """Where the library is looked for, in order."""
+    if path is not None:
+        return [os.fspath(path)]
+    found: List[str] = []
+    if os.environ.get(LIBRARY_ENV):
+        return [os.environ[LIBRARY_ENV]]
+    root = _source_tree()
+    if root is not None:
+        for folder in _BUILD_FOLDERS:
+            built = root / folder / LIBRARY_FILE
+            if built.is_file():
+                found.append(str(built))
+    installed = ctypes.util.find_library("VRX5120")
+    found.append(installed or LIBRARY_FILE)
+    return found
+
+
+_lock = threading.Lock()
+_loaded: Optional[Library] = None
+
+
+def load_library(path: Optional[PathLike] = None, ftcspi: Optional[PathLike] = None) -> Library:
+    """Loads the VRX5120 library once per process and returns it.
+
+    ``path``: the library file (else $VRX5120_LIBRARY, the build tree, the
+    installed one). ``ftcspi``: an FTCSPI library to bind it to instead of
+    the one the loader would find (else $VRX5120_FTCSPI). A later call
+    returns the same library; asking for another file then is an error,
+    since one process holds one FTCSPI.
+    """
+    global _loaded
+    with _lock:
+        wanted_ftcspi = os.fspath(ftcspi) if ftcspi is not None else os.environ.get(FTCSPI_ENV)
+        if _loaded is not None:
+            if path is not None and not _same_file(os.fspath(path), _loaded.path):
+                raise LibraryNotFound(
+                    f"the VRX5120 library is already loaded from {_loaded.path}; "
+                    f"one process uses one library"
+                )
+            if wanted_ftcspi and not _same_file(wanted_ftcspi, _loaded.ftcspi_path):
+                raise LibraryNotFound(
+                    f"the library is already bound to FTCSPI {_loaded.ftcspi_path}"
+                )
+            return _loaded
+        errors = []
+        for candidate in candidates(path):
+            if os.sep in candidate and not Path(candidate).is_file():
+                errors.append(f"{candidate}: no such file")
+                continue
+            try:
+                _loaded = Library(candidate, wanted_ftcspi)
+                return _loaded
+            except LibraryNotFound as error:
+                errors.append(str(error))
+        raise LibraryNotFound(
+            "cannot find the VRX5120 library (give its path, or set "
+            f"${LIBRARY_ENV}): " + "; ".join(errors)
+        )
+
+
+def _same_file(a: Optional[str], b: Optional[str]) -> bool:
+    if a is None or b is None:
+        return False
+    try:
+        return os.path.samefile(a, b)
+    except OSError:
+        return os.path.abspath(a) == os.path.abspath(b)

@@ -1,0 +1,62 @@
+"""What the chip's calls return."""
+
+from __future__ import annotations
+
+import ctypes
+from dataclasses import dataclass, field
+from typing import Dict, List, Optional, Tuple
+
+
+@dataclass
+class SetResult:
+    """One block export's call.
+
+    ``sent``: the bytes sent, command byte first (DAC_Current: its six
+    transfers one after the other; ``transfers`` has them one by one).
+    ``limited``: field -> (given, used) for every field the library limited
+    and wrote back. ``records``: the records after the call, by the
+    export's argument names.
+    """
+
+    block: str
+    sent: bytes
+    transfers: Tuple[bytes, ...]
+    limited: Dict[str, Tuple[int, int]]
+    records: Dict[str, ctypes.Structure] = field(repr=False)
+    tuning_word: Optional[int] = None  # FREQNCO only
+
+
+@dataclass
+class WriteResult:
+    """write_reg's call: ``limited`` maps "Record.field" -> (given, used)."""
+
+    limited: Dict[str, Tuple[int, int]]
+    records: Dict[str, ctypes.Structure] = field(repr=False)
+
+
+@dataclass(frozen=True)
+class FailedRow:
+    line: int
+    command: int
+    value: int
+    status: int
+
+
+@dataclass
+class ApplyResult:
+    """A register table sent through load_excel.
+
+    ``rows``: how many were sent; ``failed``: the rows whose call failed
+    (the rest were still sent); ``warnings``: odd but valid rows;
+    ``mismatches``: register -> (written, read) found by verify;
+    ``verified``: None without verify, else whether all read back as
+    written.
+    """
+
+    name: str
+    rows: int
+    failed: List[FailedRow]
+    warnings: List[str]
+    mismatches: Dict[int, Tuple[int, int]]
+    verified: Optional[bool]
+    read_back: Dict[int, int] = field(default_factory=dict, repr=False)

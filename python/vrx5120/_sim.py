@@ -1,0 +1,165 @@
+"""The simulated chip's control API (vrxsim_*, in the simulated FTCSPI):
+call log, register files, fault injection."""
+
+from __future__ import annotations
+
+import ctypes
+from dataclasses import dataclass
+from typing import Iterator, List, Optional, Sequence, overload
+
+REGISTERS = 32
+MAX_DATA = 16
+WRITE, READ = 0, 1
+
+
+class _Call(ctypes.Structure):
+    # vrxsim_call, naturally aligned as the C compiler lays it out.
+    _fields_ = [
+        ("kind", ctypes.c_uint32),
+        ("handle", ctypes.c_uint32),
+        ("start_condition", ctypes.c_uint32 * 4),
+        ("arg3", ctypes.c_uint32),
+        ("arg4", ctypes.c_uint32),
+        ("control_bits", ctypes.c_uint32),
+        ("control_bytes", ctypes.c_uint32),
+        ("arg8", ctypes.c_uint32),
+        ("arg9", ctypes.c_uint32),
+        ("data_bits_to_read", ctypes.c_uint32),
+        ("data_bytes", ctypes.c_uint32),
+        ("wait_complete", ctypes.c_uint32 * 4),
+        ("high_pins", ctypes.c_uint32 * 8),
+        ("returned_on_entry", ctypes.c_uint32),
+        ("control_byte", ctypes.c_uint8),
+        ("data", ctypes.c_uint8 * MAX_DATA),
+        ("read_value", ctypes.c_uint8),
+        ("status", ctypes.c_uint32),
+        ("control_buffer", ctypes.c_uint64),
+        ("data_buffer", ctypes.c_uint64),
+        ("entry_ns", ctypes.c_uint64),
+        ("exit_ns", ctypes.c_uint64),
+    ]
+
+
+@dataclass(frozen=True)
+class SimCall:
+    """One FTCSPI transfer as the simulated chip saw it."""
+
+    kind: str  # "write" or "read"
+    handle: int
+    command: int  # the control (command) byte
+    data: bytes  # write: the data bytes sent; read: the byte delivered
+    status: int  # what the call returned
+    entry_ns: int
+    exit_ns: int
+
+    @property
+    def bytes(self) -> bytes:
+        """The bytes on the wire from the host: command byte, then data."""
+        return bytes([self.command]) + (self.data if self.kind == "write" else b"")
+
+    def __str__(self) -> str:
+        shown = " ".join(f"0x{b:02x}" for b in self.data)
+        text = f"{self.kind} 0x{self.command:02x}" + (f" {shown}" if shown else "")
+        return text + (f" -> status {self.status}" if self.status else "")
+
+
+class SimApi:
+    """The vrxsim_* functions of the loaded simulated FTCSPI."""
+
+    def __init__(self, ftcspi: ctypes.CDLL) -> None:
+        f = ftcspi
+        self.reset = f.vrxsim_reset
+        self.reset.argtypes, self.reset.restype = [], None
+        self.call_count = f.vrxsim_call_count
+        self.call_count.argtypes, self.call_count.restype = [], ctypes.c_uint32
+        self._get_call = f.vrxsim_get_call
+        self._get_call.argtypes = [ctypes.c_uint32, ctypes.POINTER(_Call)]
+        self._get_call.restype = ctypes.c_int32
+        self._get_registers = f.vrxsim_get_registers
+        self._get_registers.argtypes = [ctypes.c_uint32, ctypes.c_uint8 * REGISTERS]
+        self._get_registers.restype = None
+        self._set_registers = f.vrxsim_set_registers
+        self._set_registers.argtypes = [ctypes.c_uint32, ctypes.c_uint8 * REGISTERS]
+        self._set_registers.restype = None
+        self.fail_call = f.vrxsim_fail_call
+        self.fail_call.argtypes, self.fail_call.restype = [ctypes.c_uint32, ctypes.c_uint32], None
+        self.deviation_count = f.vrxsim_deviation_count
+        self.deviation_count.argtypes, self.deviation_count.restype = [], ctypes.c_uint32
+        self._last_deviation = f.vrxsim_last_deviation
+        self._last_deviation.argtypes, self._last_deviation.restype = [], ctypes.c_char_p
+
+    def call(self, index: int) -> Optional[SimCall]:
+        raw = _Call()
+        if self._get_call(index, ctypes.byref(raw)) != 0:
+            return None
+        if raw.kind == WRITE:
+            data = bytes(raw.data[: min(raw.data_bytes, MAX_DATA)])
+        else:
+            data = bytes([raw.read_value]) if raw.status == 0 else b""
+        return SimCall(
+            "write" if raw.kind == WRITE else "read",
+            raw.handle,
+            raw.control_byte,
+            data,
+            raw.status,
+            raw.entry_ns,
+            raw.exit_ns,
+        )
+
+    def registers(self, handle: int) -> bytes:
+        buffer = (ctypes.c_uint8 * REGISTERS)()
+        self._get_registers(handle, buffer)
+        return bytes(buffer)
+
+    def set_registers(self, handle: int, values: Sequence[int]) -> None:
+        if len(values) != REGISTERS or any(not 0 <= v <= 0xFF for v in values):
+            raise ValueError(f"registers: {REGISTERS} values 0..255")
+        self._set_registers(handle, (ctypes.c_uint8 * REGISTERS)(*values))
+
+    def last_deviation(self) -> str:
+        return (self._last_deviation() or b"").decode("utf-8", "replace")
+
+
+class CallLog(Sequence[SimCall]):
+    """The FTCSPI calls made since the log was started or cleared, oldest
+    first (on every handle: fault injection counts them all)."""
+
+    def __init__(self, api: SimApi) -> None:
+        self._api = api
+        self._start = api.call_count()
+
+    def clear(self) -> None:
+        self._start = self._api.call_count()
+
+    def _calls(self) -> List[SimCall]:
+        calls = []
+        for index in range(self._start, self._api.call_count()):
+            call = self._api.call(index)
+            if call is not None:
+                calls.append(call)
+        return calls
+
+    @overload
+    def __getitem__(self, index: int) -> SimCall: ...
+
+    @overload
+    def __getitem__(self, index: slice) -> List[SimCall]: ...
+
+    def __getitem__(self, index):
+        return self._calls()[index]
+
+    def __len__(self) -> int:
+        return self._api.call_count() - self._start
+
+    def __iter__(self) -> Iterator[SimCall]:
+        return iter(self._calls())
+
+    def writes(self) -> List[bytes]:
+        """The bytes of every write, command byte first."""
+        return [c.bytes for c in self._calls() if c.kind == "write"]
+
+    def lines(self) -> List[str]:
+        return [str(c) for c in self._calls()]
+
+    def __repr__(self) -> str:
+        return f"<CallLog of {len(self)} calls>"

@@ -1,0 +1,197 @@
+"""Register tables, in the vrx5120 tool's format: one row per line, command
+byte then data byte, separated by ',' (';' or a tab also do), each decimal
+or 0x hex from 0 to 255; '#' starts a comment, blank lines are skipped, and a
+first line without any number is a header. The whole table is checked
+before anything is sent."""
+
+from __future__ import annotations
+
+import os
+import re
+from dataclasses import dataclass
+from typing import Iterable, List, Optional, Sequence, Tuple, Union
+
+READ_FLAG = 0x80
+LENGTH_CODE = 0x60
+ADDRESS_MASK = 0x1F
+MAX_REPORTED = 20
+
+_DELIMITERS = re.compile(r"[,;\t]")
+
+
+@dataclass(frozen=True)
+class TableRow:
+    line: int  # in the file from 1; for rows given as a list, their index from 1
+    command: int
+    value: int
+
+
+@dataclass
+class RegisterTable:
+    name: str
+    rows: List[TableRow]
+    warnings: List[str]
+
+
+def _number(text: str) -> Optional[int]:
+    body = text
+    negative = body.startswith("-")
+    if negative:
+        body = body[1:]
+    if len(body) > 2 and body[:2].lower() == "0x":
+        digits, base = body[2:], 16
+        allowed = "0123456789abcdefABCDEF"
+    else:
+        digits, base = body, 10
+        allowed = "0123456789"
+    if not digits or any(c not in allowed for c in digits):
+        return None
+    value = int(digits, base)
+    return -value if negative else value
+
+
+def _cell(text: str) -> str:
+    text = text.strip(" \t\r\n")
+    if len(text) >= 2 and text[0] == '"' and text[-1] == '"':
+        text = text[1:-1].strip(" \t\r\n")
+    return text
+
+
+class _Parser:
+    def __init__(self, name: str) -> None:
+        self.name = name
+        self.rows: List[TableRow] = []
+        self.warnings: List[str] = []
+        self.errors: List[str] = []
+        self.seen_content = False
+
+    def where(self, line: int) -> str:
+        return f"{self.name}:{line}: "
+
+    def line(self, number: int, text: str) -> None:
+        text = text.split("#", 1)[0].strip(" \t\r\n")
+        if not text:
+            return
+        first = not self.seen_content
+        self.seen_content = True
+        fields = [_cell(f) for f in _DELIMITERS.split(text)]
+        if first and all(f and _number(f) is None for f in fields):
+            return  # a header
+        self.row(number, fields)
+
+    def byte(self, number: int, what: str, text: str) -> Optional[int]:
+        value = _number(text)
+        if value is None:
+            self.errors.append(
+                self.where(number) + f"{what} '{text}' is not a number (decimal, or hex with 0x)"
+            )
+            return None
+        if not 0 <= value <= 0xFF:
+            self.errors.append(
+                self.where(number) + f"{what} {text} " + ("is below 0" if value < 0 else "is above 255")
+            )
+            return None
+        return value
+
+    def row(self, number: int, fields: List[str]) -> None:
+        # Empty cells after the data byte are no fields (spreadsheet exports).
+        while len(fields) > 2 and not fields[-1]:
+            fields.pop()
+        if len(fields) < 2 or not fields[0] or not fields[1]:
+            missing = "command byte" if not fields[0] else "data byte"
+            self.errors.append(
+                self.where(number) + f"missing {missing} (a row is: command byte, data byte)"
+            )
+            return
+        if len(fields) > 2:
+            self.errors.append(
+                self.where(number) + f"extra field '{fields[2]}' (a row is: command byte, data byte)"
+            )
+            return
+        command = self.byte(number, "command byte", fields[0])
+        value = self.byte(number, "data byte", fields[1])
+        if command is None or value is None:
+            return
+        self.add(number, command, value)
+
+    def add(self, number: int, command: int, value: int) -> None:
+        # Sent as they stand; the user should know what the chip makes of them.
+        if command & READ_FLAG:
+            self.warnings.append(
+                self.where(number) + f"command byte 0x{command:02x} has the read flag set: "
+                "the chip stores nothing for it"
+            )
+        elif command & LENGTH_CODE:
+            count = ((command & LENGTH_CODE) >> 5) + 1
+            self.warnings.append(
+                self.where(number) + f"command byte 0x{command:02x} announces {count} data "
+                f"bytes; one is sent, to register 0x{command & ADDRESS_MASK:02x}"
+            )
+        self.rows.append(TableRow(number, command, value))
+
+    def finish(self) -> RegisterTable:
+        if not self.errors and not self.rows:
+            self.errors.append(f"{self.name}: no rows (each row: command byte, data byte)")
+        if self.errors:
+            message = "\n".join(self.errors[:MAX_REPORTED])
+            if len(self.errors) > MAX_REPORTED:
+                message += f"\n... and {len(self.errors) - MAX_REPORTED} more bad lines"
+            raise ValueError(message + "\nnothing was sent")
+        return RegisterTable(self.name, self.rows, self.warnings)
+
+
+def parse_table_text(text: str, name: str = "<table>") -> RegisterTable:
+    parser = _Parser(name)
+    for number, line in enumerate(text.split("\n"), start=1):
+        parser.line(number, line)
+    return parser.finish()
+
+
+def read_table(path: Union[str, "os.PathLike[str]"]) -> RegisterTable:
+    name = os.fspath(path)
+    try:
+        with open(path, "rb") as file:
+            data = file.read()
+    except OSError as error:
+        raise ValueError(f"cannot read register table {name}: {error.strerror or error}") from None
+    return parse_table_text(data.decode("utf-8", errors="replace"), name)
+
+
+def table_from_rows(rows: Iterable[Sequence[object]], name: str = "rows") -> RegisterTable:
+    """Rows given as (command, data) pairs of ints or number strings."""
+    parser = _Parser(name)
+    for index, row in enumerate(rows, start=1):
+        cells = list(row) if not isinstance(row, (str, bytes)) else [row]
+        if len(cells) != 2:
+            parser.errors.append(
+                parser.where(index) + f"{len(cells)} fields (a row is: command byte, data byte)"
+            )
+            continue
+        values = []
+        for what, cell in zip(("command byte", "data byte"), cells):
+            if isinstance(cell, bool) or not isinstance(cell, (int, str)):
+                parser.errors.append(parser.where(index) + f"{what} {cell!r} is not a number")
+                values.append(None)
+            elif isinstance(cell, str):
+                values.append(parser.byte(index, what, cell.strip()))
+            elif not 0 <= cell <= 0xFF:
+                parser.errors.append(
+                    parser.where(index) + f"{what} {cell} " + ("is below 0" if cell < 0 else "is above 255")
+                )
+                values.append(None)
+            else:
+                values.append(cell)
+        if values[0] is not None and values[1] is not None:
+            parser.add(index, values[0], values[1])
+    return parser.finish()
+
+
+def expected_registers(table: RegisterTable) -> "dict[int, Tuple[int, int]]":
+    """Register -> (value, line) that the table leaves in the chip: the data
+    byte lands at the address in bits 4..0, whatever the length code says; a
+    command byte with the read flag stores nothing."""
+    expected = {}
+    for row in table.rows:
+        if not row.command & READ_FLAG:
+            expected[row.command & ADDRESS_MASK] = (row.value, row.line)
+    return expected
