@@ -15,7 +15,7 @@ from typing import List, Optional
 
 from . import records
 from ._chip import Chip, TableWarning
-from ._devices import Device
+from ._devices import Device, NoAdapter
 from ._errors import LibraryNotFound, NotSimulated, VerifyError, VRX5120Error
 from ._library import Library, PathLike, load_library
 from ._results import ApplyResult, FailedRow, SetResult, WriteResult
@@ -33,6 +33,7 @@ __all__ = [
     "FailedRow",
     "Library",
     "LibraryNotFound",
+    "NoAdapter",
     "NotSimulated",
     "SetResult",
     "SimCall",
@@ -48,8 +49,10 @@ __all__ = [
 ]
 
 
-def devices(library: Optional[PathLike] = None) -> List[Device]:
-    """The adapters FTCSPI lists: index, name and location ID of each."""
+def devices(probe: bool = True, *, library: Optional[PathLike] = None) -> List[Device]:
+    """The adapters FTCSPI lists: index, name and location ID of each, and
+    (``probe``) whether it can be opened now: each is opened and closed again
+    at once, and nothing is sent to it."""
     from ._devices import list_devices
 
-    return list_devices(load_library(library))
+    return list_devices(load_library(library), probe)

@@ -72,7 +72,7 @@ class Chip:
             raise ValueError("give one of device=, handle= and simulated=True")
         if handle is not None and not (isinstance(handle, int) and 0 <= handle <= 0xFFFFFFFF):
             raise ValueError(f"handle must be a 32-bit unsigned number, not {handle!r}")
-        self.library: Library = load_library(library, ftcspi)
+        self.library: Library = load_library(library, ftcspi, simulated=simulated)
         self._description = self.library.description
         self._opened: Optional[_devices.OpenedDevice] = None
         self.simulation = None

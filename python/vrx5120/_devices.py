@@ -60,7 +60,7 @@ class DeviceApi:
     def call(self, key: str, *arguments) -> None:
         status = self.functions[key](*arguments)
         if status != 0:
-            raise VRX5120Error(_FUNCTIONS[key][0 if WINDOWS else 1], status, self.text(status))
+            raise VRX5120Error(_name(key), status, self.text(status))
 
     def text(self, status: int) -> str:
         """FTCSPI's own text of a status, where it has one."""
@@ -89,11 +89,14 @@ def device_api(library: Library) -> DeviceApi:
 
 @dataclass(frozen=True)
 class Device:
-    """An adapter as FTCSPI lists it."""
+    """An adapter as FTCSPI lists it, and whether it could be opened when it
+    was listed (``status`` is the FTCSPI status of that trial open)."""
 
     index: int
     name: str
     location_id: int
+    can_open: Optional[bool] = None
+    status: Optional[int] = None
 
     @property
     def spec(self) -> str:
@@ -101,7 +104,20 @@ class Device:
         return f"{self.name}@{self.location_id:#x}"
 
 
-def list_devices(library: Library) -> List[Device]:
+_STATUS_DEVICE_NOT_FOUND = 2
+_STATUS_INVALID_DEVICE_NAME_INDEX = 22
+_STATUS_INVALID_DEVICE_NAME = 25
+_STATUS_INVALID_LOCATION_ID = 26
+_STATUS_DEVICE_IN_USE = 27
+
+
+class NoAdapter(LookupError):
+    """No adapter, or none that fits the device asked for."""
+
+
+def list_devices(library: Library, probe: bool = False) -> List[Device]:
+    """FTCSPI's adapters; with ``probe``, each opened and closed at once to
+    tell whether another program has it (nothing is sent to it)."""
     api = device_api(library)
     count = ctypes.c_uint32()
     api.call("get_num_devices", ctypes.byref(count))
@@ -109,9 +125,24 @@ def list_devices(library: Library) -> List[Device]:
     for index in range(count.value):
         name = ctypes.create_string_buffer(_NAME_BUFFER)
         location = ctypes.c_uint32()
-        api.call("get_device_name_loc_id", index, name, _NAME_BUFFER, ctypes.byref(location))
-        found.append(Device(index, name.value.decode("latin-1"), location.value))
+        status = api.functions["get_device_name_loc_id"](index, name, _NAME_BUFFER, ctypes.byref(location))
+        if status in (_STATUS_DEVICE_NOT_FOUND, _STATUS_INVALID_DEVICE_NAME_INDEX):
+            break  # unplugged while listing: the list ends early
+        if status != 0:
+            raise VRX5120Error(_name("get_device_name_loc_id"), status, f"adapter #{index}")
+        device = Device(index, name.value.decode("latin-1"), location.value)
+        if probe:
+            handle = ctypes.c_uint32()
+            opened = api.functions["open_ex"](name.value, location.value, ctypes.byref(handle))
+            if opened == 0:
+                api.functions["close"](handle.value)
+            device = Device(device.index, device.name, device.location_id, opened == 0, opened)
+        found.append(device)
     return found
+
+
+def _name(key: str) -> str:
+    return _FUNCTIONS[key][0 if WINDOWS else 1]
 
 
 def _parse_location(text: str) -> Optional[int]:
@@ -126,35 +157,38 @@ def find_device(found: List[Device], spec: Optional[str]) -> Device:
     """``#N`` an index, ``name@location`` one adapter, ``name`` the adapter
     of that name; None the only adapter."""
     listing = "; ".join(f"#{d.index} {d.spec}" for d in found)
+    if not found:
+        raise NoAdapter(
+            "no FTCSPI adapter found: plug the board's adapter in (FTCSPI lists "
+            "channel A of each FT2232-type adapter) and check its driver"
+        )
     if spec is None:
-        if not found:
-            raise LookupError("no adapter found (is it plugged in, and may this user open it?)")
         if len(found) > 1:
-            raise LookupError(f"{len(found)} adapters, choose one with device=: {listing}")
+            raise NoAdapter(f"{len(found)} FTCSPI adapters found; choose one with device=: {listing}")
         return found[0]
     if not isinstance(spec, str) or not spec:
         raise ValueError(f"device must be '#N', a device name or 'name@location', not {spec!r}")
     if spec.startswith("#"):
-        try:
-            index = int(spec[1:], 10)
-        except ValueError:
-            raise ValueError(f"device {spec!r}: '#' takes an index (#0, #1, ...)") from None
-        for device in found:
-            if device.index == index:
-                return device
-        raise LookupError(f"no adapter #{index} ({len(found)} found{': ' + listing if found else ''})")
-    name, at, location_text = spec.rpartition("@")
-    location = _parse_location(location_text) if at else None
-    if at and location is None:
-        raise ValueError(f"device {spec!r}: the location after '@' must be a number")
-    if not at:
-        name = spec
-    matches = [d for d in found if d.name == name and (location is None or d.location_id == location)]
-    if not matches:
-        raise LookupError(f"no adapter {spec!r} ({len(found)} found{': ' + listing if found else ''})")
-    if len(matches) > 1:
-        raise LookupError(f"{len(matches)} adapters named {name!r}, add @location: {listing}")
-    return matches[0]
+        if not spec[1:].isdigit():
+            raise ValueError(f"device {spec!r}: '#' takes an adapter's index (#0, #1, ...)")
+        index = int(spec[1:])
+        if index < len(found):
+            return found[index]
+        raise NoAdapter(f"no adapter #{index}; FTCSPI lists: {listing}")
+    name, location = spec, None
+    head, at, tail = spec.rpartition("@")
+    if at:
+        location = _parse_location(tail)
+        if location is not None:
+            name = head
+    if not name:
+        raise ValueError(f"device {spec!r}: expected '#N', NAME or NAME@LOCATION")
+    fits = [d for d in found if d.name == name and (location is None or d.location_id == location)]
+    if not fits:
+        raise NoAdapter(f"no adapter {spec!r}; FTCSPI lists: {listing}")
+    if len(fits) > 1:
+        raise NoAdapter(f"{len(fits)} adapters are named {name!r}; add @location: {listing}")
+    return fits[0]
 
 
 def divisor_for(api: DeviceApi, spi_clock: int) -> int:
@@ -193,11 +227,16 @@ class OpenedDevice:
 
 def open_device(library: Library, spec: Optional[str], spi_clock: Optional[int]) -> OpenedDevice:
     api = device_api(library)
-    wanted = DEFAULT_SPI_CLOCK if spi_clock is None else spi_clock
-    divisor = divisor_for(api, wanted)
+    divisor = divisor_for(api, DEFAULT_SPI_CLOCK if spi_clock is None else spi_clock)
     device = find_device(list_devices(library), spec)
     handle = ctypes.c_uint32()
-    api.call("open_ex", device.name.encode("latin-1"), device.location_id, ctypes.byref(handle))
+    status = api.functions["open_ex"](device.name.encode("latin-1"), device.location_id, ctypes.byref(handle))
+    if status in (_STATUS_DEVICE_NOT_FOUND, _STATUS_INVALID_DEVICE_NAME, _STATUS_INVALID_LOCATION_ID):
+        raise VRX5120Error(_name("open_ex"), status, f"adapter {device.spec} is gone (unplugged since it was listed?)")
+    if status == _STATUS_DEVICE_IN_USE:
+        raise VRX5120Error(_name("open_ex"), status, f"adapter {device.spec} is in use by another program")
+    if status != 0:
+        raise VRX5120Error(_name("open_ex"), status, f"adapter {device.spec}")
     opened = OpenedDevice(api, device, handle.value, api.clock(divisor))
     try:
         api.call("init_device", handle.value, divisor)
@@ -205,5 +244,3 @@ def open_device(library: Library, spec: Optional[str], spi_clock: Optional[int])
         opened.close()
         raise
     return opened
-
-

@@ -17,6 +17,7 @@ import ctypes
 import ctypes.util
 import os
 import sys
+import sysconfig
 import threading
 from pathlib import Path
 from typing import Callable, Dict, List, Optional, Type, Union
@@ -31,6 +32,10 @@ LIBRARY_FILE = "VRX5120.dll" if WINDOWS else "libVRX5120.so"
 FTCSPI_FILE = "FTCSPI.dll" if WINDOWS else "libFTCSPI.so"
 LIBRARY_ENV = "VRX5120_LIBRARY"
 FTCSPI_ENV = "VRX5120_FTCSPI"
+
+# Where an installed library keeps the simulated FTCSPI, away from the
+# loader's search.
+SIMULATOR_FOLDER = "simulator" if WINDOWS else "vrx5120-simulator"
 
 # Build folders of a source checkout, most likely first.
 _BUILD_FOLDERS = ("build/native", "build")
@@ -155,40 +160,62 @@ def _source_tree() -> Optional[Path]:
     return root if (root / "api" / "VRX5120.h").is_file() else None
 
 
+def _installed() -> List[str]:
+    """The installed library: in the usual library folders, else by name
+    through the loader's own search."""
+    multiarch = sysconfig.get_config_var("MULTIARCH") or ""
+    folders = ["/usr/local/lib", f"/usr/local/lib/{multiarch}", "/usr/local/lib64",
+               f"/usr/lib/{multiarch}", "/usr/lib", "/usr/lib64"]
+    found = [os.path.join(f, LIBRARY_FILE) for f in folders if os.path.isfile(os.path.join(f, LIBRARY_FILE))]
+    return found + [ctypes.util.find_library("VRX5120") or LIBRARY_FILE]
+
+
 def candidates(path: Optional[PathLike] = None) -> List[str]:
     """Where the library is looked for, in order."""
     if path is not None:
         return [os.fspath(path)]
-    found: List[str] = []
     if os.environ.get(LIBRARY_ENV):
         return [os.environ[LIBRARY_ENV]]
+    found: List[str] = []
     root = _source_tree()
     if root is not None:
         for folder in _BUILD_FOLDERS:
             built = root / folder / LIBRARY_FILE
             if built.is_file():
                 found.append(str(built))
-    installed = ctypes.util.find_library("VRX5120")
-    found.append(installed or LIBRARY_FILE)
-    return found
+    return found + _installed()
+
+
+def simulator_for(library: str) -> Optional[str]:
+    """The simulated FTCSPI that goes with a library file: beside it (a build
+    tree) or in the installed simulator folder next to it."""
+    folder = Path(library).parent
+    for candidate in (folder / SIMULATOR_FOLDER / FTCSPI_FILE, folder / FTCSPI_FILE):
+        if candidate.is_file():
+            return str(candidate)
+    return None
 
 
 _lock = threading.Lock()
 _loaded: Optional[Library] = None
 
 
-def load_library(path: Optional[PathLike] = None, ftcspi: Optional[PathLike] = None) -> Library:
+def load_library(
+    path: Optional[PathLike] = None, ftcspi: Optional[PathLike] = None, *, simulated: bool = False
+) -> Library:
     """Loads the VRX5120 library once per process and returns it.
 
     ``path``: the library file (else $VRX5120_LIBRARY, the build tree, the
     installed one). ``ftcspi``: an FTCSPI library to bind it to instead of
-    the one the loader would find (else $VRX5120_FTCSPI). A later call
-    returns the same library; asking for another file then is an error,
-    since one process holds one FTCSPI.
+    the one the loader would find (else $VRX5120_FTCSPI). ``simulated``:
+    with neither given, bind it to the simulated FTCSPI that goes with the
+    library (beside it, or in the installed simulator folder). A later call
+    returns the same library; asking for other files then is an error,
+    since one process holds one library and one FTCSPI.
     """
     global _loaded
     with _lock:
-        wanted_ftcspi = os.fspath(ftcspi) if ftcspi is not None else os.environ.get(FTCSPI_ENV)
+        wanted_ftcspi = os.fspath(ftcspi) if ftcspi is not None else os.environ.get(FTCSPI_ENV) or None
         if _loaded is not None:
             if path is not None and not _same_file(os.fspath(path), _loaded.path):
                 raise LibraryNotFound(
@@ -205,8 +232,11 @@ def load_library(path: Optional[PathLike] = None, ftcspi: Optional[PathLike] = N
             if os.sep in candidate and not Path(candidate).is_file():
                 errors.append(f"{candidate}: no such file")
                 continue
+            chosen = wanted_ftcspi
+            if simulated and chosen is None and os.sep in candidate:
+                chosen = simulator_for(candidate)
             try:
-                _loaded = Library(candidate, wanted_ftcspi)
+                _loaded = Library(candidate, chosen)
                 return _loaded
             except LibraryNotFound as error:
                 errors.append(str(error))

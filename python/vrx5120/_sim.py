@@ -40,6 +40,18 @@ class _Call(ctypes.Structure):
     ]
 
 
+class _DeviceCall(ctypes.Structure):
+    # vrxsim_device_call
+    _fields_ = [
+        ("kind", ctypes.c_uint32),
+        ("handle", ctypes.c_uint32),
+        ("location", ctypes.c_uint32),
+        ("divisor", ctypes.c_uint32),
+        ("status", ctypes.c_uint32),
+        ("name", ctypes.c_char * 64),
+    ]
+
+
 @dataclass(frozen=True)
 class SimCall:
     """One FTCSPI transfer as the simulated chip saw it."""
@@ -87,6 +99,33 @@ class SimApi:
         self.deviation_count.argtypes, self.deviation_count.restype = [], ctypes.c_uint32
         self._last_deviation = f.vrxsim_last_deviation
         self._last_deviation.argtypes, self._last_deviation.restype = [], ctypes.c_char_p
+        self._set_adapters = f.vrxsim_set_adapters
+        self._set_adapters.argtypes, self._set_adapters.restype = [ctypes.c_char_p], ctypes.c_int32
+        self.strict_handles = f.vrxsim_strict_handles
+        self.strict_handles.argtypes, self.strict_handles.restype = [ctypes.c_int32], None
+        self.open_count = f.vrxsim_open_count
+        self.open_count.argtypes, self.open_count.restype = [], ctypes.c_uint32
+        self.device_call_count = f.vrxsim_device_call_count
+        self.device_call_count.argtypes, self.device_call_count.restype = [], ctypes.c_uint32
+        self._get_device_call = f.vrxsim_get_device_call
+        self._get_device_call.argtypes = [ctypes.c_uint32, ctypes.POINTER(_DeviceCall)]
+        self._get_device_call.restype = ctypes.c_int32
+
+    def set_adapters(self, spec: Optional[str]) -> None:
+        if self._set_adapters(None if spec is None else spec.encode()) != 0:
+            raise ValueError(f"adapters: {spec!r} is not a list of NAME@LOCATION[!busy|!unplugs|!nosync]")
+
+    def device_call(self, index: int) -> Optional[str]:
+        raw = _DeviceCall()
+        if self._get_device_call(index, ctypes.byref(raw)) != 0:
+            return None
+        status = f" status {raw.status}" if raw.status else ""
+        if raw.kind == 0:
+            name = raw.name.decode("utf-8", "replace")
+            return f'open "{name}"@{raw.location:#010x} -> {raw.handle:#010x}{status}'
+        if raw.kind == 1:
+            return f"init {raw.handle:#010x} divisor {raw.divisor}{status}"
+        return f"close {raw.handle:#010x}{status}"
 
     def call(self, index: int) -> Optional[SimCall]:
         raw = _Call()

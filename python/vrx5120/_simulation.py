@@ -2,7 +2,7 @@
 
 from __future__ import annotations
 
-from typing import TYPE_CHECKING, Dict, Optional, Sequence
+from typing import TYPE_CHECKING, Dict, List, Optional, Sequence
 
 from ._library import Library
 from ._sim import REGISTERS, CallLog, SimApi
@@ -27,6 +27,7 @@ class Simulation:
         self.chip = chip
         self._api = sim_api(library)
         self.log = CallLog(self._api)
+        self._device_start = self._api.device_call_count()
 
     @property
     def registers(self) -> bytes:
@@ -56,9 +57,40 @@ class Simulation:
     def last_deviation(self) -> Optional[str]:
         return self._api.last_deviation() or None
 
+    def adapters(self, spec: Optional[str]) -> None:
+        """Replaces the simulated FTCSPI's adapters, closing every open
+        handle: "3" (three), "none", or "NAME@LOCATION,..." where an entry
+        may end in !busy (in use elsewhere), !unplugs (gone when opened) or
+        !nosync (initialising fails); None: those of $VRXSIM_ADAPTERS, else
+        one."""
+        self._api.set_adapters(spec)
+
+    def strict_handles(self, strict: bool = True) -> None:
+        """Strict: a transfer on a handle that is not open returns status 1
+        (invalid handle). A simulated Chip's private handle needs it off."""
+        self._api.strict_handles(1 if strict else 0)
+
+    @property
+    def device_log(self) -> List[str]:
+        """Every open, initialisation and close, one line each:
+        'open "VRX5120 Sim A"@0x00000101 -> 0x10000001', 'init ... divisor
+        5', 'close ...'; a failed one ends in ' status N'."""
+        lines = []
+        for index in range(self._device_start, self._api.device_call_count()):
+            line = self._api.device_call(index)
+            if line is not None:
+                lines.append(line)
+        return lines
+
+    @property
+    def open_handles(self) -> int:
+        """Adapters open now, by anyone in this process."""
+        return self._api.open_count()
+
     def reset(self) -> None:
         """Clears the whole simulated FTCSPI (every chip's registers, the
         log, pending failures) and this chip's registers."""
         self._api.reset()
         self.log.clear()
+        self._device_start = 0
         self.set_registers(bytes(REGISTERS))

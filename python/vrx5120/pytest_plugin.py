@@ -7,10 +7,10 @@
         vrx5120_sim.fail(1, 4)          # the next FTCSPI call fails, I/O error
 
 The library is found as vrx5120.load_library finds it ($VRX5120_LIBRARY,
-the build tree, the installed one); it must be bound to the simulated FTCSPI
-(set $VRX5120_FTCSPI to the simulated libFTCSPI.so if the loader would find
-another). A test that gets the fixture without such a library fails with the
-reason.
+the build tree, the installed one) and bound to the simulated FTCSPI that
+goes with it ($VRX5120_FTCSPI names another). A test that gets the fixture
+without them fails with the reason. Each test starts with the default
+virtual adapters (``$VRXSIM_ADAPTERS``), lenient handles, empty logs.
 """
 
 from __future__ import annotations
@@ -32,9 +32,12 @@ def vrx5120_sim() -> Iterator[Simulation]:
     chip = Chip(simulated=True)
     simulation = chip.simulation
     assert simulation is not None
+    simulation.adapters(None)
+    simulation.strict_handles(False)
     simulation.reset()
     try:
         yield simulation
     finally:
         chip.close()
+        simulation.adapters(None)
         simulation.reset()

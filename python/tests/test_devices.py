@@ -1,0 +1,105 @@
+"""Adapters through FTCSPI's device functions, on the simulated FTCSPI's
+virtual adapters: list, open by index, name and name@location, the clock,
+and a close after every open."""
+
+import pytest
+
+import vrx5120
+
+
+@pytest.fixture
+def adapters(vrx5120_sim):
+    vrx5120_sim.adapters("Bench A@0x1011,Bench A@0x2021,Spare A@7!busy")
+    return vrx5120_sim
+
+
+def test_devices_lists_every_adapter_and_whether_it_opens(adapters):
+    listed = vrx5120.devices()
+    assert [(d.index, d.name, d.location_id, d.can_open) for d in listed] == [
+        (0, "Bench A", 0x1011, True),
+        (1, "Bench A", 0x2021, True),
+        (2, "Spare A", 7, False),
+    ]
+    assert listed[2].status == 27 and listed[0].spec == "Bench A@0x1011"
+    assert adapters.open_handles == 0
+
+
+@pytest.mark.parametrize(
+    "device, location",
+    [("#1", 0x2021), ("Bench A@0x1011", 0x1011), ("Bench A@8225", 0x2021)],
+)
+def test_open_by_index_name_and_location(adapters, device, location):
+    with vrx5120.Chip(device=device, spi_clock=1_000_000) as chip:
+        assert chip.device.location_id == location
+        assert chip.spi_clock == 1_000_000
+        chip.set("TXCFG", b7=1)
+        assert adapters.open_handles == 1
+    assert adapters.open_handles == 0
+    opened, init, closed = adapters.device_log
+    assert opened.startswith(f'open "Bench A"@{location:#010x} -> ')
+    assert init.endswith("divisor 5") and closed.startswith("close")
+
+
+@pytest.mark.parametrize("wanted, divisor, clock", [(6_000_000, 0, 6_000_000), (2_500_000, 2, 2_000_000), (100, 59405, 100), (91, 65217, 91)])
+def test_the_fastest_clock_not_above_spi_clock(vrx5120_sim, wanted, divisor, clock):
+    with vrx5120.Chip(spi_clock=wanted) as chip:
+        assert chip.spi_clock == clock
+    assert vrx5120_sim.device_log[1].endswith(f"divisor {divisor}")
+
+
+def test_a_clock_below_the_slowest_is_refused_before_opening(vrx5120_sim):
+    with pytest.raises(ValueError, match="below the slowest clock, 91 Hz"):
+        vrx5120.Chip(spi_clock=90)
+    assert vrx5120_sim.device_log == []
+
+
+def test_closed_after_a_failed_transfer_and_after_an_exception(vrx5120_sim):
+    with pytest.raises(vrx5120.VRX5120Error):
+        with vrx5120.Chip() as chip:
+            vrx5120_sim.fail(1, 4)
+            chip.read_all()
+    with pytest.raises(KeyError):
+        with vrx5120.Chip():
+            raise KeyError("the user's own error")
+    assert vrx5120_sim.open_handles == 0
+    assert [line.split()[0] for line in vrx5120_sim.device_log] == ["open", "init", "close"] * 2
+
+
+@pytest.mark.parametrize(
+    "spec, device, error, status",
+    [
+        ("none", None, vrx5120.NoAdapter, None),
+        ("2", None, vrx5120.NoAdapter, None),
+        ("2", "#2", vrx5120.NoAdapter, None),
+        ("2", "Other A", vrx5120.NoAdapter, None),
+        ("X A@1!busy", None, vrx5120.VRX5120Error, 27),
+        ("X A@1!unplugs", None, vrx5120.VRX5120Error, 2),
+        ("X A@1!nosync", None, vrx5120.VRX5120Error, 21),
+    ],
+)
+def test_no_adapter_several_busy_gone_and_failing(vrx5120_sim, spec, device, error, status):
+    vrx5120_sim.adapters(spec)
+    with pytest.raises(error) as caught:
+        vrx5120.Chip(device=device)
+    if status is not None:
+        assert caught.value.status == status
+    assert vrx5120_sim.open_handles == 0
+    opens = sum(line.startswith("open") and "status" not in line for line in vrx5120_sim.device_log)
+    closes = sum(line.startswith("close") for line in vrx5120_sim.device_log)
+    assert opens == closes
+
+
+def test_a_handle_opened_elsewhere_is_used_and_not_closed(vrx5120_sim):
+    with vrx5120.Chip() as owner:
+        with vrx5120.Chip(handle=owner.handle) as borrowed:
+            borrowed.set("minus", b1=1)
+        assert vrx5120_sim.open_handles == 1
+        assert owner.read("minus") == {"b1": 1, "b0": 0}
+    assert vrx5120_sim.open_handles == 0
+
+
+@pytest.mark.parametrize("device", ["#x", "#", "", "@5"])
+def test_bad_device_specs(vrx5120_sim, device):
+    with pytest.raises(ValueError):
+        vrx5120.Chip(device=device)
+    assert vrx5120_sim.device_log == []
