@@ -83,3 +83,18 @@ elseif(wanted)
   vrx5120_part_decide(VRX5120_BUILD_FUZZ "${found}" "the fuzz target"
     "${why}" "clang libclang-rt-dev")
 endif()
+
+# FTCSPI on libftdi1: libftdi1 (and libusb-1.0) through pkg-config.
+vrx5120_part_wanted(VRX5120_BUILD_FTDI wanted)
+if(wanted AND WIN32)
+  vrx5120_part_decide(VRX5120_BUILD_FTDI NO "FTCSPI on libftdi1"
+    "it is for Linux only" "")
+elseif(wanted)
+  find_package(PkgConfig QUIET)
+  set(LIBFTDI1_FOUND NO)
+  if(PKG_CONFIG_FOUND)
+    pkg_check_modules(LIBFTDI1 QUIET IMPORTED_TARGET GLOBAL libftdi1)
+  endif()
+  vrx5120_part_decide(VRX5120_BUILD_FTDI "${LIBFTDI1_FOUND}"
+    "FTCSPI on libftdi1" "libftdi1 not found" "libftdi1-dev pkgconf")
+endif()

@@ -1,0 +1,212 @@
+// The FTCSPI exports: one lock around every call, a table of open adapters,
+// and the reason of the latest failure for ftcspi_get_error_code_string.
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ftdi/adapter.h"
+#include "spi/ftcspi.h"
+#include "spi/ftcspi_devices.h"
+#include "spi/ftcspi_status.h"
+
+#define VRX_FTDI_API extern "C" __attribute__((visibility("default")))
+
+namespace vrx::ftdi {
+namespace {
+
+using namespace vrx::spi;
+
+// No FTCSPI status names a null pointer here; D2XX's "invalid parameter".
+constexpr std::uint32_t kInvalidParameter = 6;
+
+struct Exports {
+  std::mutex mutex;
+  std::map<std::uint32_t, std::unique_ptr<Adapter>> open;
+  std::uint32_t next_handle = 1;
+  std::uint32_t failed_status = 0;
+  std::string failure_reason;
+};
+
+Exports& exports() {
+  static Exports instance;
+  return instance;
+}
+
+// Held for the whole call; remembers why the call failed, if USB said so.
+class Call {
+ public:
+  Call() : lock_(exports().mutex) {
+    usb_bus().clear_error();
+    exports().failed_status = 0;
+    exports().failure_reason.clear();
+  }
+  std::uint32_t done(std::uint32_t status) {
+    if (status != 0 && !usb_bus().last_error().empty()) {
+      exports().failed_status = status;
+      exports().failure_reason = usb_bus().last_error();
+    }
+    return status;
+  }
+  Adapter* adapter(std::uint32_t handle) {
+    const auto found = exports().open.find(handle);
+    return found == exports().open.end() ? nullptr : found->second.get();
+  }
+
+ private:
+  std::lock_guard<std::mutex> lock_;
+};
+
+std::uint32_t list_adapters(std::vector<AdapterInfo>& adapters) {
+  if (const std::uint32_t s = usb_bus().list(adapters); s != 0) return s;
+  return adapters.empty() ? std::uint32_t{kFtcDeviceNotFound} : 0U;
+}
+
+}  // namespace
+}  // namespace vrx::ftdi
+
+using namespace vrx::ftdi;
+using namespace vrx::spi;
+
+VRX_FTDI_API uint32_t ftcspi_get_num_devices(uint32_t* num_devices) {
+  Call call;
+  if (num_devices == nullptr) return kInvalidParameter;
+  *num_devices = 0;
+  std::vector<AdapterInfo> adapters;
+  if (const uint32_t s = usb_bus().list(adapters); s != 0) return call.done(s);
+  *num_devices = static_cast<uint32_t>(adapters.size());
+  return 0;
+}
+
+VRX_FTDI_API uint32_t ftcspi_get_device_name_loc_id(uint32_t index,
+                                                    char* name_buffer,
+                                                    uint32_t buffer_size,
+                                                    uint32_t* location_id) {
+  Call call;
+  if (name_buffer == nullptr) return kFtcNullDeviceNameBufferPointer;
+  std::vector<AdapterInfo> adapters;
+  if (const uint32_t s = list_adapters(adapters); s != 0) return call.done(s);
+  if (index >= adapters.size()) return kFtcInvalidDeviceNameIndex;
+  const AdapterInfo& adapter = adapters[index];
+  // Room for the terminating NUL too.
+  if (adapter.description.size() >= buffer_size)
+    return kFtcDeviceNameBufferTooSmall;
+  std::memcpy(name_buffer, adapter.description.c_str(),
+              adapter.description.size() + 1);
+  if (location_id != nullptr) *location_id = adapter.location_id;
+  return 0;
+}
+
+VRX_FTDI_API uint32_t ftcspi_open_ex(char* device_name, uint32_t location_id,
+                                     uint32_t* handle) {
+  Call call;
+  if (device_name == nullptr) return kFtcNullDeviceNameBufferPointer;
+  if (handle == nullptr) return kInvalidParameter;
+  std::vector<AdapterInfo> adapters;
+  if (const uint32_t s = list_adapters(adapters); s != 0) return call.done(s);
+  bool name_found = false;
+  bool found = false;
+  for (const AdapterInfo& adapter : adapters) {
+    if (adapter.description != device_name) continue;
+    name_found = true;
+    found = found || adapter.location_id == location_id;
+  }
+  if (!name_found) return kFtcInvalidDeviceName;
+  if (!found) return kFtcInvalidLocationId;
+  for (const auto& [open_handle, adapter] : exports().open)
+    if (adapter->location_id() == location_id) {
+      *handle = open_handle;
+      return 0;
+    }
+  std::unique_ptr<UsbChannel> channel;
+  if (const uint32_t s = usb_bus().open(location_id, channel); s != 0)
+    return call.done(s);
+  const uint32_t opened = exports().next_handle++;
+  if (exports().next_handle == 0) exports().next_handle = 1;
+  exports().open[opened] =
+      std::make_unique<Adapter>(usb_bus(), std::move(channel), location_id);
+  *handle = opened;
+  return 0;
+}
+
+VRX_FTDI_API uint32_t ftcspi_init_device(uint32_t handle,
+                                         uint32_t clock_divisor) {
+  Call call;
+  Adapter* adapter = call.adapter(handle);
+  if (adapter == nullptr) return kFtcInvalidHandle;
+  return call.done(adapter->init(clock_divisor));
+}
+
+VRX_FTDI_API uint32_t ftcspi_get_clock(uint32_t clock_divisor,
+                                       uint32_t* clock_hz_out) {
+  Call call;
+  if (clock_divisor > FTCSPI_MAX_CLOCK_DIVISOR) return kFtcInvalidClockDivisor;
+  if (clock_hz_out == nullptr) return kInvalidParameter;
+  *clock_hz_out = clock_hz(clock_divisor);
+  return 0;
+}
+
+VRX_FTDI_API uint32_t ftcspi_close(uint32_t handle) {
+  Call call;
+  const auto found = exports().open.find(handle);
+  if (found == exports().open.end()) return kFtcInvalidHandle;
+  const uint32_t status = found->second->close();
+  exports().open.erase(found);
+  return call.done(status);
+}
+
+VRX_FTDI_API uint32_t
+ftcspi_write(uint32_t handle, uint32_t* write_start_condition, uint32_t arg3,
+             uint32_t arg4, uint32_t control_bits,
+             uint8_t* write_control_buffer, uint32_t control_bytes,
+             uint32_t arg8, uint32_t data_bits, uint8_t* write_data_buffer,
+             uint32_t data_bytes, uint32_t* wait_data_write_complete,
+             uint32_t* high_pins_write_active_states) {
+  Call call;
+  Adapter* adapter = call.adapter(handle);
+  if (adapter == nullptr) return kFtcInvalidHandle;
+  return call.done(adapter->write(WriteCall{
+      write_start_condition, arg3, arg4, control_bits, write_control_buffer,
+      control_bytes, arg8, data_bits, write_data_buffer, data_bytes,
+      wait_data_write_complete, high_pins_write_active_states}));
+}
+
+VRX_FTDI_API uint32_t ftcspi_read(uint32_t handle,
+                                  uint32_t* read_start_condition, uint32_t arg3,
+                                  uint32_t arg4, uint32_t control_bits,
+                                  uint8_t* write_control_buffer,
+                                  uint32_t control_bytes, uint32_t arg8,
+                                  uint32_t arg9, uint32_t data_bits_to_read,
+                                  uint8_t* read_data_buffer,
+                                  uint32_t* num_data_bytes_returned,
+                                  uint32_t* high_pins_write_active_states) {
+  Call call;
+  Adapter* adapter = call.adapter(handle);
+  if (adapter == nullptr) return kFtcInvalidHandle;
+  return call.done(adapter->read(ReadCall{
+      read_start_condition, arg3, arg4, control_bits, write_control_buffer,
+      control_bytes, arg8, arg9, data_bits_to_read, read_data_buffer,
+      num_data_bytes_returned, high_pins_write_active_states}));
+}
+
+// FTCSPI's texts are its own; these are the status names, and when the
+// latest call failed in USB with this status, libftdi1's reason after them.
+VRX_FTDI_API uint32_t ftcspi_get_error_code_string(char* language,
+                                                   uint32_t status,
+                                                   char* buffer,
+                                                   uint32_t buffer_size) {
+  std::lock_guard lock(exports().mutex);
+  if (language == nullptr) return kFtcNullLanguageCodeBufferPointer;
+  if (buffer == nullptr) return kFtcNullErrorMessageBufferPointer;
+  if (std::strcmp(language, "EN") != 0) return kFtcInvalidLanguageCode;
+  const bool known = status <= 5 || (status >= 20 && status <= 65);
+  std::string text = known ? ftcspi_status_name(status)
+                           : "unknown status code " + std::to_string(status);
+  if (known && status != 0 && status == exports().failed_status)
+    text += ": " + exports().failure_reason;
+  if (text.size() >= buffer_size) return kFtcErrorMessageBufferTooSmall;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return known ? 0U : std::uint32_t{kFtcInvalidStatusCode};
+}

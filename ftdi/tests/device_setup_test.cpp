@@ -1,0 +1,141 @@
+// The set-up of an adapter for SPI, byte for byte, and its synchronisation
+// failing.
+#include "ftdi/tests/model_fixture.h"
+
+namespace vrx::ftdi::test {
+namespace {
+
+using Kind = UsbOperation::Kind;
+
+struct Step {
+  Kind kind;
+  Bytes bytes;
+};
+
+std::vector<Step> steps() {
+  std::vector<Step> out;
+  for (const UsbOperation& op : bus().log()) out.push_back({op.kind, op.bytes});
+  return out;
+}
+
+bool operator==(const Step& a, const Step& b) {
+  return a.kind == b.kind && a.bytes == b.bytes;
+}
+
+void PrintTo(const Step& step, std::ostream* os) {
+  *os << "{" << step.kind << ":";
+  for (std::uint8_t b : step.bytes) *os << " " << std::hex << int{b};
+  *os << "}";
+}
+
+class DeviceSetup : public testing::Test {
+ protected:
+  void TearDown() override {
+    if (handle_ != 0) {
+      EXPECT_EQ(ftcspi_close(handle_), 0u);
+    }
+  }
+  void Open(bool high_speed) {
+    bus().clear();
+    bus().add_adapter("Dual RS232", kLocation, high_speed);
+    char name[] = "Dual RS232 A";
+    ASSERT_EQ(ftcspi_open_ex(name, kLocation, &handle_), 0u);
+    bus().log().clear();
+  }
+  std::uint32_t handle_ = 0;
+};
+
+// Reset and flush, latency timer 16 ms, bit mode reset then MPSSE, the
+// bad-command echoes of 0xaa and 0xab, then each its own write: ADBUS all
+// low, ACBUS outputs high, the divisor, loopback off; then a flush.
+std::vector<Step> set_up(const std::vector<Step>& clock_steps,
+                         std::uint8_t high_pins) {
+  std::vector<Step> out = {{Kind::kReset, {}},
+                           {Kind::kFlush, {}},
+                           {Kind::kLatency, {16}},
+                           {Kind::kBitMode, {0x00, 0x00}},
+                           {Kind::kBitMode, {0x00, 0x02}},
+                           {Kind::kFlush, {}},
+                           {Kind::kWrite, {0xaa}},
+                           {Kind::kRead, {0xfa, 0xaa}},
+                           {Kind::kWrite, {0xab}},
+                           {Kind::kRead, {0xfa, 0xab}}};
+  out.insert(out.end(), clock_steps.begin(), clock_steps.end());
+  const std::vector<Step> rest = {{Kind::kWrite, {0x80, 0x00, 0xfb}},
+                                  {Kind::kWrite, {0x82, high_pins, high_pins}},
+                                  {Kind::kWrite, {0x86, 0x05, 0x00}},
+                                  {Kind::kWrite, {0x85}},
+                                  {Kind::kFlush, {}}};
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
+}
+
+TEST_F(DeviceSetup, FullSpeedChip) {
+  Open(false);
+  ASSERT_EQ(ftcspi_init_device(handle_, kDivisor), 0u);
+  EXPECT_EQ(steps(), set_up({}, 0x0f));
+  // 20 ms after synchronising, 30 ms at the end.
+  EXPECT_EQ(bus().counters().sleeps, 2u);
+  EXPECT_EQ(bus().counters().slept_ms, 50u);
+  const auto& engine = *bus().adapter(0).engine;
+  EXPECT_EQ(engine.low_value(), 0x00);  // CS low until the first transfer
+  EXPECT_EQ(engine.low_direction(), 0xfb);
+  EXPECT_EQ(engine.unmodelled_commands(), 0u);
+}
+
+// The H series' clock commands go out once MPSSE runs, as commands: SK then
+// follows the 12 MHz formula that ftcspi_get_clock reports.
+TEST_F(DeviceSetup, HighSpeedChipRunsAtTheReportedClock) {
+  Open(true);
+  ASSERT_EQ(ftcspi_init_device(handle_, kDivisor), 0u);
+  EXPECT_EQ(steps(), set_up({{Kind::kWrite, {0x8b}},
+                             {Kind::kWrite, {0x97}},
+                             {Kind::kWrite, {0x8d}}},
+                            0xff));
+  std::uint32_t reported = 0;
+  ASSERT_EQ(ftcspi_get_clock(kDivisor, &reported), 0u);
+  EXPECT_EQ(reported, 1000000u);
+  EXPECT_EQ(bus().adapter(0).engine->clock_hz(), reported);
+  EXPECT_FALSE(bus().adapter(0).engine->adaptive_clocking());
+  EXPECT_FALSE(bus().adapter(0).engine->three_phase_clocking());
+}
+
+TEST_F(DeviceSetup, DivisorAbove65535IsRefusedBeforeAnyUsb) {
+  Open(false);
+  EXPECT_EQ(ftcspi_init_device(handle_, 65536), 33u);
+  EXPECT_TRUE(bus().log().empty());
+}
+
+// The chip never enters MPSSE: 0xaa about every millisecond (plus a
+// latency period for each empty read) for 5 s, then status 20; no set-up.
+TEST_F(DeviceSetup, NoEchoForFiveSecondsFailsToComplete) {
+  Open(false);
+  bus().mpsse_never_starts = true;
+  EXPECT_EQ(ftcspi_init_device(handle_, kDivisor), 20u);
+  const std::vector<Bytes> sent = writes();
+  ASSERT_GE(sent.size(), 5000u / 17u);
+  for (const Bytes& bytes : sent) ASSERT_EQ(bytes, Bytes{0xaa});
+  EXPECT_GE(bus().now_ms(), 5000u);
+  const std::vector<Step> all = steps();
+  const std::vector<Step> start(all.begin(), all.begin() + 8);
+  EXPECT_EQ(start, (std::vector<Step>{{Kind::kReset, {}},
+                                      {Kind::kFlush, {}},
+                                      {Kind::kLatency, {16}},
+                                      {Kind::kBitMode, {0x00, 0x00}},
+                                      {Kind::kBitMode, {0x00, 0x02}},
+                                      {Kind::kFlush, {}},
+                                      {Kind::kWrite, {0xaa}},
+                                      {Kind::kRead, {}}}));
+}
+
+// 0xaa is echoed, 0xab is not: status 21 after 5 s, nothing more sent.
+TEST_F(DeviceSetup, MissingSecondEchoFailsToSynchronise) {
+  Open(false);
+  bus().lose_echo_of = 0xab;
+  EXPECT_EQ(ftcspi_init_device(handle_, kDivisor), 21u);
+  EXPECT_EQ(writes(), (std::vector<Bytes>{{0xaa}, {0xab}}));
+  EXPECT_GE(bus().now_ms(), 5000u);
+}
+
+}  // namespace
+}  // namespace vrx::ftdi::test

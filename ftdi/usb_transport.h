@@ -1,0 +1,69 @@
+#pragma once
+// What an adapter needs of USB: the list of adapters, and per opened channel
+// the few operations of its FTDI chip. libftdi_transport.cpp serves them
+// from libftdi1; the tests serve them from a model of the MPSSE engine.
+// Every call returns an FTCSPI status; a failing one leaves its reason in
+// last_error().
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ftdi/mpsse_setup.h"
+
+namespace vrx::ftdi {
+
+struct AdapterInfo {
+  std::string description;  // USB product string, then " A"
+  std::uint32_t location_id;
+};
+
+class UsbChannel {
+ public:
+  virtual ~UsbChannel() = default;
+  virtual ChipKind chip() const = 0;
+  virtual std::uint32_t reset() = 0;
+  // Drops what the chip holds in both directions.
+  virtual std::uint32_t flush() = 0;
+  virtual std::uint32_t set_latency_timer(std::uint8_t ms) = 0;
+  virtual std::uint32_t set_bit_mode(std::uint8_t mask, std::uint8_t mode) = 0;
+  // One USB write of all the bytes.
+  virtual std::uint32_t write(const std::uint8_t* bytes, std::size_t count) = 0;
+  // Appends at most at_most bytes that have arrived, possibly none after
+  // one latency period.
+  virtual std::uint32_t read_some(std::vector<std::uint8_t>& into,
+                                  std::size_t at_most) = 0;
+  virtual std::uint32_t close() = 0;
+};
+
+class UsbBus {
+ public:
+  virtual ~UsbBus() = default;
+  // Channel A of every adapter with an MPSSE engine, in a stable order.
+  virtual std::uint32_t list(std::vector<AdapterInfo>& adapters) = 0;
+  virtual std::uint32_t open(std::uint32_t location_id,
+                             std::unique_ptr<UsbChannel>& channel) = 0;
+  virtual std::uint64_t now_ms() = 0;
+  virtual void sleep_ms(std::uint32_t ms) = 0;
+
+  // Why the latest failing call failed, "" if none since clear_error().
+  const std::string& last_error() const { return last_error_; }
+  void clear_error() { last_error_.clear(); }
+  std::uint32_t fail(std::uint32_t status, std::string reason) {
+    last_error_ = std::move(reason);
+    return status;
+  }
+
+ private:
+  std::string last_error_;
+};
+
+// The transport this build links in.
+UsbBus& usb_bus();
+
+inline constexpr std::uint8_t kBitModeReset = 0x00;
+inline constexpr std::uint8_t kBitModeMpsse = 0x02;
+
+}  // namespace vrx::ftdi
