@@ -103,3 +103,10 @@ def test_bad_device_specs(vrx5120_sim, device):
     with pytest.raises(ValueError):
         vrx5120.Chip(device=device)
     assert vrx5120_sim.device_log == []
+
+
+def test_an_adapter_left_open_is_closed_when_the_chip_goes(vrx5120_sim):
+    chip = vrx5120.Chip()
+    assert vrx5120_sim.open_handles == 1
+    del chip
+    assert vrx5120_sim.open_handles == 0

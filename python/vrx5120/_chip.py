@@ -9,6 +9,7 @@ import os
 import re
 import threading
 import warnings
+import weakref
 from typing import Any, Callable, Dict, List, Mapping, Optional, Sequence, Tuple, Union
 
 from . import _devices, _fields, _table
@@ -98,6 +99,8 @@ class Chip:
             self.handle = handle
         else:
             self._opened = _devices.open_device(self.library, device, spi_clock)
+            # Closed at exit at the latest, if the caller never closes it.
+            self._finalizer = weakref.finalize(self, self._opened.close)
             self.handle = self._opened.handle
             self.device = self._opened.device
             self.spi_clock = self._opened.clock
@@ -108,6 +111,7 @@ class Chip:
         """Closes the adapter if this object opened it; safe to call twice."""
         opened, self._opened = self._opened, None
         if opened is not None:
+            self._finalizer.detach()
             opened.close()
 
     def __enter__(self) -> "Chip":
