@@ -57,3 +57,32 @@ def test_a_path_argument_and_the_environment(chip, tmp_path):
     assert run.stdout.strip() == path
     run = _python("import vrx5120; print(vrx5120.load_library().path)", VRX5120_LIBRARY=path)
     assert run.stdout.strip() == path
+
+
+VENDOR_LIKE = """
+import vrx5120
+try:
+    vrx5120.Chip(simulated=True)
+except vrx5120.NotSimulated as error:
+    print("not simulated:", error)
+print([(d.name, d.can_open) for d in vrx5120.devices()])
+with vrx5120.Chip(spi_clock=3_000_000) as chip:
+    print(chip.set("TXCFG", b7=1).sent.hex(), chip.read(0x01), chip.spi_clock)
+try:
+    vrx5120.Chip(handle=12345).read(0x01)
+except vrx5120.VRX5120Error as error:
+    print(error.status, error.name)
+"""
+
+
+def test_an_ftcspi_chosen_by_path_serves_a_real_adapters_calls(chip):
+    """Another FTCSPI, like a vendor's: no control API, strict handles."""
+    vendor_like = Path(chip.library.path).parent / "vendor-like-ftcspi" / "libFTCSPI.so"
+    if not vendor_like.is_file():
+        import pytest
+
+        pytest.skip("needs the build tree's vendor-like FTCSPI")
+    run = _python(VENDOR_LIKE, VRX5120_LIBRARY=chip.library.path, VRX5120_FTCSPI=str(vendor_like))
+    lines = run.stdout.splitlines()
+    assert lines[0].startswith("not simulated: Chip(simulated=True) needs the simulated FTCSPI"), run.stderr
+    assert lines[1:] == ["[('VRX5120 Sim A', True)]", "0180 128 3000000", "1 invalid handle"]
