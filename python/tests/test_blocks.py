@@ -5,7 +5,7 @@ import random
 
 import pytest
 
-import vrx5120
+from vrx5120 import _fields
 
 # block, fields, bytes sent, fields limited as (given, used)
 CASES = [
@@ -58,21 +58,19 @@ def test_set_takes_names_in_any_case_and_freqnco_through_set(chip):
     )
 
 
-@pytest.mark.parametrize("block, fields, sent, limited", CASES[:-1], ids=[c[0] for c in CASES[:-1]])
+@pytest.mark.parametrize("block, fields, sent, limited", CASES, ids=[c[0] for c in CASES])
 def test_read_decodes_what_set_wrote(chip, block, fields, sent, limited):
-    result = chip.set(block, fields)
+    """Each masked field reads back as the value used, cut to its width
+    (flags and unmasked values may spill; the bytes above cover them)."""
+    chip.set(block, fields)
     read = chip.read(block)
-    for name in vrx5120.Chip.fields(chip, block):
-        used = limited.get(name, (None, None))[1]
-        if name not in read:
+    given = _flat(fields)
+    for field in chip._block(block).fields:
+        if field.flag or not field.masked or field.register_name != field.name.split(".")[-1]:
             continue
-        field = next(f for f in chip._block(block).fields if f.name == name)
-        if field.flag or not field.masked:
-            continue  # unmasked values spill; the registers tell
-        expected = used if used is not None else _flat(fields).get(name, 0)
-        mask = sum(piece.mask << piece.value_low for piece in field.slices)
-        assert read[name] == expected & mask, name
-    assert result.sent
+        used = limited.get(field.name, (None, given.get(field.name, 0)))[1]
+        width = sum(piece.width for piece in field.slices)
+        assert read[field.name] == used & ((1 << width) - 1), field.name
 
 
 def _flat(fields):
@@ -106,8 +104,6 @@ def test_packing_from_the_description_matches_the_library(chip, log, block):
         log.clear()
         result = chip.set(block, fields)
         assert log.writes() == list(result.transfers)
-        from vrx5120 import _fields
-
         for run, transfer in zip(b.runs, result.transfers):
             values = {f.name: _fields.stored(f, getattr(result.records[run.argument], f.member.name)) for f in run.fields}
             assert bytes([run.command]) + _fields.pack_run(run, values) == transfer

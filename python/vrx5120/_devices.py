@@ -45,7 +45,7 @@ class DeviceApi:
         for key, (windows, linux, argtypes) in _FUNCTIONS.items():
             name = windows if WINDOWS else linux
             try:
-                function = getattr(library.ftcspi, name)
+                function = getattr(library.ftcspi_stdcall, name)
             except AttributeError:
                 if key in _OPTIONAL:
                     continue

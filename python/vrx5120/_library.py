@@ -38,7 +38,7 @@ FTCSPI_ENV = "VRX5120_FTCSPI"
 SIMULATOR_FOLDER = "simulator" if WINDOWS else "vrx5120-simulator"
 
 # Build folders of a source checkout, most likely first.
-_BUILD_FOLDERS = ("build/native", "build")
+_BUILD_FOLDERS = ("build/win32/bin",) if WINDOWS else ("build/native", "build")
 
 
 class Library:
@@ -55,6 +55,9 @@ class Library:
             raise LibraryNotFound(f"cannot load the VRX5120 library {path}: {error}") from error
         self.path = _loaded_path(self.dll, "COMMon") or path
         self.ftcspi = _bound_ftcspi(self.dll)
+        # FTCSPI's own functions are __stdcall on 32-bit Windows; the
+        # simulated chip's control API is C there too.
+        self.ftcspi_stdcall = ctypes.WinDLL(FTCSPI_FILE) if WINDOWS else self.ftcspi
         self.ftcspi_path = _loaded_path(self.ftcspi, "ftcspi_write") if not WINDOWS else None
         self.functions: Dict[str, Callable[..., int]] = {}
         for export in self.description.exports.values():
@@ -108,7 +111,7 @@ def _bound_ftcspi(library: ctypes.CDLL) -> ctypes.CDLL:
     copy)."""
     if WINDOWS:
         # Loading by its bare name returns the module already in the process.
-        return ctypes.WinDLL(FTCSPI_FILE)
+        return ctypes.CDLL(FTCSPI_FILE)
     try:
         return ctypes.CDLL(FTCSPI_FILE, mode=os.RTLD_NOLOAD | os.RTLD_NOW)
     except OSError:
@@ -163,6 +166,8 @@ def _source_tree() -> Optional[Path]:
 def _installed() -> List[str]:
     """The installed library: in the usual library folders, else by name
     through the loader's own search."""
+    if WINDOWS:
+        return [LIBRARY_FILE]
     multiarch = sysconfig.get_config_var("MULTIARCH") or ""
     folders = ["/usr/local/lib", f"/usr/local/lib/{multiarch}", "/usr/local/lib64",
                f"/usr/lib/{multiarch}", "/usr/lib", "/usr/lib64"]
@@ -190,7 +195,8 @@ def simulator_for(library: str) -> Optional[str]:
     """The simulated FTCSPI that goes with a library file: beside it (a build
     tree) or in the installed simulator folder next to it."""
     folder = Path(library).parent
-    for candidate in (folder / SIMULATOR_FOLDER / FTCSPI_FILE, folder / FTCSPI_FILE):
+    places = (folder / SIMULATOR_FOLDER, folder.parent / SIMULATOR_FOLDER, folder)
+    for candidate in (place / FTCSPI_FILE for place in places):
         if candidate.is_file():
             return str(candidate)
     return None
