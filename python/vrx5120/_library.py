@@ -35,7 +35,7 @@ FTCSPI_ENV = "VRX5120_FTCSPI"
 
 # Where an installed library keeps the simulated FTCSPI, away from the
 # loader's search.
-SIMULATOR_FOLDER = "simulator" if WINDOWS else "vrx5120-simulator"
+SIMULATOR_FOLDER = "simulator" if WINDOWS else "vrx5120/simulator"
 
 # Build folders of a source checkout, most likely first.
 _BUILD_FOLDERS = ("build/win32/bin",) if WINDOWS else ("build/native", "build")
