@@ -1,0 +1,56 @@
+# Install rules (layout: InstallLayout.cmake): the library with its CMake
+# package and pkg-config file, the tool, the simulated chip, the README.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS VRX5120 EXPORT VRX5120Targets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES api/VRX5120.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+# find_package(VRX5120) gives VRX5120::VRX5120.
+install(EXPORT VRX5120Targets NAMESPACE VRX5120::
+  DESTINATION ${VRX5120_INSTALL_CMAKEDIR})
+configure_package_config_file(cmake/VRX5120Config.cmake.in
+  ${PROJECT_BINARY_DIR}/VRX5120Config.cmake
+  INSTALL_DESTINATION ${VRX5120_INSTALL_CMAKEDIR}
+  PATH_VARS VRX5120_INSTALL_SIMULATORDIR)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/VRX5120ConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/VRX5120Config.cmake
+              ${PROJECT_BINARY_DIR}/VRX5120ConfigVersion.cmake
+  DESTINATION ${VRX5120_INSTALL_CMAKEDIR})
+
+# pkg-config: paths relative to the .pc file, so that --prefix at install
+# time holds.
+set(pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(IS_ABSOLUTE ${CMAKE_INSTALL_LIBDIR})
+  set(VRX5120_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
+else()
+  file(RELATIVE_PATH up /root/${pc_dir} /root)
+  string(REGEX REPLACE "/$" "" up "${up}")
+  set(VRX5120_PC_PREFIX "\${pcfiledir}/${up}")
+endif()
+# As in the CMake package: the simulated chip's folder for the link check.
+set(VRX5120_PC_LINK_FTCSPI "")
+if(NOT WIN32)
+  set(VRX5120_PC_LINK_FTCSPI "-Wl,-rpath-link,\${simulatordir}")
+endif()
+configure_file(cmake/vrx5120.pc.in ${PROJECT_BINARY_DIR}/vrx5120.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/vrx5120.pc DESTINATION ${pc_dir})
+
+vrx5120_install_ftcspi(FTCSPI simulator FILES sim/vrx5120_sim.h sim/README.txt)
+
+if(TARGET vrx5120)
+  install(TARGETS vrx5120 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(NOT WIN32)
+    # The tool loads libVRX5120.so by name: from the installed library folder.
+    file(RELATIVE_PATH bin_to_lib /root/${CMAKE_INSTALL_BINDIR}
+         /root/${CMAKE_INSTALL_LIBDIR})
+    set_target_properties(vrx5120 PROPERTIES
+      INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
+  endif()
+endif()
+
+install(FILES README.md DESTINATION ${VRX5120_INSTALL_DOCDIR})

@@ -1,0 +1,42 @@
+# Where `cmake --install` (and the packages) put things.
+#
+#   Linux                                   Windows (ZIP)
+#   lib/libVRX5120.so.1 (+ links)            bin/VRX5120.dll
+#   include/VRX5120.h                        include/VRX5120.h
+#   lib/cmake/VRX5120/, lib/pkgconfig/       lib/libVRX5120.dll.a, ...
+#   bin/vrx5120                              bin/vrx5120.exe
+#   lib/vrx5120/simulator/libFTCSPI.so       simulator/FTCSPI.dll
+#   share/doc/VRX5120/README.md              README.md
+#
+# Every FTCSPI this project builds gets a folder of its own
+# (vrx5120_install_ftcspi): never the library folder, where it would be taken
+# for the vendor's libFTCSPI.so. libVRX5120.so looks for its FTCSPI beside
+# itself only, so a program picks one with LD_LIBRARY_PATH.
+include(GNUInstallDirs)
+
+if(WIN32)
+  set(VRX5120_INSTALL_FTCSPI_BASE .)
+  set(VRX5120_INSTALL_DOCDIR .)
+else()
+  # Files of this project that are no library for other programs.
+  set(VRX5120_INSTALL_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/vrx5120)
+  set(VRX5120_INSTALL_FTCSPI_BASE ${VRX5120_INSTALL_PRIVATE_LIBDIR})
+  set(VRX5120_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+endif()
+set(VRX5120_INSTALL_SIMULATORDIR ${VRX5120_INSTALL_FTCSPI_BASE}/simulator)
+set(VRX5120_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/VRX5120)
+
+# vrx5120_install_ftcspi(<target> <folder> [FILES <file>...])
+# Installs an FTCSPI library built here into <folder> of its own (under
+# lib/vrx5120/ on Linux, at the top on Windows), with the given files.
+function(vrx5120_install_ftcspi target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "FILES")
+  set(dir ${VRX5120_INSTALL_FTCSPI_BASE}/${folder})
+  install(TARGETS ${target}
+    RUNTIME DESTINATION ${dir}
+    LIBRARY DESTINATION ${dir}
+    ARCHIVE DESTINATION ${dir} EXCLUDE_FROM_ALL)
+  if(arg_FILES)
+    install(FILES ${arg_FILES} DESTINATION ${dir})
+  endif()
+endfunction()
