@@ -25,7 +25,7 @@ constexpr double kWriteSeconds = 2.55;  // write_reg's settling waits
 std::string write_block_list() {
   std::string names;
   for (const std::string_view block : write_blocks())
-    names += " " + std::string(block);
+    names.append(" ").append(block);
   return names;
 }
 
