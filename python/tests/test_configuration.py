@@ -33,7 +33,8 @@ def test_full_configuration_and_read_back(vrx5120_sim, tmp_path):
     chip = vrx5120_sim.chip
     path = tmp_path / "config.json"
     path.write_text(json.dumps(CONFIGURATION))
-    result = chip.write_configuration(path)
+    with pytest.warns(UserWarning, match=r"COMMon\.b2 is not sent by write_reg"):
+        result = chip.write_configuration(path)
     assert result.limited == {
         "TXCFG.b4_2": (9, 4),
         "PLLCFG.b4_3": (3, 2),
@@ -77,6 +78,7 @@ def test_write_reg_failure_raises_after_all_nine(vrx5120_sim):
 )
 def test_bad_configuration_sends_nothing(vrx5120_sim, change, message):
     configuration = {k: dict(v) for k, v in CONFIGURATION.items()}
+    del configuration["COMMon"]["b2"]
     change(configuration)
     with pytest.raises(ValueError, match=message):
         vrx5120_sim.chip.write_configuration(configuration)

@@ -86,3 +86,25 @@ def test_an_ftcspi_chosen_by_path_serves_a_real_adapters_calls(chip):
     lines = run.stdout.splitlines()
     assert lines[0].startswith("not simulated: Chip(simulated=True) needs the simulated FTCSPI"), run.stderr
     assert lines[1:] == ["[('VRX5120 Sim A', True)]", "0180 128 3000000", "1 invalid handle"]
+
+
+def test_the_packaged_description_is_the_builds(chip):
+    """registers.json in the package is the one the build writes from the
+    library's tables and header (refresh: copy it from the build tree)."""
+    import json
+
+    import pytest
+
+    built = Path(chip.library.path).parent / "registers.json"
+    if not built.is_file():
+        pytest.skip("needs the build tree's registers.json")
+    assert records.DESCRIPTION.raw == json.loads(built.read_text())
+
+
+def test_the_table_checks_command_byte_layout_is_the_descriptions():
+    from vrx5120 import _table
+
+    for run in records.DESCRIPTION.runs:
+        assert run.command & _table.READ_FLAG == 0
+        assert run.command & _table.ADDRESS_MASK == run.first_register
+        assert (run.command & _table.LENGTH_CODE) >> 5 == run.registers - 1

@@ -6,7 +6,6 @@ import ctypes
 import itertools
 import json
 import os
-import re
 import threading
 import warnings
 import weakref
@@ -22,7 +21,6 @@ Progress = Callable[[int, int], None]
 TableInput = Union[str, "os.PathLike[str]", Sequence[Sequence[object]]]
 
 _LAST_REGISTER = 0x1F
-_OUT_BYTE = re.compile(r"bits(\d+)_(\d+)$")
 
 # Simulated chips get handles of their own, so that each has its own
 # register file in the simulated FTCSPI.
@@ -209,16 +207,22 @@ class Chip:
             if after != before[f.name]:
                 limited[f.name] = (given.get(f.name, _fields.as_given(f, before[f.name])), _fields.as_given(f, after))
         if output is not None:
-            transfers: Tuple[bytes, ...] = (_sent_bytes(output),)
+            transfers: Tuple[bytes, ...] = (bytes(getattr(output, m) for m in b.output_members),)
         else:
             transfers = tuple(
                 bytes([run.command]) + _fields.pack_run(run, _values_of(run, records)) for run in b.runs
             )
-        tuning_word = int.from_bytes(transfers[0][1:], "big") if b.scalars else None
+        word = self._description.freqnco_word
+        tuning_word = int.from_bytes(transfers[0][1:], "big") if b.name == word.export else None
         result = SetResult(b.name, b"".join(transfers), transfers, limited, all_records, tuning_word)
         if status != 0:
-            # Zero clock divisor: nothing sent, no record touched.
-            if status == ZERO_CLOCK_DIVISOR and output is not None and not any(bytes(output)):
+            # Zero clock divisor, told by the divisor itself (a failing
+            # FTCSPI may return 0xffffffff too): nothing sent, no record touched.
+            if (
+                b.name == word.export
+                and status == word.zero_divisor_result
+                and word.divisor(scalars["clock"], scalars["multiplier_code"]) == 0
+            ):
                 error = VRX5120Error(b.export.name, ZERO_CLOCK_DIVISOR)
                 result = SetResult(b.name, b"", (), {}, all_records, None)
             else:
@@ -243,64 +247,59 @@ class Chip:
         if not isinstance(configuration, Mapping):
             configuration = _read_configuration(os.fspath(configuration))
         name = "write_configuration"
-        order = self._description.write_reg_blocks
-        export = self._description.exports["write_reg"]
-        records: Dict[str, ctypes.Structure] = {}
+        steps = {step.run.name: step for step in self._description.write_steps}
+        order = " ".join(steps)
+        records = {s.argument: self.library.records[s.run.record]() for s in steps.values()}
         given: Dict[str, int] = {}
-        fields_of: Dict[str, Field] = {}
         seen = set()
         for key, values in configuration.items():
-            block = next((self._description.blocks[b] for b in order if b.lower() == str(key).lower()), None)
-            if block is None:
+            step = next((s for b, s in steps.items() if b.lower() == str(key).lower()), None)
+            if step is None:
                 other = any(b.lower() == str(key).lower() for b in self._description.blocks)
-                reason = (f"{key!r} is not written by write_reg (use set)" if other else f"unknown record {key!r}")
-                raise ValueError(f"{name}: {reason} (records: {' '.join(order)})")
-            if block.name in seen:
-                raise ValueError(f"{name}: {block.name} is given twice")
-            seen.add(block.name)
+                reason = f"{key!r} is not written by write_reg (use set)" if other else f"unknown record {key!r}"
+                raise ValueError(f"{name}: {reason} (records: {order})")
+            block = step.run.name
+            if block in seen:
+                raise ValueError(f"{name}: {block} is given twice")
+            seen.add(block)
             if not isinstance(values, Mapping):
-                raise ValueError(f"{name}: {block.name} must be a mapping of field: value")
-            run = block.runs[0]
-            argument = next(a for a in export.arguments if a.record == run.record)
-            record = records.setdefault(argument.name, self.library.records[run.record]())
-            where = f"{name}: {block.name}"
+                raise ValueError(f"{name}: {block} must be a mapping of field: value")
+            where = f"{name}: {block}"
+            # The record's fields, as its block export takes them.
+            fields = self._description.blocks[block].fields
             done = set()
-            for key2, value in values.items():
+            for field_name, value in values.items():
                 try:
-                    field = _fields.find(run.fields, str(key2))
+                    field = _fields.find(fields, str(field_name))
                 except KeyError:
-                    raise ValueError(
-                        f"{where}: unknown field {key2!r} (fields: {_fields.names(run.fields)})"
-                    ) from None
+                    raise ValueError(f"{where}: unknown field {field_name!r} (fields: {_fields.names(fields)})") from None
                 if field.name in done:
                     raise ValueError(f"{where}: {field.name} is given twice")
                 done.add(field.name)
                 number = _fields.parse_value(field, value, where)
-                qualified = f"{block.name}.{field.name}"
-                given[qualified] = number
-                fields_of[qualified] = field
-                setattr(record, field.member.name, _fields.stored(field, number))
-        missing = [b for b in order if b not in seen]
+                if number and all(f.member != field.member for f in step.run.fields):
+                    warnings.warn(f"{block}.{field.name} is not sent by write_reg; use set({block!r}) for it", stacklevel=2)
+                given[f"{block}.{field.name}"] = number
+                setattr(records[step.argument], field.member.name, _fields.stored(field, number))
+        missing = [b for b in steps if b not in seen]
         if missing:
-            raise ValueError(f"{name}: no {missing[0]} record; write_reg writes all nine: {' '.join(order)}")
-        before = {}
-        for block_name in order:
-            run = self._description.blocks[block_name].runs[0]
-            argument = next(a for a in export.arguments if a.record == run.record)
-            for f in run.fields:
-                before[f"{block_name}.{f.name}"] = (argument.name, f, _member(records[argument.name], f))
-        arguments = [
-            self.handle if a.name == "handle" else ctypes.byref(records[a.name]) for a in export.arguments
-        ]
-        status = self._function("write_reg")(*arguments)
+            raise ValueError(f"{name}: no {missing[0]} record; write_reg writes all nine: {order}")
+        before = {
+            f"{block}.{f.name}": (step.argument, f, _member(records[step.argument], f))
+            for block, step in steps.items()
+            for f in step.run.fields
+        }
+        export = self._description.exports["write_reg"]
+        arguments = [self.handle if a.ctype else ctypes.byref(records[a.name]) for a in export.arguments]
+        status = self._function(export.name)(*arguments)
         limited = {}
-        for qualified, (argument_name, f, old) in before.items():
-            new = _member(records[argument_name], f)
+        for qualified, (argument, f, old) in before.items():
+            new = _member(records[argument], f)
             if new != old:
                 limited[qualified] = (given.get(qualified, _fields.as_given(f, old)), _fields.as_given(f, new))
         result = WriteResult(limited, records)
         if status != 0:
-            error = VRX5120Error("write_reg", status & 0xFFFFFFFF)
+            error = VRX5120Error(export.name, status & 0xFFFFFFFF)
             error.result = result  # type: ignore[attr-defined]
             raise error
         return result
@@ -438,16 +437,6 @@ def _member(record: ctypes.Structure, field: Field) -> int:
 
 def _values_of(run: Run, records: Mapping[str, ctypes.Structure]) -> Dict[str, int]:
     return {f.name: _member(records[f.argument], f) for f in run.fields}
-
-
-def _sent_bytes(output: ctypes.Structure) -> bytes:
-    """An output record's bytes in sending order: the command byte, then the
-    data bytes from the highest bits down (the members say which bits)."""
-    names = [name for name, _ in output._fields_]
-    data = sorted(
-        (n for n in names if _OUT_BYTE.match(n)), key=lambda n: -int(_OUT_BYTE.match(n).group(1))  # type: ignore[union-attr]
-    )
-    return bytes([getattr(output, "command")] + [getattr(output, n) for n in data])
 
 
 def _read_configuration(path: str) -> Mapping[str, Any]:

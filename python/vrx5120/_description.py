@@ -116,17 +116,14 @@ class Run:
     """Registers sent as one transfer: first data byte to first_register,
     holding the highest bits, each further byte to the next lower one."""
 
-    name: str  # "TXCFG"; DAC_Current's runs by their record: "PLLTest"
+    name: str  # "TXCFG", "minus"; DAC_Current's runs by record: "PLLTest"
     argument: str
     record: str
     first_register: int
     registers: int
     command: int
     fields: Tuple[Field, ...]
-
-    @property
-    def addresses(self) -> Tuple[int, ...]:
-        return tuple(self.first_register - i for i in range(self.registers))
+    addresses: Tuple[int, ...]  # in sending order, first_register first
 
 
 @dataclass(frozen=True)
@@ -138,10 +135,33 @@ class Block:
     runs: Tuple[Run, ...]
     scalars: Tuple[Argument, ...]  # FREQNCO's clock and multiplier_code
     output: Optional[Argument]  # the record that echoes the bytes sent
+    output_members: Tuple[str, ...]  # its members in sending order
 
     @property
     def fields(self) -> Tuple[Field, ...]:
         return tuple(f for run in self.runs for f in run.fields)
+
+
+@dataclass(frozen=True)
+class FreqncoWord:
+    """FREQNCO sends W = low 32 bits of (frequency * 2**32) / (k * clock mod
+    2**32) in the frequency field's place; a zero divisor sends nothing."""
+
+    export: str
+    replaces: str
+    multipliers: Dict[str, int]  # "0", "1", ..., "other" -> k
+    zero_divisor_result: int
+
+    def divisor(self, clock: int, multiplier_code: int) -> int:
+        k = self.multipliers.get(str(multiplier_code), self.multipliers["other"])
+        return (k * clock) & 0xFFFFFFFF
+
+
+@dataclass(frozen=True)
+class WriteStep:
+    argument: str
+    wait_ms: int
+    run: Run
 
 
 @dataclass
@@ -149,11 +169,16 @@ class Description:
     records: Dict[str, Record]
     aliases: Dict[str, str]
     exports: Dict[str, Export]
-    blocks: Dict[str, Block]
+    blocks: Dict[str, Block]  # the block exports, DAC_Current and minus
     runs: List[Run]  # every run, in ascending register order
     read_back: Tuple[int, ...]
-    write_reg_blocks: Tuple[str, ...]
+    write_steps: Tuple[WriteStep, ...]
+    freqnco_word: FreqncoWord
     raw: Dict[str, Any] = field(repr=False, default_factory=dict)
+
+    @property
+    def write_reg_blocks(self) -> Tuple[str, ...]:
+        return tuple(step.run.name for step in self.write_steps)
 
     def record(self, name: str) -> Record:
         return self.records[self.aliases.get(name, name)]
@@ -173,14 +198,16 @@ def _record(name: str, raw: Dict[str, Any]) -> Record:
 
 
 def _argument(raw: Dict[str, Any]) -> Argument:
-    if "record" in raw:
-        return Argument(raw["name"], record=raw["record"], const=raw.get("const", False))
+    if raw["kind"] == "record":
+        return Argument(raw["name"], record=raw["record"], const=raw["const"])
     return Argument(raw["name"], ctype=raw["type"])
 
 
 def parse(raw: Dict[str, Any]) -> Description:
+    """The description from registers.json (its schema is in the comment of
+    the program that writes it, describe/registers_json.cpp)."""
     records = {name: _record(name, r) for name, r in raw["records"].items()}
-    aliases = dict(raw.get("aliases", {}))
+    aliases = dict(raw["aliases"])
 
     def record_of(name: str) -> Record:
         return records[aliases.get(name, name)]
@@ -189,59 +216,53 @@ def parse(raw: Dict[str, Any]) -> Description:
         e["name"]: Export(e["name"], tuple(_argument(a) for a in e["arguments"]))
         for e in raw["exports"]
     }
-    blocks: Dict[str, Block] = {}
-    runs: List[Run] = []
-    for b in raw["blocks"]:
-        export = exports[b.get("export", b["name"])]
-        qualified = len(b["runs"]) > 1
-        block_runs = []
-        for r in b["runs"]:
-            argument = export.argument(r["record"])
-            assert argument.record is not None
-            record = record_of(argument.record)
-            run_name = argument.record if qualified else b["name"]
-            fields = []
-            for f in r["fields"]:
-                slices = tuple(Slice(*s) for s in f["slices"])
-                member = record.member(f["member"])
-                name = f"{run_name}.{f['member']}" if qualified else f["member"]
-                register_name = f["member"]
-                if f.get("tuning_word"):
-                    register_name = f"b{slices[0].high}_{slices[-1].low}"
-                fields.append(
-                    Field(
-                        name=name,
-                        argument=argument.name,
-                        record=argument.record,
-                        member=member,
-                        slices=slices,
-                        flag=bool(f.get("flag")),
-                        masked=not f.get("flag") and not f.get("unmasked"),
-                        limit=f.get("limit"),
-                        write_back=bool(f.get("write_back")),
-                        register_name=register_name,
-                    )
+
+    def run_of(r: Dict[str, Any], argument: str, qualified: bool) -> Run:
+        record = record_of(r["record"])
+        fields = []
+        for f in r["fields"]:
+            fields.append(
+                Field(
+                    name=f"{r['name']}.{f['member']}" if qualified else f["member"],
+                    argument=argument,
+                    record=r["record"],
+                    member=record.member(f["member"]),
+                    slices=tuple(Slice(s["msb"], s["lsb"], s["value_lsb"]) for s in f["slices"]),
+                    flag=f["kind"] == "flag",
+                    masked=f["masked"],
+                    limit=f["limit"],
+                    write_back=f["written_back"],
+                    register_name=f["register_name"],
                 )
-            run = Run(
-                run_name,
-                argument.name,
-                argument.record,
-                r["first_register"],
-                r["registers"],
-                r["command"],
-                tuple(fields),
             )
-            block_runs.append(run)
-            runs.append(run)
-        inputs = {run.argument for run in block_runs}
-        scalars = tuple(a for a in export.arguments if a.ctype and a.name != "handle")
-        outputs = [
-            a for a in export.arguments if a.record and not a.const and a.name not in inputs
-        ]
-        blocks[b["name"]] = Block(
-            b["name"], export, tuple(block_runs), scalars, outputs[0] if outputs else None
+        return Run(
+            r["name"],
+            argument,
+            r["record"],
+            r["address"],
+            r["data_bytes"],
+            r["command"],
+            tuple(fields),
+            tuple(r["registers"]),
         )
-    runs.sort(key=lambda run: run.first_register)
+
+    blocks: Dict[str, Block] = {}
+    for b in raw["blocks"]:
+        export = exports[b["export"]]
+        argument = next(a for a in export.arguments if a.record == b["input"])
+        output = next(a for a in export.arguments if a.record == b["output"])
+        scalars = tuple(a for a in export.arguments if a.ctype and a.name != "handle")
+        run = run_of(b["run"], argument.name, False)
+        blocks[b["export"]] = Block(b["export"], export, (run,), scalars, output, tuple(b["output_members"]))
+    for name, steps in raw["test_registers"].items():
+        export = exports[name]
+        qualified = len(steps) > 1
+        runs = tuple(run_of(s["run"], s["argument"], qualified) for s in steps)
+        blocks[name] = Block(name, export, runs, (), None, ())
+    runs = sorted((run_of(r, "", False) for r in raw["runs"]), key=lambda r: r.first_register)
+    write_reg = raw["write_reg"]
+    steps = tuple(WriteStep(s["argument"], s["wait_ms"], run_of(s["run"], s["argument"], False)) for s in write_reg["steps"])
+    word = raw["freqnco_word"]
     return Description(
         records=records,
         aliases=aliases,
@@ -249,7 +270,8 @@ def parse(raw: Dict[str, Any]) -> Description:
         blocks=blocks,
         runs=runs,
         read_back=tuple(raw["read_back"]),
-        write_reg_blocks=tuple(raw["write_reg"]["blocks"]),
+        write_steps=steps,
+        freqnco_word=FreqncoWord(word["export"], word["replaces"], dict(word["multipliers"]), word["zero_divisor_result"]),
         raw=raw,
     )
 
