@@ -5,7 +5,6 @@ import subprocess
 import sys
 from pathlib import Path
 
-import vrx5120
 from vrx5120 import records
 
 
