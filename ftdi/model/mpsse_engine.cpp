@@ -60,7 +60,9 @@ std::size_t MpsseEngine::command_length(const std::uint8_t* bytes,
       length = writes ? 3 : 2;
     } else if ((opcode & (kWriteDo | kReadDi)) != 0) {
       if (count < 3) return 0;
-      length = 3 + (writes ? (bytes[1] | bytes[2] << 8) + 1U : 0U);
+      length =
+          3 +
+          (writes ? static_cast<std::size_t>(bytes[1] | bytes[2] << 8) + 1 : 0);
     }
   } else if (opcode == kSetLowByte || opcode == kSetHighByte ||
              opcode == kClockDivisor) {
@@ -136,7 +138,8 @@ void MpsseEngine::shift(const std::uint8_t* command, std::size_t length) {
       (low_direction_ & kDi) != 0)
     ++unmodelled_;  // shifting needs SK and DO out, DI in
   const bool bit_mode = (opcode & kBitMode) != 0;
-  const std::size_t units = bit_mode ? 1 : (command[1] | command[2] << 8) + 1U;
+  const std::size_t units =
+      bit_mode ? 1 : static_cast<std::size_t>(command[1] | command[2] << 8) + 1;
   const std::uint32_t bits_per_unit = bit_mode ? command[1] + 1U : 8U;
   const std::uint8_t* data = command + (bit_mode ? 2 : 3);
   (void)length;
@@ -148,7 +151,7 @@ void MpsseEngine::shift(const std::uint8_t* command, std::size_t length) {
       const bool in_bit = clock_one_bit(opcode, writes && out_bit);
       in = lsb_first
                ? static_cast<std::uint8_t>(in >> 1U | (in_bit ? 0x80U : 0U))
-               : static_cast<std::uint8_t>(in << 1U | (in_bit ? 1U : 0U));
+               : static_cast<std::uint8_t>((in << 1) | (in_bit ? 1 : 0));
     }
     if (reads) reply(in);
   }

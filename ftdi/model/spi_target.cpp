@@ -43,7 +43,7 @@ void SpiTarget::end_frame() {
 }
 
 void SpiTarget::rising_edge(bool data_out) {
-  shift_in_ = static_cast<std::uint8_t>(shift_in_ << 1U | (data_out ? 1U : 0U));
+  shift_in_ = static_cast<std::uint8_t>((shift_in_ << 1) | (data_out ? 1 : 0));
   if (++bits_in_ < 8) return;
   bits_in_ = 0;
   take_byte(shift_in_);
