@@ -33,6 +33,10 @@ int run_set(Session& session, const std::string& block,
 int run_write(Session& session, const std::filesystem::path& config);
 int run_demo(Session& session, const std::string& library);
 
+struct GlobalOptions;
+// Lists the adapters of the FTCSPI that the library loads; no transfer.
+int run_devices(const GlobalOptions& options, bool json, std::ostream& out);
+
 // Shared by apply and demo: sends every row; failed rows are reported and
 // the rest still sent. Returns the number of failed rows.
 std::size_t send_table(Session& session, const RegisterTable& table,

@@ -32,11 +32,18 @@ FARPROC find(HMODULE module, const char* name) {
 
 DynamicLibrary::DynamicLibrary(const std::filesystem::path& path)
     : path_(path) {
-  // With a full path, the library's own folder is searched for the DLLs it
-  // imports (FTCSPI.dll beside VRX5120.dll), as for an application.
-  const DWORD flags =
-      path.has_parent_path() ? LOAD_WITH_ALTERED_SEARCH_PATH : 0;
-  handle_ = LoadLibraryExW(path.wstring().c_str(), nullptr, flags);
+  // With a path, the library's own folder is searched for the DLLs it
+  // imports (FTCSPI.dll beside VRX5120.dll), as for an application. That
+  // search needs a fully qualified path ("/x" and "..\x" are not).
+  DWORD flags = 0;
+  std::filesystem::path file = path;
+  if (path.has_parent_path()) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    if (!error) file = full;
+    flags = LOAD_WITH_ALTERED_SEARCH_PATH;
+  }
+  handle_ = LoadLibraryExW(file.wstring().c_str(), nullptr, flags);
   if (handle_ == nullptr)
     throw ToolError(kExitNoLibrary,
                     "cannot load " + path.string() + ": " + last_error_text());
@@ -54,6 +61,29 @@ void* DynamicLibrary::dependency_symbol(const char* module,
                                         const char* name) const {
   const std::string file = std::string(module) + ".dll";
   return reinterpret_cast<void*>(find(GetModuleHandleA(file.c_str()), name));
+}
+
+namespace {
+std::string file_of(HMODULE module) {
+  char file[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(module, file, MAX_PATH);
+  return length == 0 || length == MAX_PATH ? std::string() : file;
+}
+}  // namespace
+
+std::string DynamicLibrary::dependency_path(const char* module) const {
+  const HMODULE found =
+      GetModuleHandleA((std::string(module) + ".dll").c_str());
+  return found == nullptr ? std::string() : file_of(found);
+}
+
+std::string DynamicLibrary::module_of(const void* address) {
+  HMODULE module = nullptr;
+  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          static_cast<LPCSTR>(address), &module))
+    return {};
+  return file_of(module);
 }
 
 std::string shared_library_name(const std::string& base) {
@@ -83,10 +113,23 @@ void* DynamicLibrary::symbol(const char* name) const {
   return dlsym(handle_, name);
 }
 
-// dlsym on a library handle searches the libraries it pulled in as well.
+// The loader resolves a library's references in the global scope first
+// (the program and anything preloaded), then in the library's own
+// dependency tree, which dlsym on its handle searches.
 void* DynamicLibrary::dependency_symbol(const char* /*module*/,
                                         const char* name) const {
+  if (void* global = dlsym(RTLD_DEFAULT, name)) return global;
   return dlsym(handle_, name);
+}
+
+std::string DynamicLibrary::dependency_path(const char* /*module*/) const {
+  return {};
+}
+
+std::string DynamicLibrary::module_of(const void* address) {
+  Dl_info info{};
+  if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
+  return info.dli_fname;
 }
 
 std::string shared_library_name(const std::string& base) {

@@ -16,9 +16,15 @@ class DynamicLibrary {
 
   // The symbol, or nullptr when the library does not define it.
   void* symbol(const char* name) const;
-  // The symbol from a library that this one loaded (POSIX: anywhere in its
-  // dependency tree; Windows: the named module), or nullptr.
+  // The symbol from a library that this one loaded, or nullptr. POSIX: as
+  // the loader resolved this library's own references, preloaded libraries
+  // first, then its dependency tree. Windows: from the named module.
   void* dependency_symbol(const char* module, const char* name) const;
+  // Windows: the file of the named module ("FTCSPI" for FTCSPI.dll) if it is
+  // loaded, else "".
+  std::string dependency_path(const char* module) const;
+  // The file of the loaded module that holds address, or "".
+  static std::string module_of(const void* address);
 
   const std::filesystem::path& path() const { return path_; }
 

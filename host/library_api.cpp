@@ -1,6 +1,6 @@
 #include "library_api.h"
 
-#include "numbers.h"
+#include "ftcspi_status_text.h"
 #include "tool_error.h"
 
 namespace vrxtool {
@@ -43,9 +43,7 @@ std::string describe_result(std::int32_t result, ResultSource source) {
   if (source == ResultSource::kFreqnco && result == VRX5120_ZERO_CLOCK_DIVISOR)
     return "zero clock divisor (clock is 0, or multiplier x clock is a "
            "multiple of 2^32); nothing was sent";
-  const auto status = static_cast<std::uint32_t>(result);
-  return "FTCSPI status " + std::to_string(status) + " (" + hex(status, 8) +
-         ")";
+  return describe_ftcspi_status(static_cast<std::uint32_t>(result));
 }
 
 void check_result(std::int32_t result, const std::string& what,

@@ -33,7 +33,7 @@ LibraryApi bind_library_api(const DynamicLibrary& library);
 // export -1 is FTCSPI status 0xffffffff.
 enum class ResultSource { kFtcspiOnly, kFreqnco };
 
-// The meaning of a result code: "FTCSPI status 4 (0x00000004)".
+// The meaning of a result code: "FTCSPI status 4, I/O error".
 std::string describe_result(std::int32_t result,
                             ResultSource source = ResultSource::kFtcspiOnly);
 // Throws ToolError (kExitCallFailed) "<what> failed: <description>" unless

@@ -19,6 +19,7 @@ struct Commands {
   CLI::App* set;
   CLI::App* write;
   CLI::App* demo;
+  CLI::App* devices;
   std::string table;
   bool verify = false;
   std::string target;
@@ -107,10 +108,17 @@ Commands add_commands(CLI::App& app) {
 
   c.demo = app.add_subcommand(
       "demo", "a short tour on a fresh simulated chip of its own");
+
+  c.devices = app.add_subcommand(
+      "devices",
+      "list the FTCSPI adapters: index, name, location ID, whether it can be "
+      "opened");
+  c.devices->add_flag("--json", c.json, "output JSON for scripts");
   return c;
 }
 
 int run_command(const Commands& c, const GlobalOptions& options) {
+  if (c.devices->parsed()) return run_devices(options, c.json, std::cout);
   ChipSession chip(options, c.demo->parsed());
   Progress progress(Progress::detect_mode(options.quiet));
   Session session{chip.api(), options.handle, chip.sim(), progress, std::cout};

@@ -15,6 +15,7 @@ enum ExitStatus : int {
   // Sent, then a later step failed: the state file or call log could not
   // be written, or the results could not be put out.
   kExitAfterSending = 5,
+  kExitNoAdapter = 6,  // no adapter, or not the one asked for, or in use
 };
 
 class ToolError : public std::runtime_error {

@@ -42,7 +42,7 @@ tool_case(apply_unreadable_table
 tool_case(apply_failed_row_is_reported_and_verify_shows_it
   ARGS -q --sim-fail 3:4 apply @FIXTURES@/good-table.csv --verify
   EXIT 4
-  STDERR "good-table.csv:5: row 0x4b,0x12: load_excel failed: FTCSPI status 4 \\(0x00000004\\)"
+  STDERR "good-table.csv:5: row 0x4b,0x12: load_excel failed: FTCSPI status 4, I/O error"
          "1 of 5 rows failed"
   STDOUT "verify: register 0x0b \\(DAC_A_CFG\\) reads 0x00, line 5 wrote 0x12"
          "verify: 4 registers written, 1 read back differently"
@@ -107,7 +107,7 @@ tool_case(set_ftcspi_failure_is_named
   ARGS --sim-fail 1:0xdeadbeef set TXCFG b7=1
   EXIT 4
   STDOUT "TXCFG: sent 0x01 0x80"
-  STDERR "TXCFG failed: FTCSPI status 3735928559 \\(0xdeadbeef\\)")
+  STDERR "TXCFG failed: FTCSPI status 3735928559 \\(0xdeadbeef\\), not an FTCSPI status")
 
 # ---- read: each block decoded from what set packed --------------------------
 tool_case(read_common
@@ -163,7 +163,7 @@ tool_case(read_unknown_block
   STDERR "'TXCFGG' is neither a register address")
 tool_case(read_failure_is_named
   ARGS --sim-fail 2:5 read PHINCO EXIT 4
-  STDERR "read_reg failed: FTCSPI status 5 \\(0x00000005\\)")
+  STDERR "read_reg failed: FTCSPI status 5, insufficient resources")
 
 # ---- write ---------------------------------------------------------------
 tool_case(write_sends_nine_runs_and_reports_limits
@@ -190,7 +190,7 @@ tool_case(write_unreadable_file
   STDERR "cannot read configuration")
 tool_case(write_failure_is_named
   ARGS -q --sim-fail 4:9 write @FIXTURES@/good-config.json EXIT 4
-  STDERR "write_reg failed: FTCSPI status 9"
+  STDERR "write_reg failed: FTCSPI status 9, EEPROM or device write error"
   LOG "write 0x66 0x12 0x34 0x56 0x78 \\(status 9\\)\nwrite 0x28")
 
 # ---- state, library, command line -------------------------------------------
@@ -226,3 +226,24 @@ tool_case(demo_tours_a_fresh_chip
          "FREQNCO: sent 0x66 0x06 0x66 0x66 0x66"
          "0x01 +TXCFG +0xb3 +b7=1 b6=0 b5=1 b4_2=4 b1_0=3\n"
          "0x1d..0x1c +DAC_B_AUX +0x03 0xff +b15=0 b9_0=0x3ff\n")
+
+# ---- adapters --------------------------------------------------------------
+tool_case(devices_lists_the_default_adapter
+  ARGS devices EXIT 0 NOTHING_SENT
+  STDOUT "^# +name +location +can be opened\n0 +VRX5120 Sim A +0x101 +yes\n$"
+  DEVICE_LOG "^open \"VRX5120 Sim A\"@0x00000101 -> 0x[0-9a-f]+\nclose 0x")
+tool_case(devices_json_shows_one_in_use
+  ENV "VRXSIM_ADAPTERS=Bench A@0x1011,Bench A@0x2021!busy"
+  ARGS devices --json EXIT 0 NOTHING_SENT
+  STDOUT "\"index\": 1,\n +\"name\": \"Bench A\",\n +\"location\": 8225,\n +\"device\": \"Bench A@0x2021\",\n +\"can_open\": false,\n +\"status\": 27,\n +\"status_text\": \"FTCSPI status 27, device in use\""
+         "\"device\": \"Bench A@0x1011\",\n +\"can_open\": true"
+  DEVICE_LOG "open \"Bench A\"@0x00002021 status 27\n")
+tool_case(devices_none
+  ENV VRXSIM_ADAPTERS=none ARGS devices EXIT 6 NOTHING_SENT
+  STDERR "no FTCSPI adapter found: plug the board's adapter in")
+# FTCSPI's own text of a status stands beside the tool's name for it.
+tool_case(devices_on_a_vendor_like_ftcspi
+  VENDOR ENV "VRXSIM_ADAPTERS=A@1!busy,B@2"
+  ARGS devices EXIT 0
+  STDOUT "0 +A +0x1 +no: FTCSPI status 27, device in use \\(FTCSPI: status 27 of the vendor-like FTCSPI\\)\n1 +B +0x2 +yes\n"
+  STDERR "FTCSPI library: .*vendor-like-ftcspi")

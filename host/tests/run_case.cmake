@@ -1,23 +1,59 @@
 # Runs one case of cases.cmake: the tool as a process on fixture files, then
 # its exit status, stdout, stderr and the simulated chip's call log checked.
 # -DCASE=name -DTOOL=path [-DEMULATOR=wine] -DFIXTURES=dir -DWORK=dir
+# -DVENDOR_ENV=VAR=VALUE -DVENDOR_ARGS=args: how the tool runs on the
+# vendor-like FTCSPI (no control API) instead of the simulated one.
 cmake_minimum_required(VERSION 3.25)
 
 function(fail what)
   message(FATAL_ERROR "${CASE}: ${what}\n--- stdout:\n${out}\n--- stderr:\n${err}"
-                      "\n--- call log:\n${log}")
+                      "\n--- call log:\n${log}\n--- device log:\n${devices}")
 endfunction()
 
-# Runs the tool with the case's state file and call log; sets rc, out, err.
+# Every adapter the simulated FTCSPI opened was closed again: each
+# "open ... -> H" in its device log has a later "close H" that succeeded.
+function(expect_paired text)
+  string(REPLACE "\n" ";" lines "${text}")
+  set(open)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^open .* -> (0x[0-9a-f]+)$")
+      list(APPEND open ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^close (0x[0-9a-f]+)$")
+      list(FIND open ${CMAKE_MATCH_1} at)
+      if(at EQUAL -1)
+        fail("${line}: a handle that was not open")
+      endif()
+      list(REMOVE_AT open ${at})
+    endif()
+  endforeach()
+  if(open)
+    fail("left open: ${open}")
+  endif()
+endfunction()
+
+# Runs the tool with the case's state file, call log and device log (on the
+# vendor-like FTCSPI without the first two); sets rc, out, err. The device
+# log holds this run alone and shows every open paired with a close.
 function(run_tool)
   set(args ${ARGN})
   list(TRANSFORM args REPLACE "@FIXTURES@" "${FIXTURES}")
   list(TRANSFORM args REPLACE "@WORK@" "${WORK}")
+  if(vendor)
+    set(before ${VENDOR_ARGS})
+  else()
+    set(before --state ${WORK}/state --sim-log ${WORK}/calls.log)
+  endif()
+  file(REMOVE ${WORK}/devices.log)
   execute_process(
-    COMMAND ${EMULATOR} ${TOOL} --state ${WORK}/state --sim-log ${WORK}/calls.log
-            ${args}
+    COMMAND ${EMULATOR} ${TOOL} ${before} ${args}
     WORKING_DIRECTORY ${WORK}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  read_if_exists(${WORK}/devices.log devices)
+  if(devices STREQUAL "<missing>")
+    set(devices "")
+  endif()
+  set(devices "${devices}" PARENT_SCOPE)
+  expect_paired("${devices}")
   # Windows text streams end lines with \r\n.
   string(REPLACE "\r\n" "\n" out "${out}")
   string(REPLACE "\r\n" "\n" err "${err}")
@@ -45,15 +81,32 @@ endfunction()
 
 # SETUP: commands run first, separated by "&&"; STATE: a state file to start
 # from; NOTHING_SENT: the call log is empty and the state file (seeded with
-# seed-state unless STATE or SETUP say otherwise) unchanged.
+# seed-state unless STATE or SETUP say otherwise) unchanged. ENV: VAR=VALUE
+# for every run; VENDOR: on the vendor-like FTCSPI; DEVICE_LOG: regexes the
+# main run's device log must match.
 function(tool_case name)
   if(NOT name STREQUAL CASE)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NOTHING_SENT;STATE_UNCHANGED"
-    "EXIT;STATE" "SETUP;ARGS;STDOUT;STDERR;LOG;NOT_STDERR")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NOTHING_SENT;STATE_UNCHANGED;VENDOR"
+    "EXIT;STATE" "SETUP;ARGS;STDOUT;STDERR;LOG;NOT_STDERR;ENV;DEVICE_LOG")
   file(REMOVE_RECURSE ${WORK})
   file(MAKE_DIRECTORY ${WORK})
+  # The simulated FTCSPI's adapters and switches: the case's alone.
+  unset(ENV{VRXSIM_ADAPTERS})
+  unset(ENV{VRXSIM_STRICT_HANDLES})
+  set(ENV{VRXSIM_DEVICE_LOG} ${WORK}/devices.log)
+  set(vendor ${arg_VENDOR})
+  if(vendor AND VENDOR_ENV)
+    list(APPEND arg_ENV "${VENDOR_ENV}")
+  endif()
+  foreach(setting IN LISTS arg_ENV)
+    string(FIND "${setting}" "=" equals)
+    string(SUBSTRING "${setting}" 0 ${equals} variable)
+    math(EXPR value_at "${equals} + 1")
+    string(SUBSTRING "${setting}" ${value_at} -1 value)
+    set(ENV{${variable}} "${value}")
+  endforeach()
   # Nothing sent is only shown on a chip that holds something.
   if(NOT arg_STATE AND NOT arg_SETUP AND arg_NOTHING_SENT)
     set(arg_STATE seed-state)
@@ -88,12 +141,13 @@ function(tool_case name)
   expect_all("${out}" "stdout" ${arg_STDOUT})
   expect_all("${err}" "stderr" ${arg_STDERR})
   expect_all("${log}" "call log" ${arg_LOG})
+  expect_all("${devices}" "device log" ${arg_DEVICE_LOG})
   foreach(pattern IN LISTS arg_NOT_STDERR)
     if(err MATCHES "${pattern}")
       fail("stderr matches ${pattern}")
     endif()
   endforeach()
-  if(arg_NOTHING_SENT AND NOT log STREQUAL "")
+  if(arg_NOTHING_SENT AND NOT log STREQUAL "" AND NOT log STREQUAL "<missing>")
     fail("calls were made although nothing should have been sent")
   endif()
   if((arg_NOTHING_SENT OR arg_STATE_UNCHANGED) AND

@@ -1,0 +1,109 @@
+#include "adapters.h"
+
+#include "ftcspi_status_text.h"
+#include "numbers.h"
+#include "spi/ftcspi_status.h"
+#include "tool_error.h"
+
+namespace vrxtool {
+
+namespace {
+
+using namespace vrx::spi;
+
+// Room for any description FTCSPI gives (a USB string is at most 126
+// characters).
+constexpr std::uint32_t kNameSize = 256;
+
+}  // namespace
+
+std::string location_text(std::uint32_t location) { return hex(location, 1); }
+
+ToolError no_adapter_found() {
+  return ToolError(kExitNoAdapter,
+                   "no FTCSPI adapter found: plug the board's adapter in "
+                   "(FTCSPI lists channel A of each FT2232-type adapter) and "
+                   "check its driver");
+}
+
+std::string device_text(const ListedAdapter& adapter) {
+  return adapter.name + "@" + location_text(adapter.location);
+}
+
+std::string adapter_lines(const std::vector<ListedAdapter>& adapters) {
+  std::string lines;
+  for (const ListedAdapter& adapter : adapters)
+    lines += "  #" + std::to_string(adapter.index) + "  " +
+             device_text(adapter) + "\n";
+  return lines;
+}
+
+std::vector<ListedAdapter> list_adapters(const FtcspiDevices& ftcspi) {
+  std::uint32_t count = 0;
+  const std::uint32_t status = ftcspi.get_num_devices(&count);
+  if (status != kFtcSuccess)
+    throw ToolError(kExitCallFailed, "listing the adapters failed: " +
+                                         describe_ftcspi_status(status));
+  std::vector<ListedAdapter> adapters;
+  for (std::uint32_t index = 0; index < count; ++index) {
+    ListedAdapter adapter;
+    adapter.index = index;
+    char name[kNameSize] = {};
+    const std::uint32_t got = ftcspi.get_device_name_loc_id(
+        index, name, kNameSize, &adapter.location);
+    // Unplugged while listing: the list ends early.
+    if (got == kFtcDeviceNotFound || got == kFtcInvalidDeviceNameIndex) break;
+    if (got != kFtcSuccess)
+      throw ToolError(kExitCallFailed,
+                      "reading the name of adapter #" + std::to_string(index) +
+                          " failed: " + describe_ftcspi_status(got));
+    name[kNameSize - 1] = '\0';
+    adapter.name = name;
+    adapters.push_back(adapter);
+  }
+  return adapters;
+}
+
+OpenAdapter::OpenAdapter(const FtcspiDevices& ftcspi,
+                         const ListedAdapter& adapter, SpiClock clock)
+    : ftcspi_(ftcspi), adapter_(adapter) {
+  std::string name = adapter.name;  // FTCSPI takes a writable name
+  const std::uint32_t opened =
+      ftcspi.open_ex(name.data(), adapter.location, &handle_);
+  const std::string which = "adapter " + device_text(adapter);
+  switch (opened) {
+    case kFtcSuccess:
+      break;
+    case kFtcDeviceNotFound:
+    case kFtcInvalidDeviceName:
+    case kFtcInvalidLocationId:
+      throw ToolError(kExitNoAdapter,
+                      which + " is gone (unplugged since it was listed?): " +
+                          describe_ftcspi_status(opened) +
+                          "; vrx5120 devices lists what is there now");
+    case kFtcDeviceInUse:
+      throw ToolError(kExitNoAdapter, which +
+                                          " is in use by another program: " +
+                                          describe_ftcspi_status(opened));
+    default:
+      throw ToolError(kExitCallFailed, "opening " + which + " failed: " +
+                                           describe_ftcspi_status(opened));
+  }
+  open_ = true;
+  const std::uint32_t initialised = ftcspi.init_device(handle_, clock.divisor);
+  if (initialised != kFtcSuccess) {
+    close();
+    throw ToolError(kExitCallFailed, "initialising " + which + " failed: " +
+                                         describe_ftcspi_status(initialised));
+  }
+}
+
+OpenAdapter::~OpenAdapter() { close(); }
+
+std::uint32_t OpenAdapter::close() noexcept {
+  if (!open_) return kFtcSuccess;
+  open_ = false;
+  return ftcspi_.close(handle_);
+}
+
+}  // namespace vrxtool

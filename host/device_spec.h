@@ -1,0 +1,29 @@
+#pragma once
+// Which adapter --device names: "#0" (its index in FTCSPI's list), a name,
+// or name@location; and the choice of one adapter from the list.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adapters.h"
+
+namespace vrxtool {
+
+struct DeviceSpec {
+  std::optional<std::uint32_t> index;     // "#N"
+  std::string name;                       // otherwise
+  std::optional<std::uint32_t> location;  // "name@location"
+};
+
+// Throws ToolError (kExitBadInput) for "#" without a number or an empty
+// name. "name@x" where x is no number is a name with an '@' in it.
+DeviceSpec parse_device_spec(const std::string& text);
+
+// The adapter spec names, or without a spec the only one. Throws ToolError:
+// kExitNoAdapter when there is none or none of that name; kExitBadInput when
+// several fit (the message lists them).
+ListedAdapter choose_adapter(const std::vector<ListedAdapter>& adapters,
+                             const std::optional<DeviceSpec>& spec);
+
+}  // namespace vrxtool
