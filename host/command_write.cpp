@@ -136,6 +136,8 @@ std::int32_t write_with_progress(Session& s, CallRecords& records) {
                   kWriteSeconds);
     return std::string(line);
   };
+  // Opened here, on this thread, where a failure to open can be reported.
+  s.handle.get();
   std::int32_t result = 0;
   s.progress.update(s.progress.animated()
                         ? text(0)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "device_handle.h"
 #include "library_api.h"
 #include "progress.h"
 #include "register_table.h"
@@ -16,7 +17,7 @@ namespace vrxtool {
 
 struct Session {
   const LibraryApi& api;
-  std::uint32_t handle;
+  DeviceHandle handle;
   const SimControl* sim;  // nullptr with a vendor FTCSPI
   Progress& progress;
   std::ostream& out;  // results; progress and notes go to stderr

@@ -35,10 +35,13 @@ constexpr const char* kFooter =
 arguments or input file (nothing was sent), 3 library not loadable, 4 the
 library reported a failure (FTCSPI status or zero clock divisor), 5 sent, but
 then the state file or call log could not be written or the results not put
-out. Interrupted (Ctrl-C, SIGTERM), the run saves what it sent and ends by
-the signal; Ctrl-C again ends it at once.
+out, 6 no adapter to open (none found, none of that name, gone, or in use).
+Interrupted (Ctrl-C, SIGTERM), the run saves what it sent, closes the
+adapter and ends by the signal; Ctrl-C again ends it at once.
 
 Examples:
+  vrx5120 devices
+  vrx5120 --device "#1" --spi-clock 1M read --all
   vrx5120 demo
   vrx5120 apply bringup.csv --verify
   vrx5120 read TXCFG
@@ -51,9 +54,16 @@ void add_global_options(CLI::App& app, GlobalOptions& options) {
                  "VRX5120 library to load (default: the one next to this "
                  "program, else the loader's search path)")
       ->envname("VRX5120_LIBRARY");
+  app.add_option("--device", options.device,
+                 "the adapter to open: #INDEX, NAME or NAME@LOCATION, as "
+                 "`vrx5120 devices` lists them (default: the only one)");
+  app.add_option("--spi-clock", options.spi_clock,
+                 "SPI clock in Hz (1000000, 500k, 1M): the fastest that "
+                 "FTCSPI offers not above it (default 1M)");
   app.add_option("--handle", options.handle,
-                 "FTCSPI device handle passed to every call")
-      ->default_val(1);
+                 "a device handle that another program opened through "
+                 "FTCSPI, passed to every call; no adapter is opened, "
+                 "initialised or closed");
   const auto state = default_state_path();
   app.add_option("--state", options.state,
                  "simulated chip: file keeping its registers between runs "
@@ -121,7 +131,9 @@ int run_command(const Commands& c, const GlobalOptions& options) {
   if (c.devices->parsed()) return run_devices(options, c.json, std::cout);
   ChipSession chip(options, c.demo->parsed());
   Progress progress(Progress::detect_mode(options.quiet));
-  Session session{chip.api(), options.handle, chip.sim(), progress, std::cout};
+  Session session{chip.api(),
+                  DeviceHandle([&chip] { return chip.device_handle(); }),
+                  chip.sim(), progress, std::cout};
   int status = kExitOk;
   try {
     if (c.apply->parsed())

@@ -1,9 +1,13 @@
 #include "session.h"
 
 #include <cerrno>
+#include <chrono>
 #include <iostream>
+#include <thread>
 
+#include "ftcspi_status_text.h"
 #include "numbers.h"
+#include "spi_clock.h"
 #include "system_error.h"
 #include "tool_error.h"
 
@@ -54,6 +58,7 @@ ChipSession::ChipSession(const GlobalOptions& options, bool private_chip)
                               : std::filesystem::path(options.library));
   api_ = bind_library_api(*library_);
   sim_ = SimControl::bind(*library_);
+  prepare_device();
 
   if (!sim_) {
     if (options.reset || !options.state.empty() || !options.sim_log.empty() ||
@@ -62,6 +67,8 @@ ChipSession::ChipSession(const GlobalOptions& options, bool private_chip)
           "--reset, --state and --sim-* need the simulated chip, and the "
           "FTCSPI library loaded with " +
           library_path() + " is not the simulated one");
+    on_interruption_ =
+        std::make_unique<CleanupAction>([this] { save_on_interruption(); });
     return;
   }
   std::vector<InjectedFailure> failures;
@@ -71,11 +78,72 @@ ChipSession::ChipSession(const GlobalOptions& options, bool private_chip)
   sim_->reset();
   open_call_log();
   if (!private_chip_) open_state();
-  for (const auto& [handle, file] : states_) sim_->set_registers(handle, file);
+  // An adapter's registers are put back when it is opened.
+  for (const auto& [key, file] : states_)
+    if (!key.adapter) sim_->set_registers(key.value, file);
   for (const InjectedFailure& failure : failures)
     sim_->fail_call(failure.nth, failure.status);
   on_interruption_ =
       std::make_unique<CleanupAction>([this] { save_on_interruption(); });
+}
+
+void ChipSession::prepare_device() {
+  if (options_.handle) {
+    if (!options_.device.empty() || !options_.spi_clock.empty())
+      throw bad_input(
+          "--handle takes a handle that another program opened; --device and "
+          "--spi-clock choose an adapter for this run to open: give one or "
+          "the other");
+    chip_key_ = handle_key(*options_.handle);
+    // Statuses still get FTCSPI's own texts where it has them.
+    std::string module;
+    if (const auto devices = bind_ftcspi_devices(*library_, &module))
+      use_ftcspi_status_texts(devices->get_error_code_string);
+    return;
+  }
+  if (!options_.device.empty())
+    device_spec_ = parse_device_spec(options_.device);
+  const std::uint32_t hz = options_.spi_clock.empty()
+                               ? kDefaultSpiClockHz
+                               : parse_clock_hz(options_.spi_clock);
+  ftcspi_ = require_ftcspi_devices(*library_);
+  spi_clock_ = choose_spi_clock(*ftcspi_, hz);
+}
+
+std::uint32_t ChipSession::device_handle() {
+  if (options_.handle) return *options_.handle;
+  std::unique_lock lock(adapter_mutex_);
+  if (adapter_closed_) {
+    // Interrupted: the adapter is closed and the process about to end.
+    lock.unlock();
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  }
+  if (!adapter_) open_adapter();
+  return adapter_->handle();
+}
+
+// Caller holds adapter_mutex_.
+void ChipSession::open_adapter() {
+  const ListedAdapter chosen =
+      choose_adapter(list_adapters(*ftcspi_), device_spec_);
+  adapter_ = std::make_unique<OpenAdapter>(*ftcspi_, chosen, spi_clock_);
+  chip_key_ = adapter_key(chosen.location);
+  if (sim_) {
+    const auto saved = states_.find(*chip_key_);
+    sim_->set_registers(adapter_->handle(), saved != states_.end()
+                                                ? saved->second
+                                                : RegisterFile{});
+  }
+  if (!options_.quiet)
+    std::cerr << "vrx5120: adapter " << device_text(chosen)
+              << " open, SPI clock " << spi_clock_.hz << " Hz (divisor "
+              << spi_clock_.divisor << ")\n";
+}
+
+std::uint32_t ChipSession::close_adapter() noexcept {
+  std::lock_guard lock(adapter_mutex_);
+  adapter_closed_ = true;
+  return adapter_ ? adapter_->close() : 0;
 }
 
 std::filesystem::path ChipSession::state_path() const {
@@ -128,9 +196,18 @@ std::size_t ChipSession::write_call_log() {
 bool ChipSession::save_state() {
   if (!state_file_) return false;
   ChipStates states = states_;
-  const RegisterFile registers = sim_->registers(options_.handle);
-  if (states.count(options_.handle) != 0 || !all_zero(registers))
-    states[options_.handle] = registers;
+  {
+    // The registers the calls reached, read while the adapter is open.
+    std::lock_guard lock(adapter_mutex_);
+    const bool readable =
+        chip_key_ && (!chip_key_->adapter || (adapter_ && !adapter_closed_));
+    if (readable) {
+      const RegisterFile registers = sim_->registers(
+          chip_key_->adapter ? adapter_->handle() : chip_key_->value);
+      if (states.count(*chip_key_) != 0 || !all_zero(registers))
+        states[*chip_key_] = registers;
+    }
+  }
   if (!state_text_ && states.empty()) return false;
   const std::string text = format_state(states);
   if (state_text_ && *state_text_ == text) return false;
@@ -141,18 +218,46 @@ bool ChipSession::save_state() {
 }
 
 void ChipSession::finish() {
-  if (!sim_) return;
-  {
+  if (sim_) {
     std::lock_guard lock(finishing_);
     finished_ = true;
-    write_call_log();
-    save_state();
+    try {
+      write_call_log();
+      save_state();
+    } catch (...) {
+      close_adapter();
+      throw;
+    }
   }
   on_interruption_->dismiss();
+  const std::uint32_t closed = close_adapter();
+  if (closed != 0)
+    throw ToolError(kExitCallFailed,
+                    "closing adapter " + device_text(adapter_->adapter()) +
+                        " failed: " + describe_ftcspi_status(closed));
 }
 
-// The chip is halted first: what is saved is then all that was sent.
+// The chip is halted first: what is saved is then all that was sent. The
+// adapter is closed last, once its registers are saved.
 void ChipSession::save_on_interruption() noexcept {
+  save_sent_state();
+  bool was_open = false;
+  {
+    std::lock_guard lock(adapter_mutex_);
+    was_open = adapter_ && !adapter_closed_;
+  }
+  const std::uint32_t closed = close_adapter();
+  if (!was_open || interruption_name().empty()) return;
+  const std::string which = device_text(adapter_->adapter());
+  if (closed == 0)
+    std::cerr << "vrx5120: adapter " << which << " closed\n";
+  else
+    std::cerr << "vrx5120: closing adapter " << which
+              << " failed: " << describe_ftcspi_status(closed) << "\n";
+}
+
+void ChipSession::save_sent_state() noexcept {
+  if (!sim_) return;
   sim_->halt();
   std::lock_guard lock(finishing_);
   if (finished_) return;

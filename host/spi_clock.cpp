@@ -1,5 +1,7 @@
 #include "spi_clock.h"
 
+#include <cstdio>
+
 #include "ftcspi_status_text.h"
 #include "numbers.h"
 #include "tool_error.h"
@@ -7,6 +9,8 @@
 namespace vrxtool {
 
 namespace {
+
+constexpr std::uint64_t kHalfBaseHz = 6'000'000;
 
 std::uint32_t clock_of(const FtcspiDevices& ftcspi, std::uint32_t divisor) {
   std::uint32_t hz = 0;
@@ -37,22 +41,23 @@ std::uint32_t parse_clock_hz(const std::string& text) {
 }
 
 SpiClock choose_spi_clock(const FtcspiDevices& ftcspi, std::uint32_t hz) {
-  // FTCSPI's clock falls as the divisor grows: search the first that fits.
-  std::uint32_t low = 0;
-  std::uint32_t high = FTCSPI_MAX_CLOCK_DIVISOR;
-  const std::uint32_t slowest = clock_of(ftcspi, high);
-  if (slowest > hz)
+  // SK = 12 MHz / ((1 + d) * 2): the smallest d with 6 MHz / (1 + d) <= hz.
+  // FTCSPI's own figure is rounded down, so it cannot choose by itself.
+  const std::uint64_t divisor = (kHalfBaseHz + hz - 1) / hz - 1;
+  if (divisor > FTCSPI_MAX_CLOCK_DIVISOR) {
+    char slowest[32];
+    std::snprintf(slowest, sizeof slowest, "%.2f",
+                  double(kHalfBaseHz) / (FTCSPI_MAX_CLOCK_DIVISOR + 1.0));
     throw bad_input("--spi-clock " + std::to_string(hz) +
-                    ": the slowest SPI clock is " + std::to_string(slowest) +
-                    " Hz (divisor " + std::to_string(high) + ")");
-  while (low < high) {
-    const std::uint32_t middle = low + (high - low) / 2;
-    if (clock_of(ftcspi, middle) <= hz)
-      high = middle;
-    else
-      low = middle + 1;
+                    ": the slowest SPI clock is " + slowest + " Hz (divisor " +
+                    std::to_string(FTCSPI_MAX_CLOCK_DIVISOR) + ")");
   }
-  return {low, clock_of(ftcspi, low)};
+  SpiClock clock{static_cast<std::uint32_t>(divisor), 0};
+  clock.hz = clock_of(ftcspi, clock.divisor);
+  // An FTCSPI on another base clock: slower until its figure fits.
+  while (clock.hz > hz && clock.divisor < FTCSPI_MAX_CLOCK_DIVISOR)
+    clock.hz = clock_of(ftcspi, ++clock.divisor);
+  return clock;
 }
 
 }  // namespace vrxtool

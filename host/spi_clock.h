@@ -16,9 +16,9 @@ inline constexpr std::uint32_t kDefaultSpiClockHz = 1'000'000;
 // for anything else or 0.
 std::uint32_t parse_clock_hz(const std::string& text);
 
-// The smallest divisor whose clock (as FTCSPI computes it) is not above hz.
-// Throws ToolError: kExitBadInput when even the slowest clock is faster,
-// kExitCallFailed when FTCSPI fails to compute one.
+// The smallest divisor whose clock is not above hz, and the clock FTCSPI
+// gives for it. Throws ToolError: kExitBadInput when even the slowest clock
+// is faster, kExitCallFailed when FTCSPI fails to compute one.
 SpiClock choose_spi_clock(const FtcspiDevices& ftcspi, std::uint32_t hz);
 
 }  // namespace vrxtool

@@ -63,9 +63,13 @@ ChipStates parse_state(const std::string& content, const std::string& name) {
     std::istringstream fields(text);
     std::string word;
     fields >> word;
-    const auto handle = parse_number(word);
-    if (!handle || *handle > UINT32_MAX)
-      throw malformed(name, line, "bad device handle '" + word + "'");
+    const bool adapter = !word.empty() && word.front() == '@';
+    const auto key = parse_number(adapter ? word.substr(1) : word);
+    if (!key || *key > UINT32_MAX)
+      throw malformed(
+          name, line,
+          (adapter ? "bad adapter location '" : "bad device handle '") + word +
+              "'");
     RegisterFile file{};
     for (std::uint8_t& byte : file) {
       if (!(fields >> word)) throw malformed(name, line, "too few registers");
@@ -75,16 +79,18 @@ ChipStates parse_state(const std::string& content, const std::string& name) {
       byte = static_cast<std::uint8_t>(*value);
     }
     if (fields >> word) throw malformed(name, line, "too many registers");
-    states[static_cast<std::uint32_t>(*handle)] = file;
+    states[{adapter, static_cast<std::uint32_t>(*key)}] = file;
   }
   return states;
 }
 
 std::string format_state(const ChipStates& states) {
   std::string text =
-      "# vrx5120 simulated chip: device handle, registers 0x00..0x1f\n";
-  for (const auto& [handle, file] : states) {
-    text += hex(handle, 8);
+      "# vrx5120 simulated chip: @adapter location or device handle, "
+      "registers 0x00..0x1f\n";
+  for (const auto& [key, file] : states) {
+    if (key.adapter) text += '@';
+    text += hex(key.value, 8);
     for (const std::uint8_t byte : file) text += ' ' + hex(byte).substr(2);
     text += '\n';
   }

@@ -197,8 +197,11 @@ tool_case(write_failure_is_named
 tool_case(reset_clears_the_state
   SETUP set TXCFG b7=1 ARGS --reset read TXCFG EXIT 0
   STDOUT "0x01 +TXCFG +0x00")
+# A given handle is used as it is: nothing is opened or closed.
 tool_case(state_keeps_handles_apart
+  ENV VRXSIM_STRICT_HANDLES=0
   SETUP --handle 7 set TXCFG b7=1 ARGS --handle 0x8 read TXCFG EXIT 0
+  DEVICE_LOG "^$"
   STDOUT "0x01 +TXCFG +0x00")
 # Refused before the chip is touched: no call log either.
 tool_case(broken_state_file
@@ -247,3 +250,103 @@ tool_case(devices_on_a_vendor_like_ftcspi
   ARGS devices EXIT 0
   STDOUT "0 +A +0x1 +no: FTCSPI status 27, device in use \\(FTCSPI: status 27 of the vendor-like FTCSPI\\)\n1 +B +0x2 +yes\n"
   STDERR "FTCSPI library: .*vendor-like-ftcspi")
+
+# Opened by index, name or name@location; the registers stay with the
+# adapter from run to run, whichever way it is named.
+set(two_benches "VRXSIM_ADAPTERS=Bench A@0x1011,Bench B@0x2021")
+tool_case(open_by_index_opens_initialises_and_closes
+  ENV "${two_benches}"
+  ARGS --device "#1" set TXCFG b7=1 EXIT 0
+  STDERR "adapter Bench B@0x2021 open, SPI clock 1000000 Hz \\(divisor 5\\)"
+  DEVICE_LOG "^open \"Bench B\"@0x00002021 -> 0x[0-9a-f]+\ninit 0x[0-9a-f]+ divisor 5\nclose 0x[0-9a-f]+\n$")
+tool_case(open_by_name_sees_what_the_index_wrote
+  ENV "${two_benches}"
+  SETUP --device "#1" set TXCFG b7=1 ARGS --device "Bench B" read TXCFG EXIT 0
+  STDOUT "0x01 +TXCFG +0x80")
+tool_case(another_adapter_keeps_its_own_registers
+  ENV "${two_benches}"
+  SETUP --device "#1" set TXCFG b7=1 ARGS --device "Bench A" read TXCFG EXIT 0
+  STDOUT "0x01 +TXCFG +0x00")
+tool_case(open_by_name_at_location_among_same_names
+  ENV VRXSIM_ADAPTERS=2
+  SETUP --device "VRX5120 Sim A@0x201" set TXCFG b7=1
+  ARGS --device "#1" read TXCFG EXIT 0
+  STDOUT "0x01 +TXCFG +0x80"
+  DEVICE_LOG "^open \"VRX5120 Sim A\"@0x00000201 -> ")
+tool_case(name_of_several_adapters_asks_for_the_location
+  ENV VRXSIM_ADAPTERS=2 ARGS --device "VRX5120 Sim A" read TXCFG
+  EXIT 2 NOTHING_SENT
+  STDERR "2 adapters are named 'VRX5120 Sim A'; add @location:\n  #0  VRX5120 Sim A@0x101\n  #1  VRX5120 Sim A@0x201\n")
+tool_case(several_adapters_without_device_are_listed
+  ENV VRXSIM_ADAPTERS=2 ARGS read TXCFG EXIT 2 NOTHING_SENT
+  STDERR "2 FTCSPI adapters found; choose one with --device:\n  #0  VRX5120 Sim A@0x101\n  #1  VRX5120 Sim A@0x201\n"
+  DEVICE_LOG "^$")
+tool_case(no_adapter
+  ENV VRXSIM_ADAPTERS=none ARGS read TXCFG EXIT 6 NOTHING_SENT
+  STDERR "no FTCSPI adapter found: plug the board's adapter in")
+tool_case(no_adapter_of_that_name
+  ARGS --device "Bench C" read TXCFG EXIT 6 NOTHING_SENT
+  STDERR "no adapter 'Bench C'; FTCSPI lists:\n  #0  VRX5120 Sim A@0x101\n")
+tool_case(no_adapter_of_that_index
+  ARGS --device "#1" read TXCFG EXIT 6 NOTHING_SENT STDERR "no adapter #1; ")
+tool_case(device_spec_without_index
+  ARGS --device "#one" read TXCFG EXIT 2 NOTHING_SENT
+  STDERR "--device #one: '#' takes an adapter's index")
+tool_case(handle_or_device_not_both
+  ARGS --handle 1 --device "#0" read TXCFG EXIT 2 NOTHING_SENT
+  STDERR "give one or the other")
+tool_case(adapter_in_use_is_named
+  ENV "VRXSIM_ADAPTERS=Bench A@0x1011!busy" ARGS read TXCFG EXIT 6 NOTHING_SENT
+  STDERR "adapter Bench A@0x1011 is in use by another program: FTCSPI status 27, device in use"
+  DEVICE_LOG "^open \"Bench A\"@0x00001011 status 27\n$")
+# Listed, then unplugged before the open.
+tool_case(adapter_gone_between_list_and_open
+  ENV "VRXSIM_ADAPTERS=Bench A@0x1011!unplugs" ARGS read TXCFG EXIT 6 NOTHING_SENT
+  STDERR "adapter Bench A@0x1011 is gone \\(unplugged since it was listed\\?\\): FTCSPI status 2, device not found")
+tool_case(failed_initialisation_closes_the_adapter
+  ENV "VRXSIM_ADAPTERS=A@1!nosync" ARGS set TXCFG b7=1 EXIT 4 NOTHING_SENT
+  STDERR "initialising adapter A@0x1 failed: FTCSPI status 21, failed to synchronize device MPSSE"
+  DEVICE_LOG "init 0x[0-9a-f]+ divisor 5 status 21\nclose 0x[0-9a-f]+\n$")
+tool_case(failed_transfer_closes_the_adapter
+  ARGS --sim-fail 1:4 set TXCFG b7=1 EXIT 4
+  STDERR "TXCFG failed: FTCSPI status 4, I/O error"
+  DEVICE_LOG "\nclose 0x[0-9a-f]+\n$")
+# A transfer on a handle nobody opened: FTCSPI's status 1, named.
+tool_case(handle_nobody_opened_is_named
+  ARGS --handle 7 set TXCFG b7=1 EXIT 4
+  STDERR "TXCFG failed: FTCSPI status 1, invalid handle"
+  DEVICE_LOG "^$")
+
+# --spi-clock: the fastest clock FTCSPI offers that is not above it
+# (12 MHz / ((1 + divisor) * 2)); ASKED:DIVISOR:HZ.
+foreach(clock IN ITEMS 1M:5:1000000 10M:0:6000000 2500000:2:2000000
+                       500k:11:500000 92:65217:91)
+  string(REPLACE ":" ";" clock "${clock}")
+  list(GET clock 0 asked)
+  list(GET clock 1 divisor)
+  list(GET clock 2 hz)
+  tool_case(spi_clock_${asked}
+    ARGS --spi-clock ${asked} read TXCFG EXIT 0
+    STDERR "SPI clock ${hz} Hz \\(divisor ${divisor}\\)"
+    DEVICE_LOG "\ninit 0x[0-9a-f]+ divisor ${divisor}\n")
+endforeach()
+tool_case(spi_clock_below_the_slowest
+  ARGS --spi-clock 91 read TXCFG EXIT 2 NOTHING_SENT
+  STDERR "--spi-clock 91: the slowest SPI clock is 91.55 Hz \\(divisor 65535\\)"
+  DEVICE_LOG "^$")
+tool_case(spi_clock_not_a_clock
+  ARGS --spi-clock fast read TXCFG EXIT 2 NOTHING_SENT
+  STDERR "--spi-clock fast: expected a clock in Hz")
+
+# A vendor-like FTCSPI, with no control API: the same opening and closing,
+# its own texts beside the tool's names.
+tool_case(vendor_like_ftcspi_opens_sends_and_closes
+  VENDOR ARGS set TXCFG b7=1 EXIT 0
+  STDOUT "TXCFG: sent 0x01 0x80"
+  DEVICE_LOG "^open \"VRX5120 Sim A\"@0x00000101 -> 0x[0-9a-f]+\ninit 0x[0-9a-f]+ divisor 5\nclose 0x[0-9a-f]+\n$")
+tool_case(vendor_like_ftcspi_in_use
+  VENDOR ENV "VRXSIM_ADAPTERS=A@1!busy" ARGS read TXCFG EXIT 6
+  STDERR "adapter A@0x1 is in use by another program: FTCSPI status 27, device in use \\(FTCSPI: status 27 of the vendor-like FTCSPI\\)")
+tool_case(vendor_like_ftcspi_refuses_a_handle_it_never_gave
+  VENDOR ARGS --handle 7 set TXCFG b7=1 EXIT 4
+  STDERR "TXCFG failed: FTCSPI status 1, invalid handle \\(FTCSPI: status 1 of the vendor-like FTCSPI\\)")

@@ -33,19 +33,33 @@ run() {
 expect_rc() { [ "$rc" = "$1" ] || fail "exit status $rc, expected $1"; }
 expect_err() { grep -Eq -- "$1" err || fail "stderr does not match: $1"; }
 
-# The state file as the tool writes it: a header, then "0xHHHHHHHH" and 32
-# bytes per line.
+# The state file as the tool writes it: a header, then "0xHHHHHHHH" (a
+# handle) or "@0xHHHHHHHH" (an adapter's location) and 32 bytes per line.
 check_state_format() {
   tr -d '\r' <"$1" | awk '
     NR == 1 { if ($0 !~ /^# vrx5120 simulated chip/) exit 1; next }
-    { if (NF != 33 || length($1) != 10 || $1 !~ /^0x[0-9a-f]+$/) exit 1
+    { if (NF != 33 || $1 !~ /^@?0x[0-9a-f]+$/ ||
+          length($1) != 10 + ($1 ~ /^@/)) exit 1
       for (i = 2; i <= 33; ++i) if ($i !~ /^[0-9a-f][0-9a-f]$/) exit 1 }'
 }
 
-# Register r (0..31) of handle h in state file f, as two hex digits.
+# Register r (0..31) of handle h in state file f, as two hex digits; h
+# "adapter" is the simulated FTCSPI's one adapter, which runs open when they
+# are given no handle.
 register_of() {
-  tr -d '\r' <"$1" | awk -v h="$(printf '0x%08x' "$2")" -v r="$3" \
-    '$1 == h { print $(r + 2) }'
+  local key
+  if [ "$2" = adapter ]; then key=@0x00000101; else key=$(printf '0x%08x' "$2"); fi
+  tr -d '\r' <"$1" | awk -v h="$key" -v r="$3" '$1 == h { print $(r + 2) }'
+}
+
+# Every adapter opened was closed again: each "open ... -> H" line of the
+# simulated FTCSPI's device log (VRXSIM_DEVICE_LOG) has a later "close H".
+expect_paired() {
+  [ -s "$1" ] || fail "no device log $1"
+  tr -d '\r' <"$1" | awk '
+    / -> 0x/ { open[$NF] = 1 }
+    /^close 0x[0-9a-f]+$/ { if (!($2 in open)) exit 1; delete open[$2] }
+    END { for (h in open) exit 1 }' || { cat "$1" >&2; fail "an adapter was left open"; }
 }
 
 # A table of n rows writing i % 256 (row i from 1) into registers
@@ -120,7 +134,7 @@ case_parallel_applies_both_land() {
   local b=$!
   wait $a || fail "apply a.csv failed"
   wait $b || fail "apply b.csv failed"
-  [ "$(register_of state 1 1)$(register_of state 1 2)$(register_of state 1 10)$(register_of state 1 11)" = 11122122 ] ||
+  [ "$(register_of state adapter 1)$(register_of state adapter 2)$(register_of state adapter 10)$(register_of state adapter 11)" = 11122122 ] ||
     fail "one table's registers were lost"
 }
 
@@ -156,7 +170,7 @@ case_links_are_never_replaced_or_followed() {
   # A Windows program under wine sees no link, only the file.
   [ $windows = 1 ] && return 0
   [ -L state ] || fail "the symlinked state file was replaced"
-  [ "$(register_of real/state 1 1)" = 80 ] || fail "the target was not written"
+  [ "$(register_of real/state adapter 1)" = 80 ] || fail "the target was not written"
 }
 
 case_state_that_is_a_folder_sends_nothing() {
@@ -254,8 +268,8 @@ case_dash_reads_standard_input() {
 # and the tool says how many.
 interrupt_apply() {
   make_table 20 >t.csv
-  "${emulator[@]}" "$tool" --state state --sim-log calls.log apply t.csv \
-    >out 2>err &
+  VRXSIM_DEVICE_LOG=devices.log "${emulator[@]}" "$tool" --state state \
+    --sim-log calls.log apply t.csv >out 2>err &
   local pid=$!
   wait_for_text err
   sleep 0.6
@@ -269,12 +283,14 @@ interrupt_apply() {
   [ -n "$sent" ] || fail "no count of the rows sent"
   ((sent >= 1 && sent < 20)) || fail "$sent rows sent"
   [ "$(grep -c '^write' calls.log)" = "$sent" ] || fail "the call log disagrees"
+  expect_paired devices.log
+  expect_err "adapter VRX5120 Sim A@0x101 closed"
   check_state_format state || fail "the state file does not parse"
   # The last row sent to each register is what the state holds.
   for ((r = 0; r < 8 && r < sent; ++r)); do
     local last=$(((sent - 1 - r) / 8 * 8 + r + 1))
-    [ "$(register_of state 1 $r)" = "$(printf '%02x' $last)" ] ||
-      fail "register $r holds $(register_of state 1 $r), row $last wrote it"
+    [ "$(register_of state adapter $r)" = "$(printf '%02x' $last)" ] ||
+      fail "register $r holds $(register_of state adapter $r), row $last wrote it"
   done
 }
 case_sigint_during_apply_keeps_every_sent_row() {
@@ -290,8 +306,8 @@ case_sigterm_during_apply_keeps_every_sent_row() {
 # Interrupted inside write_reg's waits: the transfers already made are in
 # the state.
 case_sigterm_during_write_keeps_the_sent_runs() {
-  "${emulator[@]}" "$tool" --state state --sim-log calls.log write \
-    "$FIXTURES/good-config.json" >out 2>err &
+  VRXSIM_DEVICE_LOG=devices.log "${emulator[@]}" "$tool" --state state \
+    --sim-log calls.log write "$FIXTURES/good-config.json" >out 2>err &
   local pid=$!
   wait_for_text err
   sleep 1
@@ -303,13 +319,14 @@ case_sigterm_during_write_keeps_the_sent_runs() {
   sent=$(sed -n 's/.* \([0-9]*\) transfers\{0,1\} of this run had gone out.*/\1/p' err)
   ((sent >= 1 && sent < 9)) || fail "'$sent' transfers reported"
   [ "$(grep -c '^write' calls.log)" = "$sent" ] || fail "the call log disagrees"
-  [ "$(register_of state 1 0)" = 81 ] || fail "COMMon is not in the state"
+  [ "$(register_of state adapter 0)" = 81 ] || fail "COMMon is not in the state"
+  expect_paired devices.log
 }
 
 # A closed pipe: the write fails, and what was sent is saved all the same.
 case_closed_pipe_keeps_the_state() {
   "${emulator[@]}" "$tool" --state state set TXCFG b7=1 2>err | true
-  [ "$(register_of state 1 1)" = 80 ] || fail "the state was not saved"
+  [ "$(register_of state adapter 1)" = 80 ] || fail "the state was not saved"
 }
 
 # A second signal while the first one's cleanups wait: ends the run at once.

@@ -92,9 +92,10 @@ function(tool_case name)
     "EXIT;STATE" "SETUP;ARGS;STDOUT;STDERR;LOG;NOT_STDERR;ENV;DEVICE_LOG")
   file(REMOVE_RECURSE ${WORK})
   file(MAKE_DIRECTORY ${WORK})
-  # The simulated FTCSPI's adapters and switches: the case's alone.
+  # The simulated FTCSPI's adapters and switches: the case's alone. Strict
+  # handles: a transfer on a handle that the run did not open fails.
   unset(ENV{VRXSIM_ADAPTERS})
-  unset(ENV{VRXSIM_STRICT_HANDLES})
+  set(ENV{VRXSIM_STRICT_HANDLES} 1)
   set(ENV{VRXSIM_DEVICE_LOG} ${WORK}/devices.log)
   set(vendor ${arg_VENDOR})
   if(vendor AND VENDOR_ENV)
