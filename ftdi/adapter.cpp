@@ -9,6 +9,7 @@ namespace {
 using namespace vrx::spi;
 constexpr std::size_t kSyncReadSize = 64;
 constexpr std::uint32_t kSyncProbeIntervalMs = 1;
+constexpr std::uint32_t kWriteCompletePollIntervalMs = 1;
 }  // namespace
 
 #define VRX_RETURN_IF_FAILED(expression)                          \
@@ -104,6 +105,7 @@ std::uint32_t Adapter::wait_for_write_complete(const WriteCall& call) {
     if (write_completed(call, in_[0])) return 0;
     if (bus_.now_ms() - start >= write_complete_timeout_ms(call))
       return kFtcDataWriteCompleteTimeout;
+    bus_.sleep_ms(kWriteCompletePollIntervalMs);
   }
 }
 

@@ -1,0 +1,120 @@
+// Listing, opening and closing adapters, and status texts with the reason
+// USB gave.
+#include <string>
+
+#include "ftdi/tests/model_fixture.h"
+
+namespace vrx::ftdi::test {
+namespace {
+
+class DeviceFunctions : public testing::Test {
+ protected:
+  void SetUp() override {
+    bus().clear();
+    bus().add_adapter("Dual RS232", 0x01200001, false);
+    bus().add_adapter("Bench", 0x01300001, true);
+  }
+  std::string text(std::uint32_t status) {
+    char language[] = "EN";
+    char message[256] = {};
+    EXPECT_EQ(
+        ftcspi_get_error_code_string(language, status, message, sizeof message),
+        0u);
+    return message;
+  }
+  char name_[16] = "Dual RS232 A";
+  std::uint32_t handle_ = 0;
+};
+
+TEST_F(DeviceFunctions, ListsNamesAndLocations) {
+  std::uint32_t count = 0;
+  ASSERT_EQ(ftcspi_get_num_devices(&count), 0u);
+  EXPECT_EQ(count, 2u);
+  char name[32] = {};
+  std::uint32_t location = 0;
+  ASSERT_EQ(ftcspi_get_device_name_loc_id(1, name, sizeof name, &location), 0u);
+  EXPECT_EQ(std::string(name), "Bench A");
+  EXPECT_EQ(location, 0x01300001u);
+  EXPECT_EQ(ftcspi_get_device_name_loc_id(2, name, sizeof name, &location),
+            22u);
+  EXPECT_EQ(ftcspi_get_device_name_loc_id(0, nullptr, 32, &location), 23u);
+  // "Dual RS232 A" is 12 characters: 12 bytes leave no room for the NUL.
+  EXPECT_EQ(ftcspi_get_device_name_loc_id(0, name, 12, &location), 24u);
+  EXPECT_EQ(ftcspi_get_device_name_loc_id(0, name, 13, &location), 0u);
+}
+
+TEST_F(DeviceFunctions, OpeningChecksNameThenLocation) {
+  char unknown[] = "Dual RS232 B";
+  EXPECT_EQ(ftcspi_open_ex(unknown, 0x01200001, &handle_), 25u);
+  EXPECT_EQ(ftcspi_open_ex(name_, 0x01300001, &handle_), 26u);
+  EXPECT_EQ(ftcspi_open_ex(nullptr, 0x01200001, &handle_), 23u);
+  EXPECT_EQ(handle_, 0u);
+  bus().clear();
+  EXPECT_EQ(ftcspi_open_ex(name_, 0x01200001, &handle_), 2u);
+  std::uint32_t count = 5;
+  EXPECT_EQ(ftcspi_get_num_devices(&count), 0u);
+  EXPECT_EQ(count, 0u);
+}
+
+TEST_F(DeviceFunctions, OpenTwiceGivesTheSameHandleCloseEndsIt) {
+  ASSERT_EQ(ftcspi_open_ex(name_, 0x01200001, &handle_), 0u);
+  EXPECT_NE(handle_, 0u);
+  std::uint32_t again = 0;
+  ASSERT_EQ(ftcspi_open_ex(name_, 0x01200001, &again), 0u);
+  EXPECT_EQ(again, handle_);
+  EXPECT_EQ(ftcspi_close(handle_), 0u);
+  EXPECT_EQ(ftcspi_close(handle_), 1u);
+  EXPECT_EQ(ftcspi_init_device(handle_, 0), 1u);
+  LibraryArguments args;
+  EXPECT_EQ(args.write(handle_, 0x01, {0x00}), 1u);
+  EXPECT_EQ(args.read(handle_, 0x81), 1u);
+  ASSERT_EQ(ftcspi_open_ex(name_, 0x01200001, &again), 0u);
+  EXPECT_NE(again, handle_);  // a closed handle is not given out again
+  EXPECT_EQ(ftcspi_close(again), 0u);
+}
+
+TEST_F(DeviceFunctions, UsbFailuresCarryTheirReason) {
+  bus().open_status = 27;
+  EXPECT_EQ(ftcspi_open_ex(name_, 0x01200001, &handle_), 27u);
+  EXPECT_EQ(text(27), "device in use: model: open refused");
+  bus().open_status = 0;
+
+  ASSERT_EQ(ftcspi_open_ex(name_, 0x01200001, &handle_), 0u);
+  EXPECT_EQ(text(27), "device in use");  // a later call clears the reason
+  bus().fail_operation(3, 4);            // the latency timer
+  EXPECT_EQ(ftcspi_init_device(handle_, 0), 4u);
+  EXPECT_EQ(text(4), "I/O error: model: injected failure of USB operation 3");
+  ASSERT_EQ(ftcspi_init_device(handle_, 0), 0u);
+  bus().fail_operation(1, 4);
+  LibraryArguments args;
+  EXPECT_EQ(args.write(handle_, 0x01, {0x00}), 4u);
+  EXPECT_NE(text(4).find("injected failure"), std::string::npos);
+  EXPECT_EQ(ftcspi_close(handle_), 0u);
+}
+
+TEST_F(DeviceFunctions, ErrorCodeStrings) {
+  char language[] = "EN";
+  char other[] = "DE";
+  char message[64] = {};
+  EXPECT_EQ(text(0), "success");
+  EXPECT_EQ(text(21), "failed to synchronize device MPSSE");
+  EXPECT_EQ(ftcspi_get_error_code_string(language, 7, message, sizeof message),
+            65u);
+  EXPECT_EQ(std::string(message), "unknown status code 7");
+  EXPECT_EQ(ftcspi_get_error_code_string(nullptr, 2, message, 64), 61u);
+  EXPECT_EQ(ftcspi_get_error_code_string(language, 2, nullptr, 64), 62u);
+  EXPECT_EQ(ftcspi_get_error_code_string(other, 2, message, 64), 64u);
+  EXPECT_EQ(ftcspi_get_error_code_string(language, 2, message, 16), 63u);
+}
+
+TEST_F(DeviceFunctions, ClockFromTheDivisor) {
+  std::uint32_t hz = 0;
+  EXPECT_EQ(ftcspi_get_clock(0, &hz), 0u);
+  EXPECT_EQ(hz, 6000000u);
+  EXPECT_EQ(ftcspi_get_clock(65535, &hz), 0u);
+  EXPECT_EQ(hz, 91u);
+  EXPECT_EQ(ftcspi_get_clock(65536, &hz), 33u);
+}
+
+}  // namespace
+}  // namespace vrx::ftdi::test
