@@ -202,10 +202,11 @@ VRX_FTDI_API uint32_t ftcspi_get_error_code_string(char* language,
   if (buffer == nullptr) return kFtcNullErrorMessageBufferPointer;
   if (std::strcmp(language, "EN") != 0) return kFtcInvalidLanguageCode;
   const bool known = status <= 5 || (status >= 20 && status <= 65);
-  std::string text = known ? ftcspi_status_name(status)
-                           : "unknown status code " + std::to_string(status);
+  std::string text =
+      known ? ftcspi_status_name(status) : "unknown status code ";
+  if (!known) text += std::to_string(status);
   if (known && status != 0 && status == exports().failed_status)
-    text += ": " + exports().failure_reason;
+    text.append(": ").append(exports().failure_reason);
   if (text.size() >= buffer_size) return kFtcErrorMessageBufferTooSmall;
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   return known ? 0U : std::uint32_t{kFtcInvalidStatusCode};

@@ -25,8 +25,12 @@ constexpr int kMaxPortDepth = 5;
 constexpr std::uint32_t kChannelA = 1;
 
 std::string reason(const char* call, ftdi_context* context, int result) {
-  return std::string(call) + ": " + ftdi_get_error_string(context) + " (" +
-         std::to_string(result) + ")";
+  return std::string(call)
+      .append(": ")
+      .append(ftdi_get_error_string(context))
+      .append(" (")
+      .append(std::to_string(result))
+      .append(")");
 }
 
 // Read as hex: bus (2 digits), up to five hub ports (a digit each), then
@@ -117,9 +121,11 @@ std::uint32_t Channel::write(const std::uint8_t* bytes, std::size_t count) {
   const int written = ftdi_write_data(context_, bytes, size);
   if (written < 0) return check("ftdi_write_data", written);
   if (written != size)
-    return bus_.fail(kFtcIoError, "ftdi_write_data: wrote " +
-                                      std::to_string(written) + " of " +
-                                      std::to_string(size) + " bytes");
+    return bus_.fail(kFtcIoError, std::string("ftdi_write_data: wrote ")
+                                      .append(std::to_string(written))
+                                      .append(" of ")
+                                      .append(std::to_string(size))
+                                      .append(" bytes"));
   return 0;
 }
 

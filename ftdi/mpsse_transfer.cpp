@@ -207,7 +207,8 @@ void append_high_pin_poll(Bytes& out) {
 void store_high_pin_levels(std::uint8_t high_byte, std::uint32_t* high_pins) {
   for (std::uint32_t pin = 1; pin <= kHighPins; ++pin)
     if (high_pins[2 * (pin - 1)] != 0)
-      high_pins[2 * (pin - 1) + 1] = high_byte >> (pin - 1U) & 1U;
+      high_pins[2 * (pin - 1) + 1] =
+          static_cast<unsigned>(high_byte) >> (pin - 1U) & 1U;
 }
 
 bool wants_write_complete(const WriteCall& call) {

@@ -137,8 +137,9 @@ std::uint32_t ModelBus::operation(UsbOperation::Kind kind,
                                   std::vector<std::uint8_t> bytes) {
   log_.push_back({kind, std::move(bytes)});
   if (++operations_ != fail_at_) return 0;
-  return fail(fail_status_, "model: injected failure of USB operation " +
-                                std::to_string(operations_));
+  return fail(fail_status_,
+              std::string("model: injected failure of USB operation ")
+                  .append(std::to_string(operations_)));
 }
 
 std::uint32_t ModelBus::list(std::vector<AdapterInfo>& adapters) {

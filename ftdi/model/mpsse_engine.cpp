@@ -26,6 +26,11 @@ bool is_high_speed_only(std::uint8_t opcode) {
   }
 }
 
+std::uint32_t little_endian(const std::uint8_t* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) |
+         static_cast<std::uint32_t>(bytes[1]) << 8U;
+}
+
 }  // namespace
 
 MpsseEngine::MpsseEngine(SpiTarget& target, bool high_speed)
@@ -60,9 +65,7 @@ std::size_t MpsseEngine::command_length(const std::uint8_t* bytes,
       length = writes ? 3 : 2;
     } else if ((opcode & (kWriteDo | kReadDi)) != 0) {
       if (count < 3) return 0;
-      length =
-          3 +
-          (writes ? static_cast<std::size_t>(bytes[1] | bytes[2] << 8) + 1 : 0);
+      length = 3 + (writes ? little_endian(bytes + 1) + 1U : 0U);
     }
   } else if (opcode == kSetLowByte || opcode == kSetHighByte ||
              opcode == kClockDivisor) {
@@ -101,7 +104,7 @@ void MpsseEngine::execute(const std::uint8_t* command, std::size_t length) {
       loopback_ = opcode == kLoopbackOn;
       return;
     case kClockDivisor:
-      divisor_ = static_cast<std::uint16_t>(command[1] | command[2] << 8);
+      divisor_ = static_cast<std::uint16_t>(little_endian(command + 1));
       return;
     case kSendImmediate:
       sent_.insert(sent_.end(), held_.begin(), held_.end());
@@ -138,8 +141,7 @@ void MpsseEngine::shift(const std::uint8_t* command, std::size_t length) {
       (low_direction_ & kDi) != 0)
     ++unmodelled_;  // shifting needs SK and DO out, DI in
   const bool bit_mode = (opcode & kBitMode) != 0;
-  const std::size_t units =
-      bit_mode ? 1 : static_cast<std::size_t>(command[1] | command[2] << 8) + 1;
+  const std::size_t units = bit_mode ? 1 : little_endian(command + 1) + 1U;
   const std::uint32_t bits_per_unit = bit_mode ? command[1] + 1U : 8U;
   const std::uint8_t* data = command + (bit_mode ? 2 : 3);
   (void)length;
@@ -147,11 +149,15 @@ void MpsseEngine::shift(const std::uint8_t* command, std::size_t length) {
     const std::uint8_t out = writes ? data[unit] : 0;
     std::uint8_t in = 0;
     for (std::uint32_t bit = 0; bit < bits_per_unit; ++bit) {
-      const bool out_bit = (lsb_first ? out >> bit : out >> (7U - bit)) & 1U;
+      const unsigned byte = out;
+      const bool out_bit =
+          ((lsb_first ? byte >> bit : byte >> (7U - bit)) & 1U) != 0;
       const bool in_bit = clock_one_bit(opcode, writes && out_bit);
       in = lsb_first
-               ? static_cast<std::uint8_t>(in >> 1U | (in_bit ? 0x80U : 0U))
-               : static_cast<std::uint8_t>((in << 1) | (in_bit ? 1 : 0));
+               ? static_cast<std::uint8_t>(static_cast<unsigned>(in) >> 1U |
+                                           (in_bit ? 0x80U : 0U))
+               : static_cast<std::uint8_t>(static_cast<unsigned>(in) << 1U |
+                                           (in_bit ? 1U : 0U));
     }
     if (reads) reply(in);
   }

@@ -43,7 +43,8 @@ void SpiTarget::end_frame() {
 }
 
 void SpiTarget::rising_edge(bool data_out) {
-  shift_in_ = static_cast<std::uint8_t>((shift_in_ << 1) | (data_out ? 1 : 0));
+  shift_in_ = static_cast<std::uint8_t>(static_cast<unsigned>(shift_in_) << 1U |
+                                        (data_out ? 1U : 0U));
   if (++bits_in_ < 8) return;
   bits_in_ = 0;
   take_byte(shift_in_);
@@ -55,7 +56,7 @@ void SpiTarget::falling_edge() {
     return;
   }
   --reply_bits_;
-  data_in_ = (reply_ >> reply_bits_ & 1U) != 0;
+  data_in_ = (static_cast<unsigned>(reply_) >> reply_bits_ & 1U) != 0;
 }
 
 void SpiTarget::take_byte(std::uint8_t byte) {
