@@ -86,6 +86,17 @@ std::string DynamicLibrary::module_of(const void* address) {
   return file_of(module);
 }
 
+// The loader takes an imported DLL that is already loaded under the same
+// name rather than search for it.
+void DynamicLibrary::load_for_process(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  if (LoadLibraryExW((error ? path : full).wstring().c_str(), nullptr,
+                     LOAD_WITH_ALTERED_SEARCH_PATH) == nullptr)
+    throw ToolError(kExitNoLibrary,
+                    "cannot load " + path.string() + ": " + last_error_text());
+}
+
 std::string shared_library_name(const std::string& base) {
   return base + ".dll";
 }
@@ -130,6 +141,14 @@ std::string DynamicLibrary::module_of(const void* address) {
   Dl_info info{};
   if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
   return info.dli_fname;
+}
+
+// In the global scope, a library loaded later that needs a library of this
+// one's SONAME gets this one.
+void DynamicLibrary::load_for_process(const std::filesystem::path& path) {
+  if (dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL) == nullptr)
+    throw ToolError(kExitNoLibrary,
+                    std::string("cannot load FTCSPI library: ") + dlerror());
 }
 
 std::string shared_library_name(const std::string& base) {

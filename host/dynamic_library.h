@@ -25,6 +25,10 @@ class DynamicLibrary {
   std::string dependency_path(const char* module) const;
   // The file of the loaded module that holds address, or "".
   static std::string module_of(const void* address);
+  // Loads a library by path for the rest of the process, where libraries
+  // loaded later find it: their need for a library of that name is then met
+  // by it. Throws ToolError (kExitNoLibrary) with the loader's reason.
+  static void load_for_process(const std::filesystem::path& path);
 
   const std::filesystem::path& path() const { return path_; }
 

@@ -41,6 +41,7 @@ adapter and ends by the signal; Ctrl-C again ends it at once.
 
 Examples:
   vrx5120 devices
+  vrx5120 --ftcspi /usr/lib/vrx5120/ftdi/libFTCSPI.so devices
   vrx5120 --device "#1" --spi-clock 1M read --all
   vrx5120 demo
   vrx5120 apply bringup.csv --verify
@@ -54,6 +55,10 @@ void add_global_options(CLI::App& app, GlobalOptions& options) {
                  "VRX5120 library to load (default: the one next to this "
                  "program, else the loader's search path)")
       ->envname("VRX5120_LIBRARY");
+  app.add_option("--ftcspi", options.ftcspi,
+                 "FTCSPI library to use (a libFTCSPI.so or FTCSPI.dll, such "
+                 "as the one on libftdi1 for real adapters): loaded by path "
+                 "before the VRX5120 library, which then uses it");
   app.add_option("--device", options.device,
                  "the adapter to open: #INDEX, NAME or NAME@LOCATION, as "
                  "`vrx5120 devices` lists them (default: the only one)");
@@ -204,6 +209,8 @@ int main(int argc, char** argv) {
   }
 
   try {
+    if (!options.ftcspi.empty())
+      DynamicLibrary::load_for_process(options.ftcspi);
     return run_command(commands, options);
   } catch (const ToolError& e) {
     std::cerr << "vrx5120: " << e.what() << "\n";
