@@ -75,3 +75,44 @@ def test_a_bad_table_sends_nothing(vrx5120_sim, tmp_path, text, message):
     assert str(caught.value).startswith(str(path) + message)
     assert str(caught.value).endswith("\nnothing was sent")
     assert len(vrx5120_sim.log) == 0
+
+
+@pytest.mark.parametrize(
+    "text, rows",
+    [
+        ("\ufeff0x01,0xb3\r0x02 ; 3\r\n", [(1, 1, 0xB3), (2, 2, 3)]),  # BOM, CR and CRLF ends
+        ("command,data,\n0x01\t,\t0xb3\n", [(2, 1, 0xB3)]),  # header ending in a delimiter
+        ("Data Byte;Cmd-Name\n1\t\t2\n", [(2, 1, 2)]),  # a run of tabs
+        ('"0x1b","7",,\n', [(1, 0x1B, 7)]),  # quoted cells, empty cells after
+    ],
+)
+def test_table_lines_and_cells(text, rows):
+    from vrx5120 import _table
+
+    table = _table.parse_table_text(text, "t")
+    assert [(r.line, r.command, r.value) for r in table.rows] == rows
+
+
+@pytest.mark.parametrize(
+    "text, message",
+    [
+        ("O1,B3\n", "t:1: data byte 'B3' is not a number (decimal, or hex with 0x); a header line holds words only"),
+        ("0x01 0xb3\n", "t:1: '0x01 0xb3': cells are separated by ',', ';' or a tab, not by blanks"),
+        ("1,\x00\x1b[2J\n", "t:1: data byte '\\0\\x1b[2J' is not a number"),
+        ("1," + "9" * 60 + "\n", "t:1: data byte " + "9" * 40 + "... (60 bytes) is above 255"),
+    ],
+)
+def test_table_messages_name_the_line_and_show_hidden_bytes(text, message):
+    from vrx5120 import _table
+
+    with pytest.raises(ValueError) as caught:
+        _table.parse_table_text(text, "t")
+    assert message in str(caught.value)
+
+
+def test_a_table_above_1_mib_is_refused_unread(vrx5120_sim, tmp_path):
+    path = tmp_path / "huge.csv"
+    path.write_bytes(b"0x01,0x01\n" * (1 << 17))
+    with pytest.raises(ValueError, match="larger than 1 MiB"):
+        vrx5120_sim.chip.apply(path)
+    assert len(vrx5120_sim.log) == 0

@@ -1,8 +1,9 @@
-"""Register tables, in the vrx5120 tool's format: one row per line, command
-byte then data byte, separated by ',' (';' or a tab also do), each decimal
-or 0x hex from 0 to 255; '#' starts a comment, blank lines are skipped, and a
-first line without any number is a header. The whole table is checked
-before anything is sent."""
+"""Register tables, in the vrx5120 tool's format: one row per line (LF, CRLF
+or CR), command byte then data byte, separated by ',' or ';' (blanks around
+them allowed) or by tabs, each decimal or 0x hex from 0 to 255; '#' starts a
+comment, blank lines are skipped, a UTF-8 byte order mark is skipped, and a
+first line of words only ("command,data") is a header. The whole table is
+checked before anything is sent."""
 
 from __future__ import annotations
 
@@ -15,8 +16,52 @@ READ_FLAG = 0x80
 LENGTH_CODE = 0x60
 ADDRESS_MASK = 0x1F
 MAX_REPORTED = 20
+MAX_ROWS = 100_000
+MAX_BYTES = 1 << 20
+_BOM = "\ufeff"
+_LINE_ENDS = re.compile(r"\r\n|\r|\n")
+_WORDS = re.compile(r"[A-Za-z]+(?:[ _-][A-Za-z]+)*")
 
-_DELIMITERS = re.compile(r"[,;\t]")
+
+def _invisible(code: int) -> bool:
+    return (
+        0x80 <= code <= 0xA0
+        or code == 0xAD
+        or 0x200B <= code <= 0x200F
+        or 0x2028 <= code <= 0x202E
+        or 0x2060 <= code <= 0x206F
+        or code == 0xFEFF
+        or 0xFFF9 <= code <= 0xFFFB
+    )
+
+
+def printable(text: str, max_length: int = 40) -> str:
+    """A cell as written, safe in a message: control bytes, bytes that are
+    no UTF-8 and invisible characters escaped, cut after max_length
+    characters."""
+    out = []
+    for count, char in enumerate(text):
+        if count == max_length:
+            size = len(text.encode("utf-8", "surrogateescape"))
+            out.append(f"... ({size} bytes)")
+            break
+        code = ord(char)
+        if 0xDC80 <= code <= 0xDCFF:  # a byte that is no UTF-8
+            out.append(f"\\x{code - 0xDC00:02x}")
+        elif code < 0x20 or code == 0x7F or _invisible(code):
+            named = {0: "\\0", 9: "\\t", 13: "\\r", 10: "\\n"}
+            out.append(named.get(code) or "".join(f"\\x{b:02x}" for b in char.encode("utf-8")))
+        else:
+            out.append(char)
+    return "".join(out)
+
+
+def _split_cells(line: str) -> List[str]:
+    if "," in line or ";" in line:
+        cells = re.split(r"[,;]", line)
+    else:
+        cells = re.split(r"\t+", line)
+    return [_cell(c) for c in cells]
 
 
 @dataclass(frozen=True)
@@ -51,9 +96,9 @@ def _number(text: str) -> Optional[int]:
 
 
 def _cell(text: str) -> str:
-    text = text.strip(" \t\r\n")
+    text = text.strip(" \t")
     if len(text) >= 2 and text[0] == '"' and text[-1] == '"':
-        text = text[1:-1].strip(" \t\r\n")
+        text = text[1:-1].strip(" \t")
     return text
 
 
@@ -64,39 +109,52 @@ class _Parser:
         self.warnings: List[str] = []
         self.errors: List[str] = []
         self.seen_content = False
+        self.too_many = False
 
     def where(self, line: int) -> str:
         return f"{self.name}:{line}: "
 
     def line(self, number: int, text: str) -> None:
-        text = text.split("#", 1)[0].strip(" \t\r\n")
+        text = text.split("#", 1)[0].strip(" \t")
         if not text:
             return
         first = not self.seen_content
         self.seen_content = True
-        fields = [_cell(f) for f in _DELIMITERS.split(text)]
-        if first and all(f and _number(f) is None for f in fields):
+        fields = _split_cells(text)
+        # Empty cells after the last are no fields (spreadsheet exports).
+        while len(fields) > 1 and not fields[-1]:
+            fields.pop()
+        if first and all(_WORDS.fullmatch(f) for f in fields):
             return  # a header
+        if len(self.rows) == MAX_ROWS:
+            self.too_many = True
+            return
+        errors = len(self.errors)
         self.row(number, fields)
+        if first and len(self.errors) > errors:
+            self.errors[-1] += "; a header line holds words only (command,data)"
 
     def byte(self, number: int, what: str, text: str) -> Optional[int]:
         value = _number(text)
         if value is None:
             self.errors.append(
-                self.where(number) + f"{what} '{text}' is not a number (decimal, or hex with 0x)"
+                self.where(number) + f"{what} '{printable(text)}' is not a number (decimal, or hex with 0x)"
             )
             return None
         if not 0 <= value <= 0xFF:
             self.errors.append(
-                self.where(number) + f"{what} {text} " + ("is below 0" if value < 0 else "is above 255")
+                self.where(number) + f"{what} {printable(text)} " + ("is below 0" if value < 0 else "is above 255")
             )
             return None
         return value
 
     def row(self, number: int, fields: List[str]) -> None:
-        # Empty cells after the data byte are no fields (spreadsheet exports).
-        while len(fields) > 2 and not fields[-1]:
-            fields.pop()
+        if len(fields) == 1 and (" " in fields[0] or "\t" in fields[0]):
+            self.errors.append(
+                self.where(number) + f"'{printable(fields[0])}': cells are separated by ',', ';' "
+                "or a tab, not by blanks (a row is: command byte, data byte)"
+            )
+            return
         if len(fields) < 2 or not fields[0] or not fields[1]:
             missing = "command byte" if not fields[0] else "data byte"
             self.errors.append(
@@ -105,7 +163,7 @@ class _Parser:
             return
         if len(fields) > 2:
             self.errors.append(
-                self.where(number) + f"extra field '{fields[2]}' (a row is: command byte, data byte)"
+                self.where(number) + f"extra field '{printable(fields[2])}' (a row is: command byte, data byte)"
             )
             return
         command = self.byte(number, "command byte", fields[0])
@@ -130,6 +188,8 @@ class _Parser:
         self.rows.append(TableRow(number, command, value))
 
     def finish(self) -> RegisterTable:
+        if self.too_many:
+            self.errors.insert(0, f"{self.name}: more than {MAX_ROWS} rows, too many for a table of this chip")
         if not self.errors and not self.rows:
             self.errors.append(f"{self.name}: no rows (each row: command byte, data byte)")
         if self.errors:
@@ -142,7 +202,12 @@ class _Parser:
 
 def parse_table_text(text: str, name: str = "<table>") -> RegisterTable:
     parser = _Parser(name)
-    for number, line in enumerate(text.split("\n"), start=1):
+    if text.startswith(_BOM):
+        text = text[1:]
+    lines = _LINE_ENDS.split(text)
+    if lines and lines[-1] == "":
+        lines.pop()
+    for number, line in enumerate(lines, start=1):
         parser.line(number, line)
     return parser.finish()
 
@@ -151,10 +216,12 @@ def read_table(path: Union[str, "os.PathLike[str]"]) -> RegisterTable:
     name = os.fspath(path)
     try:
         with open(path, "rb") as file:
-            data = file.read()
+            data = file.read(MAX_BYTES + 1)
     except OSError as error:
         raise ValueError(f"cannot read register table {name}: {error.strerror or error}") from None
-    return parse_table_text(data.decode("utf-8", errors="replace"), name)
+    if len(data) > MAX_BYTES:
+        raise ValueError(f"{name}: larger than 1 MiB, too large for a table of this chip\nnothing was sent")
+    return parse_table_text(data.decode("utf-8", "surrogateescape"), name)
 
 
 def table_from_rows(rows: Iterable[Sequence[object]], name: str = "rows") -> RegisterTable:
