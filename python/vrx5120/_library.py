@@ -108,26 +108,21 @@ def _load_ftcspi_first(path: str) -> None:
 
 def _bound_ftcspi(library: ctypes.CDLL) -> ctypes.CDLL:
     """The FTCSPI module already loaded for the library (never a second
-    copy)."""
+    copy): the one whose ftcspi_write the loader bound the library to, the
+    global scope first (preloaded or loaded globally), then the library's own
+    dependencies."""
     if WINDOWS:
         # Loading by its bare name returns the module already in the process.
         return ctypes.CDLL(FTCSPI_FILE)
-    try:
-        return ctypes.CDLL(FTCSPI_FILE, mode=os.RTLD_NOLOAD | os.RTLD_NOW)
-    except OSError:
-        pass
-    for candidate in _mapped_files():
-        if Path(candidate).name.startswith("libFTCSPI"):
-            return ctypes.CDLL(candidate, mode=os.RTLD_NOLOAD | os.RTLD_NOW)
-    raise LibraryNotFound("the VRX5120 library is loaded but its FTCSPI is not in the process")
-
-
-def _mapped_files() -> List[str]:
-    try:
-        with open("/proc/self/maps", encoding="utf-8", errors="replace") as maps:
-            return [line.split(None, 5)[5].strip() for line in maps if len(line.split(None, 5)) == 6]
-    except OSError:
-        return []
+    for scope in (ctypes.CDLL(None), library):
+        try:
+            address = ctypes.cast(scope.ftcspi_write, ctypes.c_void_p).value
+        except AttributeError:
+            continue
+        path = _file_of(address)
+        if path is not None:
+            return ctypes.CDLL(path, mode=os.RTLD_NOLOAD | os.RTLD_NOW)
+    raise LibraryNotFound("the VRX5120 library is loaded but no FTCSPI in the process has ftcspi_write")
 
 
 class _DlInfo(ctypes.Structure):
@@ -139,22 +134,27 @@ class _DlInfo(ctypes.Structure):
     ]
 
 
-def _loaded_path(dll: ctypes.CDLL, symbol: str) -> Optional[str]:
-    """The file that a loaded module came from, through one of its symbols."""
-    if WINDOWS:
+def _file_of(address: Optional[int]) -> Optional[str]:
+    """The file of the loaded module that holds an address."""
+    if not address:
         return None
-    try:
-        libc = ctypes.CDLL(None)
-        dladdr = libc.dladdr
-        address = ctypes.cast(getattr(dll, symbol), ctypes.c_void_p)
-    except AttributeError:
-        return None
+    dladdr = ctypes.CDLL(None).dladdr
     dladdr.argtypes = [ctypes.c_void_p, ctypes.POINTER(_DlInfo)]
     dladdr.restype = ctypes.c_int
     info = _DlInfo()
     if dladdr(address, ctypes.byref(info)) == 0 or not info.dli_fname:
         return None
     return os.fsdecode(info.dli_fname)
+
+
+def _loaded_path(dll: ctypes.CDLL, symbol: str) -> Optional[str]:
+    """The file that a loaded module came from, through one of its symbols."""
+    if WINDOWS:
+        return None
+    try:
+        return _file_of(ctypes.cast(getattr(dll, symbol), ctypes.c_void_p).value)
+    except AttributeError:
+        return None
 
 
 def _source_tree() -> Optional[Path]:
