@@ -107,3 +107,29 @@ def test_the_table_checks_command_byte_layout_is_the_descriptions():
         assert run.command & _table.READ_FLAG == 0
         assert run.command & _table.ADDRESS_MASK == run.first_register
         assert (run.command & _table.LENGTH_CODE) >> 5 == run.registers - 1
+
+
+NO_ADAPTER = """
+import vrx5120
+print(vrx5120.load_library().ftcspi_path)
+print(vrx5120.devices())
+try:
+    vrx5120.Chip(spi_clock=1_000_000)
+except vrx5120.NoAdapter as error:
+    print(error)
+"""
+
+
+def test_the_libftdi1_ftcspi_with_no_adapter_plugged_in(chip):
+    real = Path(chip.library.path).parent / "ftdi" / "libFTCSPI.so"
+    if not real.is_file():
+        import pytest
+
+        pytest.skip("needs the build tree's libftdi1 FTCSPI")
+    run = _python(NO_ADAPTER, VRX5120_LIBRARY=chip.library.path, VRX5120_FTCSPI=str(real))
+    assert run.stdout.splitlines() == [
+        str(real.resolve()),
+        "[]",
+        "no FTCSPI adapter found: plug the board's adapter in (FTCSPI lists channel A of each "
+        "FT2232-type adapter) and check its driver",
+    ], run.stderr
