@@ -1,6 +1,5 @@
 #include "api/exported.h"
 #include "api/send_block.h"
-#include "blocks/dac.h"
 #include "blocks/register_map.h"
 
 using namespace vrx;
@@ -9,30 +8,22 @@ extern "C" {
 
 int32_t VRX5120_CALL DAC_A_CFG(uint32_t handle, STDAC_A_CFG* in,
                                OUTDAC_A_CFG* out) {
-  return api::send_block(handle,
-                         blocks::dac_cfg_run(blocks::kDacACfgCommand, *in,
-                                             blocks::kDacCfgExportLimits),
-                         *out);
+  return api::send_block<blocks::kDacACfg>(handle, *in, *out);
 }
 
 int32_t VRX5120_CALL DAC_B_CFG(uint32_t handle, STDAC_B_CFG* in,
                                OUTDAC_B_CFG* out) {
-  return api::send_block(handle,
-                         blocks::dac_cfg_run(blocks::kDacBCfgCommand, *in,
-                                             blocks::kDacCfgExportLimits),
-                         *out);
+  return api::send_block<blocks::kDacBCfg>(handle, *in, *out);
 }
 
 int32_t VRX5120_CALL DAC_A_AUX(uint32_t handle, STDAC_A_AUX* in,
                                OUTDAC_A_AUX* out) {
-  return api::send_block(
-      handle, blocks::dac_aux_run(blocks::kDacAAuxCommand, *in), *out);
+  return api::send_block<blocks::kDacAAux>(handle, *in, *out);
 }
 
 int32_t VRX5120_CALL DAC_B_AUX(uint32_t handle, STDAC_B_AUX* in,
                                OUTDAC_B_AUX* out) {
-  return api::send_block(
-      handle, blocks::dac_aux_run(blocks::kDacBAuxCommand, *in), *out);
+  return api::send_block<blocks::kDacBAux>(handle, *in, *out);
 }
 
 }  // extern "C"

@@ -1,26 +1,28 @@
 #include "api/exported.h"
 #include "api/send_block.h"
 #include "blocks/nco.h"
+#include "blocks/register_map.h"
 
 using namespace vrx;
 
 extern "C" {
 
 // A zero divisor would fault the host process; it is refused before anything
-// is computed, sent or written.
+// is computed, sent or written. The tuning word goes out in the frequency
+// field's place.
 int32_t VRX5120_CALL FREQNCO(uint32_t handle, const STFREQNCO* in,
                              uint32_t clock, uint8_t multiplier_code,
                              OUTFREQNCO* out) {
   const uint32_t divisor = blocks::tuning_divisor(clock, multiplier_code);
   if (divisor == 0) return VRX5120_ZERO_CLOCK_DIVISOR;
-  return api::send_block(
-      handle,
-      blocks::frequency_run(blocks::tuning_word(in->frequency, divisor)), *out);
+  const STFREQNCO word{
+      static_cast<int32_t>(blocks::tuning_word(in->frequency, divisor))};
+  return api::send_block<blocks::kFreqNco>(handle, word, *out);
 }
 
 int32_t VRX5120_CALL PHINCO(uint32_t handle, const STPHINCO* in,
                             OUTPHINCO* out) {
-  return api::send_block(handle, blocks::phase_run(*in), *out);
+  return api::send_block<blocks::kPhiNco>(handle, *in, *out);
 }
 
 }  // extern "C"

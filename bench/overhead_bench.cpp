@@ -96,19 +96,22 @@ const std::vector<Case>& cases() {
 // The same FTCSPI calls the library makes, with the same fixed arguments,
 // from buffers set up once.
 void bare_calls(std::uint32_t writes, std::uint32_t reads) {
-  static std::uint32_t start[4] = {0, 1, 1, 0};
-  static std::uint32_t wait_complete[4] = {};
-  static std::uint32_t high_pins[8] = {};
+  static std::uint32_t start[FTCSPI_CONDITION_WORDS] = FTCSPI_START_CONDITION;
+  static std::uint32_t wait_complete[FTCSPI_CONDITION_WORDS] = {};
+  static std::uint32_t high_pins[FTCSPI_HIGH_PIN_WORDS] = {};
   static std::uint32_t returned = 0;
   static std::uint8_t control[256];
   static std::uint8_t data[65536];
   for (std::uint32_t i = 0; i < writes; ++i)
-    benchmark::DoNotOptimize(ftcspi_write(kHandle, start, 1, 0, 8, control, 1,
-                                          1, 8, data, 1, wait_complete,
-                                          high_pins));
+    benchmark::DoNotOptimize(
+        ftcspi_write(kHandle, start, FTCSPI_MSB_FIRST, FTCSPI_FALLING_EDGE,
+                     FTCSPI_CONTROL_BITS, control, FTCSPI_CONTROL_BYTES,
+                     FTCSPI_WITH_DATA, 8, data, 1, wait_complete, high_pins));
   for (std::uint32_t i = 0; i < reads; ++i)
-    benchmark::DoNotOptimize(ftcspi_read(kHandle, start, 1, 0, 8, control, 1, 1,
-                                         0, 8, data, &returned, high_pins));
+    benchmark::DoNotOptimize(ftcspi_read(
+        kHandle, start, FTCSPI_MSB_FIRST, FTCSPI_FALLING_EDGE,
+        FTCSPI_CONTROL_BITS, control, FTCSPI_CONTROL_BYTES, FTCSPI_MSB_FIRST,
+        FTCSPI_FALLING_EDGE, FTCSPI_READ_BITS, data, &returned, high_pins));
 }
 
 // One call outside the timing counts its FTCSPI calls and heap allocations

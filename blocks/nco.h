@@ -1,9 +1,7 @@
 #pragma once
-// Registers 0x06..0x03 (frequency tuning word) and 0x08..0x07 (phase word).
+// FREQNCO's tuning word, which it packs into registers 0x06..0x03 in place
+// of the frequency field.
 #include <cstdint>
-
-#include "VRX5120.h"
-#include "spi/register_run.h"
 
 namespace vrx::blocks {
 
@@ -27,10 +25,5 @@ constexpr std::uint32_t tuning_word(std::int32_t frequency,
   const std::int64_t quotient = dividend / static_cast<std::int64_t>(divisor);
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(quotient));
 }
-
-// Four data bytes, bits 31..24 first.
-spi::RegisterRun frequency_run(std::uint32_t word);
-// Two data bytes, bits 15..8 first.
-spi::RegisterRun phase_run(const STPHINCO& in);
 
 }  // namespace vrx::blocks

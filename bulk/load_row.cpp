@@ -8,13 +8,13 @@ namespace vrx::bulk {
 // included, with exactly one data byte.
 std::int32_t load_row(std::uint32_t handle, const VRX_5120& row,
                       ADDVAL& echo) noexcept {
-  spi::Transfers transfers(handle);
+  spi::Writer writer(handle);
   const spi::RegisterRun run{row.address, 1, {row.value}};
   echo.address = run.command;
   echo.value = run.data[0];
-  transfers.write(run);
+  writer.write(run);
   wait_ms(150);
-  return transfers.result();
+  return writer.result();
 }
 
 }  // namespace vrx::bulk

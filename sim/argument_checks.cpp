@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "sim/sim_state.h"
+#include "spi/ftcspi.h"
 
 namespace vrxsim {
 
@@ -20,14 +21,16 @@ void expect(State& s, const vrxsim_call& call, const char* what,
 }  // namespace
 
 void check_fixed_arguments(State& s, const vrxsim_call& call) {
-  static constexpr std::uint32_t kStart[4] = {0, 1, 1, 0};
-  for (int i = 0; i < 4; ++i)
+  static constexpr std::uint32_t kStart[FTCSPI_CONDITION_WORDS] =
+      FTCSPI_START_CONDITION;
+  for (int i = 0; i < FTCSPI_CONDITION_WORDS; ++i)
     expect(s, call, "start condition word", call.start_condition[i], kStart[i]);
-  expect(s, call, "argument 3", call.arg3, 1);
-  expect(s, call, "argument 4", call.arg4, 0);
-  expect(s, call, "control bits", call.control_bits, 8);
-  expect(s, call, "control bytes", call.control_bytes, 1);
-  expect(s, call, "argument 8", call.arg8, 1);
+  expect(s, call, "argument 3", call.arg3, FTCSPI_MSB_FIRST);
+  expect(s, call, "argument 4", call.arg4, FTCSPI_FALLING_EDGE);
+  expect(s, call, "control bits", call.control_bits, FTCSPI_CONTROL_BITS);
+  expect(s, call, "control bytes", call.control_bytes, FTCSPI_CONTROL_BYTES);
+  expect(s, call, "argument 8", call.arg8,
+         call.kind == VRXSIM_WRITE ? FTCSPI_WITH_DATA : FTCSPI_MSB_FIRST);
   for (std::uint32_t word : call.high_pins)
     expect(s, call, "high pins word", word, 0);
   if (call.kind == VRXSIM_WRITE) {
@@ -37,8 +40,9 @@ void check_fixed_arguments(State& s, const vrxsim_call& call) {
     for (std::uint32_t word : call.wait_complete)
       expect(s, call, "wait complete word", word, 0);
   } else {
-    expect(s, call, "argument 9", call.arg9, 0);
-    expect(s, call, "data bits to read", call.data_bits_to_read, 8);
+    expect(s, call, "argument 9", call.arg9, FTCSPI_FALLING_EDGE);
+    expect(s, call, "data bits to read", call.data_bits_to_read,
+           FTCSPI_READ_BITS);
   }
 }
 

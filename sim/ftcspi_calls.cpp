@@ -3,14 +3,12 @@
 #include <cstring>
 
 #include "sim/sim_state.h"
+#include "spi/command_byte.h"
 #include "spi/ftcspi.h"
 
 namespace vrxsim {
 
 namespace {
-
-constexpr std::uint8_t kReadFlag = 0x80;
-constexpr std::uint8_t kAddressMask = 0x1f;
 
 std::uint64_t address_of(const void* p) {
   return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
@@ -61,7 +59,8 @@ ftcspi_write(uint32_t handle, uint32_t* write_start_condition, uint32_t arg3,
   call.entry_ns = now_ns();
   call.kind = VRXSIM_WRITE;
   call.handle = handle;
-  copy_words(call.start_condition, write_start_condition, 4);
+  copy_words(call.start_condition, write_start_condition,
+             FTCSPI_CONDITION_WORDS);
   call.arg3 = arg3;
   call.arg4 = arg4;
   call.control_bits = control_bits;
@@ -69,8 +68,10 @@ ftcspi_write(uint32_t handle, uint32_t* write_start_condition, uint32_t arg3,
   call.arg8 = arg8;
   call.arg9 = data_bits;
   call.data_bytes = data_bytes;
-  copy_words(call.wait_complete, wait_data_write_complete, 4);
-  copy_words(call.high_pins, high_pins_write_active_states, 8);
+  copy_words(call.wait_complete, wait_data_write_complete,
+             FTCSPI_CONDITION_WORDS);
+  copy_words(call.high_pins, high_pins_write_active_states,
+             FTCSPI_HIGH_PIN_WORDS);
   call.control_byte = write_control_buffer[0];
   const std::uint32_t logged =
       std::min<std::uint32_t>(data_bytes, VRXSIM_MAX_DATA);
@@ -81,9 +82,10 @@ ftcspi_write(uint32_t handle, uint32_t* write_start_condition, uint32_t arg3,
   State& s = state();
   const auto lock = lock_for_call(s);
   RegisterFile* chip = target_of(s, handle, &call.status);
-  if (chip != nullptr && (call.control_byte & kReadFlag) == 0) {
+  if (chip != nullptr && !vrx::spi::is_read(call.control_byte)) {
     for (std::uint32_t i = 0; i < logged; ++i)
-      (*chip)[(call.control_byte - i) & kAddressMask] = call.data[i];
+      (*chip)[vrx::spi::register_of_data_byte(call.control_byte, i)] =
+          call.data[i];
   }
   check_fixed_arguments(s, call);
   call.exit_ns = now_ns();
@@ -102,7 +104,8 @@ ftcspi_read(uint32_t handle, uint32_t* read_start_condition, uint32_t arg3,
   call.entry_ns = now_ns();
   call.kind = VRXSIM_READ;
   call.handle = handle;
-  copy_words(call.start_condition, read_start_condition, 4);
+  copy_words(call.start_condition, read_start_condition,
+             FTCSPI_CONDITION_WORDS);
   call.arg3 = arg3;
   call.arg4 = arg4;
   call.control_bits = control_bits;
@@ -110,7 +113,8 @@ ftcspi_read(uint32_t handle, uint32_t* read_start_condition, uint32_t arg3,
   call.arg8 = arg8;
   call.arg9 = arg9;
   call.data_bits_to_read = data_bits_to_read;
-  copy_words(call.high_pins, high_pins_write_active_states, 8);
+  copy_words(call.high_pins, high_pins_write_active_states,
+             FTCSPI_HIGH_PIN_WORDS);
   call.control_byte = write_control_buffer[0];
   call.returned_on_entry = *num_data_bytes_returned;
   call.control_buffer = address_of(write_control_buffer);
@@ -120,7 +124,7 @@ ftcspi_read(uint32_t handle, uint32_t* read_start_condition, uint32_t arg3,
   const auto lock = lock_for_call(s);
   const RegisterFile* chip = target_of(s, handle, &call.status);
   if (chip != nullptr) {
-    call.read_value = (*chip)[call.control_byte & kAddressMask];
+    call.read_value = (*chip)[vrx::spi::register_of(call.control_byte)];
     read_data_buffer[0] = call.read_value;
     *num_data_bytes_returned = 1;
   }

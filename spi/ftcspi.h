@@ -20,8 +20,26 @@ extern "C" {
 
 /* Start-condition and wait-complete records: four 32-bit words. */
 #define FTCSPI_CONDITION_WORDS 4
-/* High-pin active-state record: eight 32-bit words. */
+/* High-pin active-state record: eight 32-bit words, all zero. */
 #define FTCSPI_HIGH_PIN_WORDS 8
+
+/* The arguments every transfer passes the same; only the write's data bit
+ * and byte counts (arguments 9 and 11) vary. */
+/* Argument 2: clock idles low, data out high, chip select idles high on
+ * the first chip-select pin. */
+#define FTCSPI_START_CONDITION \
+  { 0, 1, 1, 0 }
+/* Arguments 3 and 4 (and the read's 8 and 9): bits go most significant
+ * first, clocked on the falling edge. */
+#define FTCSPI_MSB_FIRST 1
+#define FTCSPI_FALLING_EDGE 0
+/* Arguments 5 and 7: one control byte, the command byte. */
+#define FTCSPI_CONTROL_BITS 8
+#define FTCSPI_CONTROL_BYTES 1
+/* Write argument 8: data bytes follow the control byte. */
+#define FTCSPI_WITH_DATA 1
+/* Read argument 10: one byte read. */
+#define FTCSPI_READ_BITS 8
 
 /* Sends control bytes then data bytes as one transfer. 0 is success. */
 uint32_t FTCSPI_CALL

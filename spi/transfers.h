@@ -1,6 +1,7 @@
 #pragma once
-// One export call's FTCSPI session: the buffers and fixed records every
-// transfer of the call passes, and the first failing status seen.
+// One export call's FTCSPI transfers: the buffers and fixed records they
+// pass, and the first failing status seen. A call holds a Writer or a
+// Reader, so its stack holds only the buffers its own transfers pass.
 #include <cstdint>
 
 #include "spi/ftcspi.h"
@@ -8,39 +9,71 @@
 
 namespace vrx::spi {
 
-class Transfers {
+// FTCSPI's buffer types are arrays of these sizes, and FTCSPI may use them
+// as such whatever counts it is given: every buffer passed has its type's
+// full size, of which only the first bytes are written.
+inline constexpr std::uint32_t kControlBufferSize = 256;
+inline constexpr std::uint32_t kDataBufferSize = 65536;
+
+// 0, or the first non-zero status noted.
+class FirstFailure {
  public:
-  explicit Transfers(std::uint32_t handle) noexcept : handle_(handle) {}
-  Transfers(const Transfers&) = delete;
-  Transfers& operator=(const Transfers&) = delete;
-
-  // One FTCSPI write call: the command byte, then count data bytes.
-  std::uint32_t write(const RegisterRun& run) noexcept;
-  // One FTCSPI read call of 8 bits: byte 0 of the read buffer, which is
-  // cleared first, so a read that delivers nothing reports 0.
-  std::uint8_t read(std::uint8_t command) noexcept;
-
-  // 0, or the first non-zero FTCSPI status of this call.
+  std::uint32_t note(std::uint32_t status) noexcept {
+    if (first_ == 0) first_ = status;
+    return status;
+  }
   std::int32_t result() const noexcept {
-    return static_cast<std::int32_t>(first_failure_);
+    return static_cast<std::int32_t>(first_);
   }
 
  private:
-  std::uint32_t note(std::uint32_t status) noexcept;
+  std::uint32_t first_ = 0;
+};
 
-  static constexpr std::uint32_t kControlBufferSize = 256;
-  static constexpr std::uint32_t kDataBufferSize = 65536;
+class Writer {
+ public:
+  explicit Writer(std::uint32_t handle) noexcept : handle_(handle) {}
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
 
+  // One FTCSPI write call: the command byte, then count data bytes.
+  std::uint32_t write(const RegisterRun& run) noexcept;
+  // 0, or the first non-zero FTCSPI status of this call.
+  std::int32_t result() const noexcept { return status_.result(); }
+
+ private:
   std::uint32_t handle_;
-  std::uint32_t first_failure_ = 0;
-  std::uint32_t write_start_condition_[FTCSPI_CONDITION_WORDS] = {0, 1, 1, 0};
-  std::uint32_t read_start_condition_[FTCSPI_CONDITION_WORDS] = {0, 1, 1, 0};
+  FirstFailure status_;
+  std::uint32_t start_condition_[FTCSPI_CONDITION_WORDS] =
+      FTCSPI_START_CONDITION;
   std::uint32_t wait_data_write_complete_[FTCSPI_CONDITION_WORDS] = {};
+  std::uint32_t high_pins_write_active_states_[FTCSPI_HIGH_PIN_WORDS] = {};
+  // Left uninitialised on purpose: each transfer writes the bytes it uses.
+  std::uint8_t write_control_buffer_[kControlBufferSize];
+  std::uint8_t write_data_buffer_[kDataBufferSize];
+};
+
+class Reader {
+ public:
+  explicit Reader(std::uint32_t handle) noexcept : handle_(handle) {}
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  // One FTCSPI read call of 8 bits: byte 0 of the read buffer, which is
+  // cleared first, so a read that delivers nothing reports 0.
+  std::uint8_t read(std::uint8_t command) noexcept;
+  // 0, or the first non-zero FTCSPI status of this call.
+  std::int32_t result() const noexcept { return status_.result(); }
+
+ private:
+  std::uint32_t handle_;
+  FirstFailure status_;
+  std::uint32_t start_condition_[FTCSPI_CONDITION_WORDS] =
+      FTCSPI_START_CONDITION;
   std::uint32_t high_pins_write_active_states_[FTCSPI_HIGH_PIN_WORDS] = {};
   std::uint32_t num_data_bytes_returned_ = 0;
   // Left uninitialised on purpose: each transfer writes the bytes it uses.
   std::uint8_t write_control_buffer_[kControlBufferSize];
-  std::uint8_t write_data_buffer_[kDataBufferSize];
   std::uint8_t read_data_buffer_[kDataBufferSize];
 };
 

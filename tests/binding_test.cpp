@@ -2,20 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "VRX5120.h"
+#include "export_list.h"
 #include "sim/vrx5120_sim.h"
+#include "spi/ftcspi.h"
 #include "support/c_call_probe.h"
 #include "support/dynamic_library.h"
 
 namespace vrxtest {
 namespace {
 
-constexpr const char* kExports[] = {
-    "COMMon",    "TXCFG",      "PLLCFG",      "FREQNCO",   "PHINCO",
-    "DAC_A_CFG", "DAC_B_CFG",  "DAC_A_AUX",   "DAC_B_AUX", "write_reg",
-    "read_reg",  "load_excel", "DAC_Current", "minus"};
+#define VRXTEST_NAME(name) #name,
+constexpr const char* kExports[] = {VRX5120_EXPORTS(VRXTEST_NAME)};
+#undef VRXTEST_NAME
+static_assert(std::size(kExports) == 14);
 
 TEST(Binding, EveryExportResolvesByNameAndCallsThrough) {
   const DynamicLibrary module(VRX5120_LIBRARY_PATH);
@@ -107,21 +110,21 @@ TEST(Binding, SimulatorOffersBothCallsByOrdinalOnly) {
     EXPECT_EQ(sim.address(name), nullptr) << name;
   EXPECT_NE(sim.address("vrxsim_reset"), nullptr);
 
-  std::uint32_t start[4] = {0, 1, 1, 0};
-  std::uint32_t wait_complete[4] = {};
-  std::uint32_t high_pins[8] = {};
+  std::uint32_t start[FTCSPI_CONDITION_WORDS] = FTCSPI_START_CONDITION;
+  std::uint32_t wait_complete[FTCSPI_CONDITION_WORDS] = {};
+  std::uint32_t high_pins[FTCSPI_HIGH_PIN_WORDS] = {};
   std::uint32_t returned = 0;
   std::uint8_t control[256] = {0x01};
   std::uint8_t data[16] = {0x5a};
   const std::uint32_t h = 3;
   const std::vector<std::uint32_t> write_args = {h,
                                                  word(start),
-                                                 1,
-                                                 0,
-                                                 8,
+                                                 FTCSPI_MSB_FIRST,
+                                                 FTCSPI_FALLING_EDGE,
+                                                 FTCSPI_CONTROL_BITS,
                                                  word(control),
-                                                 1,
-                                                 1,
+                                                 FTCSPI_CONTROL_BYTES,
+                                                 FTCSPI_WITH_DATA,
                                                  8,
                                                  word(data),
                                                  1,
@@ -131,14 +134,14 @@ TEST(Binding, SimulatorOffersBothCallsByOrdinalOnly) {
   std::uint8_t read_data[16] = {};
   const std::vector<std::uint32_t> read_args = {h,
                                                 word(start),
-                                                1,
-                                                0,
-                                                8,
+                                                FTCSPI_MSB_FIRST,
+                                                FTCSPI_FALLING_EDGE,
+                                                FTCSPI_CONTROL_BITS,
                                                 word(read_control),
-                                                1,
-                                                1,
-                                                0,
-                                                8,
+                                                FTCSPI_CONTROL_BYTES,
+                                                FTCSPI_MSB_FIRST,
+                                                FTCSPI_FALLING_EDGE,
+                                                FTCSPI_READ_BITS,
                                                 word(read_data),
                                                 word(&returned),
                                                 word(high_pins)};

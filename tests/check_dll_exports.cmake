@@ -7,10 +7,13 @@
 #    (no MinGW runtime DLL);
 #  - the simulated FTCSPI.dll offers ordinals 12 and 13 without names, and
 #    names only FTCSPI's device functions (undecorated) and its control API.
-# Usage: cmake -DOBJDUMP=... -DLIBRARY=VRX5120.dll -DSIMULATOR=FTCSPI.dll -P
+# Usage: cmake -DOBJDUMP=... -DLIBRARY=VRX5120.dll -DSIMULATOR=FTCSPI.dll
+#        -DEXPORT_LIST=api/export_list.h -P
 cmake_minimum_required(VERSION 3.25)
-set(expected_exports COMMon DAC_A_AUX DAC_A_CFG DAC_B_AUX DAC_B_CFG
-    DAC_Current FREQNCO PHINCO PLLCFG TXCFG load_excel minus read_reg write_reg)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/Exports.cmake)
+vrx5120_read_exports(${EXPORT_LIST} expected_exports)
+list(LENGTH expected_exports expected_count)
+list(SORT expected_exports)
 set(expected_simulator_names SPI_Close SPI_GetClock SPI_GetDeviceNameLocID
     SPI_GetErrorCodeString SPI_GetNumDevices SPI_InitDevice SPI_OpenEx
     vrxsim_adapter_count vrxsim_call_count vrxsim_deviation_count
@@ -117,8 +120,8 @@ list(SORT names)
 if(NOT names STREQUAL expected_exports)
   fail("exported names: ${names}\n  expected: ${expected_exports}")
 endif()
-if(NOT count EQUAL 14)
-  fail("${count} exports in the address table, expected 14")
+if(NOT count EQUAL expected_count)
+  fail("${count} exports in the address table, expected ${expected_count}")
 endif()
 
 read_imports("${lines}" dlls ftcspi)

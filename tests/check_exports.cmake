@@ -1,7 +1,8 @@
 # Fails unless the library exports exactly the fourteen functions and takes
 # both FTCSPI calls from libFTCSPI.so at load time.
-set(expected COMMon DAC_A_AUX DAC_A_CFG DAC_B_AUX DAC_B_CFG DAC_Current FREQNCO
-    PHINCO PLLCFG TXCFG load_excel minus read_reg write_reg)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/Exports.cmake)
+vrx5120_read_exports(${EXPORT_LIST} expected)
+list(SORT expected)
 execute_process(COMMAND nm -D --defined-only --format=posix ${LIBRARY}
   OUTPUT_VARIABLE defined COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "(^|\n)[^ \n]+ [TtDdBbRrWw]" lines "${defined}")

@@ -8,14 +8,14 @@
 #include <cstring>
 
 #include "VRX5120.h"
+#include "export_list.h"
 #include "sim/vrx5120_sim.h"
 
 namespace {
 
-constexpr const char* kExports[] = {
-    "COMMon",    "TXCFG",      "PLLCFG",      "FREQNCO",   "PHINCO",
-    "DAC_A_CFG", "DAC_B_CFG",  "DAC_A_AUX",   "DAC_B_AUX", "write_reg",
-    "read_reg",  "load_excel", "DAC_Current", "minus"};
+#define VRXTEST_NAME(name) #name,
+constexpr const char* kExports[] = {VRX5120_EXPORTS(VRXTEST_NAME)};
+#undef VRXTEST_NAME
 
 int failures = 0;
 

@@ -1,21 +1,22 @@
 // What reaches FTCSPI: every fixed argument, the buffers, and how the
 // status of each call becomes the export's result.
+#include "spi/ftcspi.h"
 #include "support/sim_test.h"
 
 namespace vrxtest {
 namespace {
 
 void expect_fixed_arguments(const vrxsim_call& call) {
+  constexpr std::uint32_t kStart[] = FTCSPI_START_CONDITION;
   EXPECT_EQ(call.handle, kHandle);
-  EXPECT_EQ(call.start_condition[0], 0u);
-  EXPECT_EQ(call.start_condition[1], 1u);
-  EXPECT_EQ(call.start_condition[2], 1u);
-  EXPECT_EQ(call.start_condition[3], 0u);
-  EXPECT_EQ(call.arg3, 1u);
-  EXPECT_EQ(call.arg4, 0u);
-  EXPECT_EQ(call.control_bits, 8u);
-  EXPECT_EQ(call.control_bytes, 1u);
-  EXPECT_EQ(call.arg8, 1u);
+  for (int i = 0; i < FTCSPI_CONDITION_WORDS; ++i)
+    EXPECT_EQ(call.start_condition[i], kStart[i]) << i;
+  EXPECT_EQ(call.arg3, FTCSPI_MSB_FIRST);
+  EXPECT_EQ(call.arg4, FTCSPI_FALLING_EDGE);
+  EXPECT_EQ(call.control_bits, FTCSPI_CONTROL_BITS);
+  EXPECT_EQ(call.control_bytes, FTCSPI_CONTROL_BYTES);
+  EXPECT_EQ(call.arg8,
+            call.kind == VRXSIM_WRITE ? FTCSPI_WITH_DATA : FTCSPI_MSB_FIRST);
   for (std::uint32_t word : call.high_pins) EXPECT_EQ(word, 0u);
 }
 
@@ -47,8 +48,8 @@ TEST_F(SimTest, ReadCallAsksForEightBits) {
   EXPECT_EQ(calls[0].kind, VRXSIM_READ);
   expect_fixed_arguments(calls[0]);
   EXPECT_EQ(calls[0].control_byte, 0x82);
-  EXPECT_EQ(calls[0].arg9, 0u);
-  EXPECT_EQ(calls[0].data_bits_to_read, 8u);
+  EXPECT_EQ(calls[0].arg9, FTCSPI_FALLING_EDGE);
+  EXPECT_EQ(calls[0].data_bits_to_read, FTCSPI_READ_BITS);
   EXPECT_EQ(calls[0].returned_on_entry, 0u);
   EXPECT_EQ(value.value, 0x5c);
 }
