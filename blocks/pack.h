@@ -32,10 +32,6 @@ std::uint32_t load(const unsigned char* at) {
   return value;
 }
 
-constexpr std::uint32_t low_bits(std::uint32_t value, unsigned width) {
-  return width >= 32 ? value : value & ((1U << width) - 1U);
-}
-
 // Field kField of kRun, when it has a limit: a larger value becomes the
 // limit, and the field is stored back with its own width in every case.
 template <const Run& kRun, std::size_t kField>

@@ -43,6 +43,11 @@ struct BitSlice {
   constexpr unsigned width() const { return msb - lsb + 1U; }
 };
 
+// The low width bits of value.
+constexpr std::uint32_t low_bits(std::uint32_t value, unsigned width) {
+  return width >= 32 ? value : value & ((1U << width) - 1U);
+}
+
 inline constexpr std::uint16_t kNoLimit = 0;
 
 struct Field {
