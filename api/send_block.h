@@ -10,8 +10,9 @@
 
 namespace vrx::api {
 
-// Sends one run without an output record.
-inline std::int32_t send(std::uint32_t handle, const spi::RegisterRun& run) {
+// Sends one run without an output record. The run is taken by value: it
+// fits a register, and the call's buffers keep this out of line.
+inline std::int32_t send(std::uint32_t handle, spi::RegisterRun run) {
   spi::Writer writer(handle);
   writer.write(run);
   return writer.result();

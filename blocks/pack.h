@@ -84,13 +84,15 @@ spi::RegisterRun pack_fields(const unsigned char* record,
                              std::index_sequence<kFields...>) {
   PackedBits bits;
   (add_field<kRun, kFields>(bits, record), ...);
-  spi::RegisterRun packed{kRun.command(), kRun.data_bytes, {}};
-  for (unsigned i = 0; i < kRun.data_bytes; ++i) {
+  // Formed in one expression, so that the run is built in a register.
+  const auto byte = [&bits](unsigned i) {
+    if (i >= kRun.data_bytes) return std::uint8_t{0};
     const unsigned shift = 8U * (kRun.data_bytes - 1U - i);
-    packed.data[i] = static_cast<std::uint8_t>(
-        (bits.run >> shift | bits.in_byte[i]) & 0xffU);
-  }
-  return packed;
+    return static_cast<std::uint8_t>((bits.run >> shift | bits.in_byte[i]) &
+                                     0xffU);
+  };
+  return {
+      kRun.command(), kRun.data_bytes, {byte(0), byte(1), byte(2), byte(3)}};
 }
 
 template <typename Record>

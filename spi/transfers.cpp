@@ -2,21 +2,6 @@
 
 namespace vrx::spi {
 
-namespace {
-constexpr std::uint32_t kBitsPerByte = 8;
-}  // namespace
-
-std::uint32_t Writer::write(const RegisterRun& run) noexcept {
-  write_control_buffer_[0] = run.command;
-  for (std::uint32_t i = 0; i < run.count; ++i)
-    write_data_buffer_[i] = run.data[i];
-  return status_.note(ftcspi_write(
-      handle_, start_condition_, FTCSPI_MSB_FIRST, FTCSPI_FALLING_EDGE,
-      FTCSPI_CONTROL_BITS, write_control_buffer_, FTCSPI_CONTROL_BYTES,
-      FTCSPI_WITH_DATA, kBitsPerByte * run.count, write_data_buffer_, run.count,
-      wait_data_write_complete_, high_pins_write_active_states_));
-}
-
 std::uint8_t Reader::read(std::uint8_t command) noexcept {
   write_control_buffer_[0] = command;
   // Cleared before every read so that a failed read reports 0, never the

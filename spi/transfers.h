@@ -14,6 +14,7 @@ namespace vrx::spi {
 // full size, of which only the first bytes are written.
 inline constexpr std::uint32_t kControlBufferSize = 256;
 inline constexpr std::uint32_t kDataBufferSize = 65536;
+inline constexpr std::uint32_t kBitsPerByte = 8;
 
 // 0, or the first non-zero status noted.
 class FirstFailure {
@@ -36,8 +37,18 @@ class Writer {
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
-  // One FTCSPI write call: the command byte, then count data bytes.
-  std::uint32_t write(const RegisterRun& run) noexcept;
+  // One FTCSPI write call: the command byte, then count data bytes. Inline,
+  // so that the packed bytes go straight into the buffers.
+  std::uint32_t write(const RegisterRun& run) noexcept {
+    write_control_buffer_[0] = run.command;
+    for (std::uint32_t i = 0; i < run.count; ++i)
+      write_data_buffer_[i] = run.data[i];
+    return status_.note(ftcspi_write(
+        handle_, start_condition_, FTCSPI_MSB_FIRST, FTCSPI_FALLING_EDGE,
+        FTCSPI_CONTROL_BITS, write_control_buffer_, FTCSPI_CONTROL_BYTES,
+        FTCSPI_WITH_DATA, kBitsPerByte * run.count, write_data_buffer_,
+        run.count, wait_data_write_complete_, high_pins_write_active_states_));
+  }
   // 0, or the first non-zero FTCSPI status of this call.
   std::int32_t result() const noexcept { return status_.result(); }
 
