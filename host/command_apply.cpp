@@ -9,7 +9,7 @@
 #include "interruption.h"
 #include "numbers.h"
 #include "register_layout.h"
-#include "register_reads.h"
+#include "spi/command_byte.h"
 #include "tool_error.h"
 
 namespace vrxtool {
@@ -17,8 +17,6 @@ namespace vrxtool {
 namespace {
 
 constexpr double kRowSeconds = 0.150;  // load_excel waits after every row
-constexpr std::uint8_t kReadFlag = 0x80;
-constexpr std::uint8_t kAddressMask = 0x1f;
 
 bool in_read_back_list(std::uint8_t address) {
   return run_of_register(address) != nullptr;
@@ -35,8 +33,8 @@ struct Expected {
 std::map<std::uint8_t, Expected> expected_registers(const RegisterTable& t) {
   std::map<std::uint8_t, Expected> expected;
   for (const TableRow& row : t.rows)
-    if ((row.command & kReadFlag) == 0)
-      expected[row.command & kAddressMask] = {row.value, row.line};
+    if (!vrx::spi::is_read(row.command))
+      expected[vrx::spi::register_of(row.command)] = {row.value, row.line};
   return expected;
 }
 
@@ -57,8 +55,8 @@ Registers read_back(Session& s,
 
 std::string register_name(std::uint8_t address) {
   const RunLayout* run = run_of_register(address);
-  return hex(address) + (run != nullptr ? " (" + std::string(run->block) + ")"
-                                        : std::string());
+  return hex(address) +
+         (run != nullptr ? " (" + std::string(run->name) + ")" : std::string());
 }
 
 }  // namespace

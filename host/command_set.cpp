@@ -1,18 +1,97 @@
 // vrx5120 set BLOCK field=value...: one block export with its record given
 // by field names.
 #include <iostream>
+#include <optional>
 #include <set>
 
-#include "block_calls.h"
 #include "commands.h"
-#include "field_values.h"
 #include "numbers.h"
 #include "record_fields.h"
+#include "register_layout.h"
 #include "tool_error.h"
 
 namespace vrxtool {
 
 namespace {
+
+namespace blocks = vrx::blocks;
+using Bytes = std::vector<std::uint8_t>;
+
+struct BlockCallResult {
+  std::int32_t result;
+  ResultSource source;
+  // From the output record, in sending order; DAC_Current and minus fill
+  // none.
+  std::optional<Bytes> sent;
+};
+
+// The bytes of an output record in sending order: the command byte, then
+// the data bytes as the run orders them in its record.
+template <typename Out>
+Bytes sent_bytes(const blocks::Run& run, const Out& out) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&out);
+  Bytes sent(1U + run.data_bytes);
+  sent[0] = bytes[0];
+  for (unsigned i = 0; i < run.data_bytes; ++i)
+    sent[run.output_order == blocks::OutputOrder::kReversed ? run.data_bytes - i
+                                                            : 1 + i] =
+        bytes[1 + i];
+  return sent;
+}
+
+// One single-run export with its records from CallRecords.
+template <typename Export, typename In, typename Out>
+BlockCallResult call_run(Export function, std::uint32_t handle,
+                         const blocks::Run& run, In& in) {
+  Out out{};
+  const std::int32_t result = function(handle, &in, &out);
+  return {result, ResultSource::kFtcspiOnly, sent_bytes(run, out)};
+}
+
+// block is one of set_blocks().
+BlockCallResult call_block(const LibraryApi& api, std::uint32_t handle,
+                           std::string_view block, CallRecords& r) {
+  using namespace vrx::blocks;
+  if (block == kCommon.name)
+    return call_run<decltype(api.COMMon), STCOMMon, OUTCOMMon>(
+        api.COMMon, handle, kCommon, r.common);
+  if (block == kTxCfg.name)
+    return call_run<decltype(api.TXCFG), STTXCFG, OUTTXCFG>(api.TXCFG, handle,
+                                                            kTxCfg, r.txcfg);
+  if (block == kPllCfg.name)
+    return call_run<decltype(api.PLLCFG), STPLLCFG, OUTPLLCFG>(
+        api.PLLCFG, handle, kPllCfg, r.pllcfg);
+  if (block == kFreqNco.name) {
+    OUTFREQNCO out{};
+    const std::int32_t result =
+        api.FREQNCO(handle, &r.freqnco, r.clock, r.multiplier_code, &out);
+    std::optional<Bytes> sent;
+    if (result != VRX5120_ZERO_CLOCK_DIVISOR) sent = sent_bytes(kFreqNco, out);
+    return {result, ResultSource::kFreqnco, sent};
+  }
+  if (block == kPhiNco.name)
+    return call_run<decltype(api.PHINCO), STPHINCO, OUTPHINCO>(
+        api.PHINCO, handle, kPhiNco, r.phinco);
+  if (block == kDacACfg.name)
+    return call_run<decltype(api.DAC_A_CFG), STDAC_A_CFG, OUTDAC_A_CFG>(
+        api.DAC_A_CFG, handle, kDacACfg, r.dac_a_cfg);
+  if (block == kDacBCfg.name)
+    return call_run<decltype(api.DAC_B_CFG), STDAC_B_CFG, OUTDAC_B_CFG>(
+        api.DAC_B_CFG, handle, kDacBCfg, r.dac_b_cfg);
+  if (block == kDacAAux.name)
+    return call_run<decltype(api.DAC_A_AUX), STDAC_A_AUX, OUTDAC_A_AUX>(
+        api.DAC_A_AUX, handle, kDacAAux, r.dac_a_aux);
+  if (block == kDacBAux.name)
+    return call_run<decltype(api.DAC_B_AUX), STDAC_B_AUX, OUTDAC_B_AUX>(
+        api.DAC_B_AUX, handle, kDacBAux, r.dac_b_aux);
+  if (block == kMinus.name)
+    return {api.minus(handle, &r.minus), ResultSource::kFtcspiOnly,
+            std::nullopt};
+  const std::int32_t result =
+      api.DAC_Current(handle, &r.pll_test, &r.dac_test0, &r.dac_test1,
+                      &r.dac_test2, &r.dac_test3, &r.functional_test);
+  return {result, ResultSource::kFtcspiOnly, std::nullopt};
+}
 
 std::string block_list() {
   std::string names;
@@ -41,8 +120,7 @@ void assign_fields(std::string_view block,
       throw bad_input(where + ": unknown field '" + name +
                       "' (fields: " + field_names(fields) + ")");
     if (!given.insert(field).second)
-      throw bad_input(where + ": " + std::string(field->name) +
-                      " is given twice");
+      throw bad_input(where + ": " + field->name + " is given twice");
     const std::int64_t value =
         parse_field_value(*field, assignment.substr(equals + 1), where);
     store_field(records, *field, value);
@@ -51,8 +129,7 @@ void assign_fields(std::string_view block,
   }
   for (const RecordField* field : fields)
     if (field->required && given.count(field) == 0)
-      throw bad_input(where + ": " + std::string(field->name) +
-                      "=... is required");
+      throw bad_input(where + ": " + field->name + "=... is required");
 }
 
 std::string bytes_text(const std::vector<std::uint8_t>& bytes) {
@@ -93,12 +170,10 @@ int run_set(Session& s, const std::string& name,
 
   std::string line = std::string(block) + ": sent ";
   line += call.sent ? bytes_text(*call.sent) : wire_text(s, calls_before);
-  if (block == "FREQNCO" && call.sent) {
-    const auto& b = *call.sent;
-    const std::uint32_t word = std::uint32_t{b[1]} << 24U |
-                               std::uint32_t{b[2]} << 16U |
-                               std::uint32_t{b[3]} << 8U | b[4];
-    line += " (tuning word " + hex(word, 8) + ")";
+  if (block == blocks::kFreqNco.name && call.sent) {
+    const Bytes data(call.sent->begin() + 1, call.sent->end());
+    const DecodedRun word = decode_run(blocks::kFreqNco, data);
+    line += " (tuning word " + hex(word.fields.at(0).value, 8) + ")";
   }
   s.out << line << "\n";
   for (const LimitedField& limited : before.limited(records))

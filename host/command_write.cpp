@@ -9,7 +9,6 @@
 
 #include "background_call.h"
 #include "commands.h"
-#include "field_values.h"
 #include "input_file.h"
 #include "numbers.h"
 #include "record_fields.h"

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,14 @@ std::size_t send_table(Session& session, const RegisterTable& table,
 // Reads back every register the table wrote and reports differences.
 // Returns true if all match.
 bool verify_table(Session& session, const RegisterTable& table);
+
+using Registers = std::map<std::uint8_t, std::uint8_t>;
+
+// Shared by read and apply --verify. One read_reg with read_all 1: the
+// addressed register, then the 26 of its list.
+Registers read_all_registers(Session& session, std::uint8_t address);
+// One read_reg with read_all 0.
+std::uint8_t read_register(Session& session, std::uint8_t address);
 
 // Shared by write and demo: the nine records, checked whole.
 int write_configuration_text(Session& session, const std::string& text,

@@ -21,20 +21,9 @@ void bind(const DynamicLibrary& library, const char* name, Function& to) {
 
 LibraryApi bind_library_api(const DynamicLibrary& library) {
   LibraryApi api{};
-  bind(library, "COMMon", api.COMMon);
-  bind(library, "TXCFG", api.TXCFG);
-  bind(library, "PLLCFG", api.PLLCFG);
-  bind(library, "FREQNCO", api.FREQNCO);
-  bind(library, "PHINCO", api.PHINCO);
-  bind(library, "DAC_A_CFG", api.DAC_A_CFG);
-  bind(library, "DAC_B_CFG", api.DAC_B_CFG);
-  bind(library, "DAC_A_AUX", api.DAC_A_AUX);
-  bind(library, "DAC_B_AUX", api.DAC_B_AUX);
-  bind(library, "write_reg", api.write_reg);
-  bind(library, "read_reg", api.read_reg);
-  bind(library, "load_excel", api.load_excel);
-  bind(library, "DAC_Current", api.DAC_Current);
-  bind(library, "minus", api.minus);
+#define VRX_TOOL_BIND(name) bind(library, #name, api.name);
+  VRX5120_EXPORTS(VRX_TOOL_BIND)
+#undef VRX_TOOL_BIND
   return api;
 }
 

@@ -6,24 +6,14 @@
 
 #include "VRX5120.h"
 #include "dynamic_library.h"
+#include "export_list.h"
 
 namespace vrxtool {
 
 struct LibraryApi {
-  decltype(&::COMMon) COMMon;
-  decltype(&::TXCFG) TXCFG;
-  decltype(&::PLLCFG) PLLCFG;
-  decltype(&::FREQNCO) FREQNCO;
-  decltype(&::PHINCO) PHINCO;
-  decltype(&::DAC_A_CFG) DAC_A_CFG;
-  decltype(&::DAC_B_CFG) DAC_B_CFG;
-  decltype(&::DAC_A_AUX) DAC_A_AUX;
-  decltype(&::DAC_B_AUX) DAC_B_AUX;
-  decltype(&::write_reg) write_reg;
-  decltype(&::read_reg) read_reg;
-  decltype(&::load_excel) load_excel;
-  decltype(&::DAC_Current) DAC_Current;
-  decltype(&::minus) minus;
+#define VRX_TOOL_EXPORT(name) decltype(&::name) name;
+  VRX5120_EXPORTS(VRX_TOOL_EXPORT)
+#undef VRX_TOOL_EXPORT
 };
 
 // Throws ToolError (kExitNoLibrary) naming the first export not found.

@@ -2,110 +2,90 @@
 
 #include <cstring>
 
+#include "blocks/register_map.h"
 #include "numbers.h"
 #include "register_layout.h"
+#include "tool_error.h"
 
 namespace vrxtool {
 
 namespace {
 
-constexpr FieldType kI32 = FieldType::kInt32;
-constexpr FieldType kU32 = FieldType::kUint32;
-constexpr FieldType kU8 = FieldType::kUint8;
-constexpr FieldType kU16 = FieldType::kUint16;
+namespace blocks = vrx::blocks;
 
-#define VRX_AT(record, member)     \
-  (offsetof(CallRecords, record) + \
-   offsetof(decltype(CallRecords::record), member))
-#define VRX_FLAG(block, name, record, member) \
-  RecordField { block, name, kI32, true, true, false, VRX_AT(record, member) }
-#define VRX_VALUE(block, name, type, record, member) \
-  RecordField { block, name, type, false, true, false, VRX_AT(record, member) }
-#define VRX_TEST_FLAG(name, record, member)                               \
-  RecordField {                                                           \
-    "DAC_Current", name, kI32, true, false, false, VRX_AT(record, member) \
-  }
-#define VRX_TEST_VALUE(name, record, member)                              \
-  RecordField {                                                           \
-    "DAC_Current", name, kU8, false, false, false, VRX_AT(record, member) \
-  }
+constexpr std::string_view kTestRegisterBlock = "DAC_Current";
 
-std::vector<RecordField> dac_cfg(std::string_view block, std::size_t record) {
-  return {
-      {block, "b7", kI32, true, true, false, record + offsetof(STDAC_CFG, b7)},
-      {block, "b6", kI32, true, true, false, record + offsetof(STDAC_CFG, b6)},
-      {block, "b23_22_15_14", kU8, false, true, false,
-       record + offsetof(STDAC_CFG, b23_22_15_14)},
-      {block, "b13_8", kU8, false, true, false,
-       record + offsetof(STDAC_CFG, b13_8)},
-      {block, "b21_16_5_0", kU16, false, true, false,
-       record + offsetof(STDAC_CFG, b21_16_5_0)}};
+// Where the input record of each run sits in CallRecords.
+struct RunRecord {
+  const blocks::Run* run;
+  std::size_t offset;
+};
+
+const std::vector<RunRecord>& run_records() {
+  static const std::vector<RunRecord> records = {
+      {&blocks::kCommon, offsetof(CallRecords, common)},
+      {&blocks::kTxCfg, offsetof(CallRecords, txcfg)},
+      {&blocks::kPllCfg, offsetof(CallRecords, pllcfg)},
+      {&blocks::kFreqNco, offsetof(CallRecords, freqnco)},
+      {&blocks::kPhiNco, offsetof(CallRecords, phinco)},
+      {&blocks::kDacACfg, offsetof(CallRecords, dac_a_cfg)},
+      {&blocks::kDacBCfg, offsetof(CallRecords, dac_b_cfg)},
+      {&blocks::kDacAAux, offsetof(CallRecords, dac_a_aux)},
+      {&blocks::kDacBAux, offsetof(CallRecords, dac_b_aux)},
+      {&blocks::kMinus, offsetof(CallRecords, minus)},
+      {&blocks::kPllTest, offsetof(CallRecords, pll_test)},
+      {&blocks::kDacTest0, offsetof(CallRecords, dac_test0)},
+      {&blocks::kDacTest1, offsetof(CallRecords, dac_test1)},
+      {&blocks::kDacTest2, offsetof(CallRecords, dac_test2)},
+      {&blocks::kDacTest3, offsetof(CallRecords, dac_test3)},
+      {&blocks::kFunctionalTest, offsetof(CallRecords, functional_test)},
+  };
+  return records;
 }
 
-std::vector<RecordField> dac_aux(std::string_view block, std::size_t record) {
-  return {{block, "b15", kI32, true, true, false,
-           record + offsetof(STDAC_AUX, b15)},
-          {block, "b9_0", kU16, false, true, false,
-           record + offsetof(STDAC_AUX, b9_0)}};
+bool is_test_register(const blocks::Run* run) {
+  for (const blocks::Run* test : blocks::kTestRegisterRuns)
+    if (test == run) return true;
+  return false;
 }
 
+FieldType type_of(const blocks::Field& field) {
+  switch (field.type) {
+    case blocks::FieldType::kUint8:
+      return FieldType::kUint8;
+    case blocks::FieldType::kUint16:
+      return FieldType::kUint16;
+    case blocks::FieldType::kInt32:
+      break;
+  }
+  return FieldType::kInt32;
+}
+
+// Every field of every run, by block; DAC_Current's qualified by record.
 std::vector<RecordField> make_fields() {
-  std::vector<RecordField> fields = {
-      VRX_FLAG("COMMon", "b7", common, b7),
-      VRX_FLAG("COMMon", "b6", common, b6),
-      VRX_FLAG("COMMon", "b5", common, b5),
-      VRX_FLAG("COMMon", "b4", common, b4),
-      VRX_FLAG("COMMon", "b3", common, b3),
-      VRX_FLAG("COMMon", "b2", common, b2),
-      VRX_FLAG("COMMon", "b1", common, b1),
-      VRX_FLAG("COMMon", "b0", common, b0),
-      VRX_FLAG("TXCFG", "b7", txcfg, b7),
-      VRX_FLAG("TXCFG", "b6", txcfg, b6),
-      VRX_FLAG("TXCFG", "b5", txcfg, b5),
-      VRX_VALUE("TXCFG", "b4_2", kU8, txcfg, b4_2),
-      VRX_VALUE("TXCFG", "b1_0", kU8, txcfg, b1_0),
-      VRX_FLAG("PLLCFG", "b7", pllcfg, b7),
-      VRX_FLAG("PLLCFG", "b5", pllcfg, b5),
-      VRX_FLAG("PLLCFG", "b0", pllcfg, b0),
-      VRX_VALUE("PLLCFG", "b4_3", kU8, pllcfg, b4_3),
-      VRX_VALUE("PLLCFG", "b2_1", kU8, pllcfg, b2_1),
-      VRX_VALUE("FREQNCO", "frequency", kI32, freqnco, frequency),
-      {"FREQNCO", "clock", kU32, false, false, true,
-       offsetof(CallRecords, clock)},
-      {"FREQNCO", "multiplier_code", kU8, false, false, false,
-       offsetof(CallRecords, multiplier_code)},
-      VRX_VALUE("PHINCO", "b15_0", kU16, phinco, b15_0),
-  };
-  for (auto&& more : {dac_cfg("DAC_A_CFG", offsetof(CallRecords, dac_a_cfg)),
-                      dac_cfg("DAC_B_CFG", offsetof(CallRecords, dac_b_cfg)),
-                      dac_aux("DAC_A_AUX", offsetof(CallRecords, dac_a_aux)),
-                      dac_aux("DAC_B_AUX", offsetof(CallRecords, dac_b_aux))})
-    fields.insert(fields.end(), more.begin(), more.end());
-  const std::vector<RecordField> test_registers = {
-      VRX_TEST_FLAG("PLLTest.b7", pll_test, b7),
-      VRX_TEST_FLAG("PLLTest.b6", pll_test, b6),
-      VRX_TEST_VALUE("DACTest0.b7_1", dac_test0, b7_1),
-      VRX_TEST_VALUE("DACTest1.b7_1", dac_test1, b7_1),
-      VRX_TEST_VALUE("DACTest2.b7_5", dac_test2, b7_5),
-      VRX_TEST_VALUE("DACTest2.b4_1", dac_test2, b4_1),
-      VRX_TEST_VALUE("DACTest3.b7_5", dac_test3, b7_5),
-      VRX_TEST_VALUE("DACTest3.b4_1", dac_test3, b4_1),
-      VRX_TEST_FLAG("Functional_test.b6", functional_test, b6),
-      VRX_TEST_FLAG("Functional_test.b5", functional_test, b5),
-      VRX_TEST_FLAG("Functional_test.b4", functional_test, b4),
-      VRX_TEST_VALUE("Functional_test.b3_0", functional_test, b3_0),
-      {"minus", "b1", kI32, true, false, false, VRX_AT(minus, b1)},
-      {"minus", "b0", kI32, true, false, false, VRX_AT(minus, b0)},
-  };
-  fields.insert(fields.end(), test_registers.begin(), test_registers.end());
+  std::vector<RecordField> fields;
+  for (const RunRecord& record : run_records()) {
+    const bool test = is_test_register(record.run);
+    const std::string_view block =
+        test ? kTestRegisterBlock : std::string_view(record.run->name);
+    const bool in_write_reg = !find_block(block, write_blocks()).empty();
+    for (const blocks::Field& field : record.run->fields)
+      fields.push_back({block,
+                        test
+                            ? std::string(record.run->name) + "." + field.member
+                            : std::string(field.member),
+                        type_of(field), field.kind == blocks::FieldKind::kFlag,
+                        in_write_reg, false, record.offset + field.offset});
+    // FREQNCO's scalar arguments, which write_reg does not take.
+    if (record.run == &blocks::kFreqNco) {
+      fields.push_back({block, "clock", FieldType::kUint32, false, false, true,
+                        offsetof(CallRecords, clock)});
+      fields.push_back({block, "multiplier_code", FieldType::kUint8, false,
+                        false, false, offsetof(CallRecords, multiplier_code)});
+    }
+  }
   return fields;
 }
-
-#undef VRX_AT
-#undef VRX_FLAG
-#undef VRX_VALUE
-#undef VRX_TEST_FLAG
-#undef VRX_TEST_VALUE
 
 const std::vector<RecordField>& all_fields() {
   static const std::vector<RecordField> fields = make_fields();
@@ -127,19 +107,25 @@ unsigned bits_of(FieldType type) {
 
 }  // namespace
 
-const std::vector<std::string_view>& set_blocks() {
-  static const std::vector<std::string_view> blocks = {
-      "COMMon",    "TXCFG",     "PLLCFG",     "FREQNCO",
-      "PHINCO",    "DAC_A_CFG", "DAC_B_CFG",  "DAC_A_AUX",
-      "DAC_B_AUX", "minus",     "DAC_Current"};
-  return blocks;
+const std::vector<std::string_view>& write_blocks() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> list;
+    for (const blocks::FullWriteStep& step : blocks::kFullWriteSteps)
+      list.emplace_back(step.run->name);
+    return list;
+  }();
+  return names;
 }
 
-const std::vector<std::string_view>& write_blocks() {
-  static const std::vector<std::string_view> blocks = {
-      "COMMon",    "TXCFG",     "PLLCFG",    "FREQNCO",  "PHINCO",
-      "DAC_A_CFG", "DAC_B_CFG", "DAC_A_AUX", "DAC_B_AUX"};
-  return blocks;
+// The nine block exports, then minus and DAC_Current.
+const std::vector<std::string_view>& set_blocks() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> list = write_blocks();
+    list.emplace_back(blocks::kMinus.name);
+    list.push_back(kTestRegisterBlock);
+    return list;
+  }();
+  return names;
 }
 
 std::string_view find_block(std::string_view block,
@@ -240,6 +226,34 @@ std::string field_range(const RecordField& field) {
   return "-2147483648..4294967295 (32 bits)";
 }
 
+std::int64_t parse_field_value(const RecordField& field, std::string_view text,
+                               const std::string& where) {
+  const auto value = parse_number(text, true);
+  if (!value)
+    throw bad_input(where + ": " + std::string(field.name) + " value '" +
+                    std::string(text) +
+                    "' is not a number (decimal, or hex with 0x)");
+  check_fits(field, *value, where);
+  return *value;
+}
+
+void check_fits(const RecordField& field, std::int64_t value,
+                const std::string& where) {
+  if (!fits_field(field, value))
+    throw bad_input(where + ": " + std::string(field.name) + " " +
+                    std::to_string(value) +
+                    " does not fit the field: " + field_range(field));
+}
+
+std::string flag_note(const RecordField& field, std::int64_t value,
+                      bool qualified) {
+  if (!field.flag || value == 0 || value == 1) return {};
+  return "note: " +
+         (qualified ? std::string(field.block) + "." : std::string()) +
+         std::string(field.name) + " is " + std::to_string(value) +
+         ", not 0 or 1: flags are shifted into place unmasked";
+}
+
 FieldSnapshot::FieldSnapshot(const CallRecords& records,
                              std::vector<const RecordField*> fields)
     : fields_(std::move(fields)) {
@@ -266,7 +280,7 @@ std::string describe_limited(const LimitedField& limited, bool qualified) {
   };
   std::string text =
       qualified ? std::string(limited.field->block) + "." : std::string();
-  return text + std::string(limited.field->name) + ": " + show(limited.given) +
+  return text + limited.field->name + ": " + show(limited.given) +
          " was limited to " + show(limited.sent);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The records the exports take, one of each, and their fields by name: how
-// `set` and `write` turn "b4_2=9" into a record and report what the library
-// limited.
+// `set` and `write` turn "b4_2=9" into a record, check the value given, and
+// report what the library limited. The fields are those of the library's
+// description of its register runs.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,7 +40,7 @@ enum class FieldType { kInt32, kUint32, kUint8, kUint16 };
 
 struct RecordField {
   std::string_view block;  // the export: "TXCFG", "DAC_Current"
-  std::string_view name;   // "b4_2"; DAC_Current's "PLLTest.b7"
+  std::string name;        // "b4_2"; DAC_Current's "PLLTest.b7"
   FieldType type;
   bool flag;           // meant to hold 0 or 1, sent unmasked
   bool in_write_reg;   // one of write_reg's records
@@ -71,6 +72,18 @@ void store_field(CallRecords& records, const RecordField& field,
 // A field of N bits takes 0..2^N-1; a signed one also -2^(N-1)..-1.
 bool fits_field(const RecordField& field, std::int64_t value);
 std::string field_range(const RecordField& field);
+
+// Parses a decimal or 0x hex value for field; throws ToolError
+// (kExitBadInput) "<where>: <field> <text> ..." when it is no number or does
+// not fit the field.
+std::int64_t parse_field_value(const RecordField& field, std::string_view text,
+                               const std::string& where);
+// Throws the same when value does not fit.
+void check_fits(const RecordField& field, std::int64_t value,
+                const std::string& where);
+// A note for a flag that holds neither 0 nor 1, or "".
+std::string flag_note(const RecordField& field, std::int64_t value,
+                      bool qualified);
 
 struct LimitedField {
   const RecordField* field;

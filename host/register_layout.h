@@ -1,55 +1,28 @@
 #pragma once
-// What each register's bits mean: the runs of registers the library writes
-// as one, and each field's place in its run. This is the inverse of the
-// library's packing and the one place the tool knows it.
+// What each register's bits mean, read from the library's own description
+// of its register runs (blocks/register_map.h): the tool decodes what it
+// reads back with the tables the library packs with.
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "blocks/register_map.h"
+
 namespace vrxtool {
 
-// Run bits high..low carry the field's value from bit value_low up.
-struct BitSlice {
-  std::uint8_t high;
-  std::uint8_t low;
-  std::uint8_t value_low;
-};
-
-struct FieldLayout {
-  std::string_view name;
-  std::vector<BitSlice> slices;
-
-  unsigned width() const;
-};
-
-// A run of registers sent in one transfer: the first data byte goes to
-// first_register and holds the highest bits, each further byte to the next
-// lower register.
-struct RunLayout {
-  std::string_view block;
-  std::uint8_t first_register;
-  std::uint8_t registers;
-  std::vector<FieldLayout> fields;
-
-  std::uint8_t last_register() const {
-    return static_cast<std::uint8_t>(first_register - (registers - 1U));
-  }
-  bool covers(std::uint8_t address) const {
-    return address <= first_register && address >= last_register();
-  }
-};
+using RunLayout = vrx::blocks::Run;
 
 // Every run, in ascending register order.
-const std::vector<RunLayout>& register_runs();
-// The registers of every run in ascending order: read_reg's list with
-// read_all, and the offsets of rdVRX_5120.
-const std::vector<std::uint8_t>& read_back_registers();
+std::span<const RunLayout* const> register_runs();
+// read_reg's list with read_all: the offsets of rdVRX_5120.
+std::span<const std::uint8_t> read_back_registers();
 // The run that covers the register, or nullptr (0x15..0x18, 0x1e, 0x1f).
 const RunLayout* run_of_register(std::uint8_t address);
 // The run of a block name (case-insensitive), or nullptr.
 const RunLayout* run_of_block(std::string_view block);
+// The registers of a run in sending order, the first register first.
+std::vector<std::uint8_t> run_registers(const RunLayout& run);
 
 struct DecodedField {
   std::string_view name;

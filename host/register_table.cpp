@@ -7,6 +7,7 @@
 
 #include "input_file.h"
 #include "numbers.h"
+#include "spi/command_byte.h"
 #include "tool_error.h"
 
 namespace vrxtool {
@@ -14,8 +15,6 @@ namespace vrxtool {
 namespace {
 
 constexpr std::size_t kMaxReported = 20;
-constexpr std::uint8_t kReadFlag = 0x80;
-constexpr std::uint8_t kLengthCode = 0x60;
 
 std::string_view trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -134,15 +133,16 @@ class TableParser {
 
   // Sent as they stand; the user should know what the chip makes of them.
   void warn_unusual(int number, std::uint8_t command) {
-    if ((command & kReadFlag) != 0)
+    using namespace vrx::spi;
+    if (is_read(command))
       table_.warnings.push_back(
           where(number) + "command byte " + hex(command) +
           " has the read flag set: the chip stores nothing for it");
-    else if ((command & kLengthCode) != 0)
+    else if (announced_data_bytes(command) != 1)
       table_.warnings.push_back(
           where(number) + "command byte " + hex(command) + " announces " +
-          std::to_string(((command & kLengthCode) >> 5) + 1) +
-          " data bytes; one is sent, to register " + hex(command & 0x1fU));
+          std::to_string(announced_data_bytes(command)) +
+          " data bytes; one is sent, to register " + hex(register_of(command)));
   }
 
   std::string name_;
