@@ -74,9 +74,13 @@ void read_block(std::string_view block, const json& object,
     if (const std::string note = flag_note(*field, number, true); !note.empty())
       std::cerr << note << "\n";
   }
-  if (block == "COMMon" && records.common.b2 != 0)
-    std::cerr << "note: COMMon.b2 is not sent by write_reg (bit 2 of register "
-                 "0x00 goes out as 0); use `set COMMon` for it\n";
+  for (const RecordField* field : fields) {
+    const std::string left_out = left_out_by_write_reg(*field);
+    if (!left_out.empty() && field_value(records, *field) != 0)
+      std::cerr << "note: " << block << "." << field->name
+                << " is not sent by write_reg (" << left_out
+                << " goes out as 0); use `set " << block << "` for it\n";
+  }
 }
 
 CallRecords parse_configuration(const std::string& text,

@@ -70,12 +70,12 @@ std::vector<RecordField> make_fields() {
         test ? kTestRegisterBlock : std::string_view(record.run->name);
     const bool in_write_reg = !find_block(block, write_blocks()).empty();
     for (const blocks::Field& field : record.run->fields)
-      fields.push_back({block,
-                        test
-                            ? std::string(record.run->name) + "." + field.member
-                            : std::string(field.member),
-                        type_of(field), field.kind == blocks::FieldKind::kFlag,
-                        in_write_reg, false, record.offset + field.offset});
+      fields.push_back(
+          {block,
+           test ? std::string(record.run->name) + "." + field.member
+                : std::string(field.member),
+           type_of(field), field.kind == blocks::FieldKind::kFlag, in_write_reg,
+           false, record.offset + field.offset, record.run, &field});
     // FREQNCO's scalar arguments, which write_reg does not take.
     if (record.run == &blocks::kFreqNco) {
       fields.push_back({block, "clock", FieldType::kUint32, false, false, true,
@@ -243,6 +243,21 @@ void check_fits(const RecordField& field, std::int64_t value,
     throw bad_input(where + ": " + std::string(field.name) + " " +
                     std::to_string(value) +
                     " does not fit the field: " + field_range(field));
+}
+
+std::string left_out_by_write_reg(const RecordField& field) {
+  if (field.packed_as == nullptr || !field.in_write_reg) return {};
+  for (const blocks::FullWriteStep& step : blocks::kFullWriteSteps) {
+    if (step.run->address != field.run->address) continue;
+    for (const blocks::Field& sent : step.run->fields)
+      if (std::string_view(sent.member) == field.packed_as->member) return {};
+  }
+  const blocks::BitSlice& slice = field.packed_as->slices[0];
+  const std::string bits = slice.msb == slice.lsb
+                               ? "bit " + std::to_string(slice.lsb)
+                               : "bits " + std::to_string(slice.msb) + ".." +
+                                     std::to_string(slice.lsb);
+  return bits + " of register " + hex(field.run->address);
 }
 
 std::string flag_note(const RecordField& field, std::int64_t value,

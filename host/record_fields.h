@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "VRX5120.h"
+#include "blocks/register_map.h"
 
 namespace vrxtool {
 
@@ -46,6 +47,9 @@ struct RecordField {
   bool in_write_reg;   // one of write_reg's records
   bool required;       // set: no sensible default (FREQNCO clock)
   std::size_t offset;  // in CallRecords
+  // Where the library packs it; nullptr for FREQNCO's scalar arguments.
+  const vrx::blocks::Run* run = nullptr;
+  const vrx::blocks::Field* packed_as = nullptr;
 };
 
 // The blocks `set` knows, in register order.
@@ -81,6 +85,9 @@ std::int64_t parse_field_value(const RecordField& field, std::string_view text,
 // Throws the same when value does not fit.
 void check_fits(const RecordField& field, std::int64_t value,
                 const std::string& where);
+// The register bits of a field that write_reg does not read ("bit 2 of
+// register 0x00"), or "" when write_reg sends it.
+std::string left_out_by_write_reg(const RecordField& field);
 // A note for a flag that holds neither 0 nor 1, or "".
 std::string flag_note(const RecordField& field, std::int64_t value,
                       bool qualified);

@@ -173,6 +173,11 @@ tool_case(write_sends_nine_runs_and_reports_limits
          "  TXCFG.b4_2: 9 was limited to 4\n  PLLCFG.b4_3: 3 was limited to 2\n  DAC_A_CFG.b13_8: 64 was limited to 63\n  DAC_B_CFG.b23_22_15_14: 32 was limited to 15\n  DAC_B_CFG.b13_8: 65 was limited to 63\n  DAC_B_AUX.b9_0: 0xffff was limited to 0x3ff\n$"
   STDERR "write_reg: sending 9 register runs \\(2.55 s\\)\nwrite_reg: 9 register runs in 2.[5-9][0-9] s\n"
   LOG "^write 0x00 0x81\nwrite 0x01 0xb3\nwrite 0x02 0x10\nwrite 0x66 0x12 0x34 0x56 0x78\nwrite 0x28 0x12 0x34\nwrite 0x4b 0x00 0x3f 0x80\nwrite 0x4e 0xe4 0xff 0x40\nwrite 0x3b 0x82 0xb5\nwrite 0x3d 0x03 0xff\n$")
+# write_reg does not read COMMon.b2: a 1 there is named, and bit 2 goes out 0.
+tool_case(write_notes_a_field_write_reg_does_not_send
+  ARGS -q write @FIXTURES@/config-common-b2.json EXIT 0
+  STDERR "note: COMMon.b2 is not sent by write_reg \\(bit 2 of register 0x00 goes out as 0\\)"
+  LOG "^write 0x00 0x80\n")
 tool_case(write_unknown_field
   ARGS write @FIXTURES@/config-unknown-field.json EXIT 2 NOTHING_SENT
   STDERR "config-unknown-field.json: TXCFG: unknown field 'b3'")
