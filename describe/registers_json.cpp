@@ -32,6 +32,9 @@
 //   "test_registers": {"DAC_Current": [{"argument", "run": RUN}],
 //                      "minus": [{"argument", "run": RUN}]}
 //   "read_back": [ADDRESS...]   read_reg's 26, in rdVRX_5120 order
+//   "command_byte": {"read_flag": 128, "length_field": 96,
+//                    "length_shift": 5, "address_field": 31}
+//       bit 7 read flag, bits 6..5 data bytes minus one, bits 4..0 address
 // }
 // RUN: {"name", "record", "command", "address", "data_bytes",
 //       "registers": [ADDRESS...] (sending order), "fields": [FIELD...]}
@@ -404,6 +407,11 @@ ordered_json description() {
        {{"DAC_Current", tests},
         {"minus", {{{"argument", "in"}, {"run", run_json(kMinus)}}}}}},
       {"read_back", kReadBackList},
+      {"command_byte",
+       {{"read_flag", vrx::spi::kReadFlag},
+        {"length_field", vrx::spi::kLengthField},
+        {"length_shift", vrx::spi::kLengthShift},
+        {"address_field", vrx::spi::kAddressField}}},
   };
 }
 
