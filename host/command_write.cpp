@@ -3,14 +3,14 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
-#include <nlohmann/json.hpp>
-#include <set>
-#include <sstream>
+#include <map>
 
 #include "background_call.h"
 #include "commands.h"
+#include "configuration_reader.h"
 #include "input_file.h"
 #include "numbers.h"
+#include "printable.h"
 #include "record_fields.h"
 #include "tool_error.h"
 
@@ -18,7 +18,6 @@ namespace vrxtool {
 
 namespace {
 
-using nlohmann::json;
 constexpr double kWriteSeconds = 2.55;  // write_reg's settling waits
 
 std::string write_block_list() {
@@ -28,23 +27,29 @@ std::string write_block_list() {
   return names;
 }
 
-std::int64_t json_value(const RecordField& field, const json& value,
-                        const std::string& where) {
-  if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
-  if (value.is_number_integer()) {
-    // Values beyond 64 bits come back from the parser as unsigned.
-    if (value.is_number_unsigned() &&
-        value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
-      check_fits(field, INT64_MAX, where);
-    const auto number = value.get<std::int64_t>();
-    check_fits(field, number, where);
-    return number;
+bool written_as_integer(const std::string& text) {
+  const std::size_t digits = !text.empty() && text.front() == '-' ? 1 : 0;
+  return text.size() > digits &&
+         text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+// Every error names the field and shows the value as it was written.
+std::int64_t config_number(const RecordField& field, const ConfigValue& value,
+                           const std::string& where) {
+  using Kind = ConfigValue::Kind;
+  if (value.kind == Kind::kBoolean) return value.boolean ? 1 : 0;
+  if (value.kind == Kind::kString)
+    return parse_field_value(field, value.text, where);
+  if (value.kind == Kind::kInteger && value.fits_int64) {
+    check_fits(field, value.integer, where);
+    return value.integer;
   }
-  if (value.is_string())
-    return parse_field_value(field, value.get<std::string>(), where);
+  if (value.kind == Kind::kInteger || written_as_integer(value.text))
+    throw bad_input(where + ": " + std::string(field.name) + " " + value.text +
+                    " does not fit the field: " + field_range(field));
   throw bad_input(where + ": " + std::string(field.name) +
                   " must be a whole number (or a \"0x..\" string), not " +
-                  value.dump());
+                  printable(value.text));
 }
 
 std::string unknown_field_hint(std::string_view block, const std::string& key) {
@@ -54,22 +59,24 @@ std::string unknown_field_hint(std::string_view block, const std::string& key) {
   return {};
 }
 
-void read_block(std::string_view block, const json& object,
-                const std::string& where, CallRecords& records) {
-  if (!object.is_object())
-    throw bad_input(where + ": must be an object of field: value");
+void read_block(std::string_view block, const ConfigRecord& record,
+                const std::string& name, CallRecords& records) {
   const std::vector<const RecordField*> fields = block_fields(block, true);
-  std::set<const RecordField*> given;
-  for (const auto& [key, value] : object.items()) {
-    const RecordField* field = find_field(fields, key);
+  std::map<const RecordField*, int> seen;  // field -> line
+  for (const ConfigField& given : record.fields) {
+    const std::string where =
+        name + ":" + std::to_string(given.line) + ": " + std::string(block);
+    const RecordField* field = find_field(fields, given.key);
     if (field == nullptr)
-      throw bad_input(where + ": unknown field '" + key +
+      throw bad_input(where + ": unknown field '" + printable(given.key) +
                       "' (fields: " + field_names(fields) + ")" +
-                      unknown_field_hint(block, key));
-    if (!given.insert(field).second)
+                      unknown_field_hint(block, given.key));
+    if (const auto first = seen.find(field); first != seen.end())
       throw bad_input(where + ": " + std::string(field->name) +
-                      " is given twice");
-    const std::int64_t number = json_value(*field, value, where);
+                      " is given twice (first at line " +
+                      std::to_string(first->second) + ")");
+    seen.emplace(field, given.line);
+    const std::int64_t number = config_number(*field, given.value, where);
     store_field(records, *field, number);
     if (const std::string note = flag_note(*field, number, true); !note.empty())
       std::cerr << note << "\n";
@@ -83,34 +90,34 @@ void read_block(std::string_view block, const json& object,
   }
 }
 
+// Names given twice in another case (TXCFG beside txcfg, B7 beside b7) are
+// refused here; the reader refuses them written alike.
 CallRecords parse_configuration(const std::string& text,
                                 const std::string& name) {
-  json document;
-  try {
-    document = json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& error) {
-    throw bad_input(name + ": not valid JSON: " + error.what());
-  }
-  if (!document.is_object())
-    throw bad_input(name + ": must be an object with the records" +
-                    write_block_list());
+  const std::vector<ConfigRecord> document =
+      read_configuration_json(text, name, write_block_list());
   CallRecords records;
-  std::set<std::string_view> seen;
-  for (const auto& [key, value] : document.items()) {
-    const std::string_view block = find_block(key, write_blocks());
+  std::map<std::string_view, int> seen;  // block -> line
+  for (const ConfigRecord& record : document) {
+    const std::string_view block = find_block(record.key, write_blocks());
+    const std::string where = name + ":" + std::to_string(record.line) + ": ";
     if (block.empty()) {
-      const bool other = !find_block(key, set_blocks()).empty();
-      throw bad_input(name + ": " +
-                      (other ? "'" + key +
-                                   "' is not written by write_reg "
-                                   "(use `vrx5120 set " +
-                                   key + "`)"
-                             : "unknown record '" + key + "'") +
+      const bool other = !find_block(record.key, set_blocks()).empty();
+      throw bad_input(where +
+                      (other
+                           ? "'" + record.key +
+                                 "' is not written by write_reg "
+                                 "(use `vrx5120 set " +
+                                 record.key + "`)"
+                           : "unknown record '" + printable(record.key) + "'") +
                       " (records:" + write_block_list() + ")");
     }
-    if (!seen.insert(block).second)
-      throw bad_input(name + ": " + std::string(block) + " is given twice");
-    read_block(block, value, name + ": " + std::string(block), records);
+    if (const auto first = seen.find(block); first != seen.end())
+      throw bad_input(where + std::string(block) +
+                      " is given twice (first at line " +
+                      std::to_string(first->second) + ")");
+    seen.emplace(block, record.line);
+    read_block(block, record, name, records);
   }
   for (const std::string_view block : write_blocks())
     if (seen.count(block) == 0)
@@ -172,7 +179,8 @@ int write_configuration_text(Session& s, const std::string& text,
       fields.push_back(field);
   const FieldSnapshot before(records, fields);
   const std::int32_t result = write_with_progress(s, records);
-  s.out << name << ": configuration written (9 register runs)\n";
+  if (result == VRX5120_OK)
+    s.out << name << ": configuration written (9 register runs)\n";
   for (const LimitedField& limited : before.limited(records))
     s.out << "  " << describe_limited(limited, true) << "\n";
   check_result(result, "write_reg");

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "interruption.h"
 #include "numbers.h"
+#include "printable.h"
 #include "session.h"
 #include "tool_error.h"
 
@@ -162,7 +163,7 @@ int run_command(const Commands& c, const GlobalOptions& options) {
     try {
       chip.finish();
     } catch (const std::exception& e) {
-      std::cerr << "vrx5120: " << e.what() << "\n";
+      std::cerr << "vrx5120: " << printable_message(e.what()) << "\n";
     }
     throw;
   }
@@ -213,10 +214,10 @@ int main(int argc, char** argv) {
       DynamicLibrary::load_for_process(options.ftcspi);
     return run_command(commands, options);
   } catch (const ToolError& e) {
-    std::cerr << "vrx5120: " << e.what() << "\n";
+    std::cerr << "vrx5120: " << printable_message(e.message()) << "\n";
     return e.status();
   } catch (const std::exception& e) {
-    std::cerr << "vrx5120: " << e.what() << "\n";
+    std::cerr << "vrx5120: " << printable_message(e.what()) << "\n";
     return kExitBadInput;
   }
 }

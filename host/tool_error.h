@@ -21,11 +21,14 @@ enum ExitStatus : int {
 class ToolError : public std::runtime_error {
  public:
   ToolError(ExitStatus status, const std::string& message)
-      : std::runtime_error(message), status_(status) {}
+      : std::runtime_error(message), status_(status), message_(message) {}
   ExitStatus status() const noexcept { return status_; }
+  // The whole message; what() ends at a NUL byte that came from a file.
+  const std::string& message() const noexcept { return message_; }
 
  private:
   ExitStatus status_;
+  std::string message_;
 };
 
 inline ToolError bad_input(const std::string& message) {

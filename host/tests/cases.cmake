@@ -1,7 +1,8 @@
 # The cases of the tool's tests, one tool_case() each (see run_case.cmake):
 #   tool_case(NAME [SETUP cmd... [&& cmd...]] ARGS args... EXIT status
 #             [STDOUT regex...] [STDERR regex...] [LOG regex...]
-#             [NOT_STDERR regex...] [NOTHING_SENT] [STATE_UNCHANGED]
+#             [NOT_STDOUT regex...] [NOT_STDERR regex...] [NOTHING_SENT]
+#             [STATE_UNCHANGED]
 #             [STATE fixture])
 # @FIXTURES@ is the fixture folder, @WORK@ the case's own scratch folder.
 
@@ -180,10 +181,24 @@ tool_case(write_notes_a_field_write_reg_does_not_send
   LOG "^write 0x00 0x80\n")
 tool_case(write_unknown_field
   ARGS write @FIXTURES@/config-unknown-field.json EXIT 2 NOTHING_SENT
-  STDERR "config-unknown-field.json: TXCFG: unknown field 'b3'")
+  STDERR "config-unknown-field.json:11: TXCFG: unknown field 'b3'")
 tool_case(write_value_too_wide
   ARGS write @FIXTURES@/config-too-wide.json EXIT 2 NOTHING_SENT
-  STDERR "config-too-wide.json: PHINCO: b15_0 65536 does not fit the field")
+  STDERR "config-too-wide.json:19: PHINCO: b15_0 65536 does not fit the field")
+# A key given twice at any level names both lines; a number error names the
+# record and field and shows the value as written.
+tool_case(write_record_given_twice
+  ARGS write @FIXTURES@/config-duplicate-record.json EXIT 2 NOTHING_SENT
+  STDERR "config-duplicate-record.json:4: TXCFG is given twice \\(first at line 2\\)")
+tool_case(write_field_given_twice
+  ARGS write @FIXTURES@/config-duplicate-field.json EXIT 2 NOTHING_SENT
+  STDERR "config-duplicate-field.json:3: TXCFG.b7 is given twice \\(first at line 2\\)")
+tool_case(write_number_beyond_a_double
+  ARGS write @FIXTURES@/config-number-overflow.json EXIT 2 NOTHING_SENT
+  STDERR "config-number-overflow.json:2: PHINCO: b15_0 must be a whole number .*, not 1e400\n")
+tool_case(write_number_beyond_64_bits
+  ARGS write @FIXTURES@/config-beyond-64-bits.json EXIT 2 NOTHING_SENT
+  STDERR "config-beyond-64-bits.json:2: FREQNCO: frequency 18446744073709551615 does not fit the field")
 tool_case(write_missing_record
   ARGS write @FIXTURES@/config-missing-record.json EXIT 2 NOTHING_SENT
   STDERR "config-missing-record.json: no DAC_B_AUX record")
@@ -193,9 +208,11 @@ tool_case(write_not_json
 tool_case(write_unreadable_file
   ARGS write @WORK@/missing.json EXIT 2 NOTHING_SENT
   STDERR "cannot read configuration")
+# Not "configuration written" when write_reg failed.
 tool_case(write_failure_is_named
   ARGS -q --sim-fail 4:9 write @FIXTURES@/good-config.json EXIT 4
   STDERR "write_reg failed: FTCSPI status 9, EEPROM or device write error"
+  NOT_STDOUT "written"
   LOG "write 0x66 0x12 0x34 0x56 0x78 \\(status 9\\)\nwrite 0x28")
 
 # ---- state, library, command line -------------------------------------------

@@ -1,0 +1,18 @@
+#pragma once
+// Text from an input file, made safe to show in a message: nothing in it can
+// end the message early, move the cursor or hide itself.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vrxtool {
+
+// A cell or key as it was written, with control bytes, bytes that are no
+// UTF-8 and invisible characters escaped ("\0", "\t", "\xef\xbb\xbf"), cut
+// after max_length characters with "..." and the full length.
+std::string printable(std::string_view text, std::size_t max_length = 40);
+
+// A whole message: the same escapes except for line ends and tabs, never cut.
+std::string printable_message(std::string_view text);
+
+}  // namespace vrxtool
