@@ -332,9 +332,9 @@ case_closed_pipe_keeps_the_state() {
 # A second signal while the first one's cleanups wait: ends the run at once.
 case_second_sigint_stops_at_once() {
   make_table 20 >t.csv
-  "${emulator[@]}" "$tool" -q --state state apply t.csv >out 2>err &
+  "${emulator[@]}" "$tool" --state state apply t.csv >out 2>err &
   local pid=$!
-  sleep 0.5
+  wait_for_text err
   kill -INT $pid
   kill -INT $pid
   wait $pid
@@ -344,7 +344,7 @@ case_second_sigint_stops_at_once() {
 
 # A run waiting for another's lock says so, then goes on.
 case_waiting_run_says_so() {
-  make_table 6 >t.csv
+  make_table 20 >t.csv
   "${emulator[@]}" "$tool" --state state apply t.csv >/dev/null 2>first.err &
   local first=$!
   wait_for_text first.err  # it holds the lock
