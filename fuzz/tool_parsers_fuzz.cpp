@@ -1,0 +1,88 @@
+// libFuzzer over the vrx5120 tool's two parsers of user files: register
+// tables and configurations. The first byte picks the parser, the rest is
+// the file. Beyond "no crash, no sanitizer report" it checks what a user
+// sees: a table's rows lie on lines of the file in order, and no message
+// carries a control byte (other than line ends and tabs) or a NUL.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "configuration_reader.h"
+#include "printable.h"
+#include "register_table.h"
+#include "tool_error.h"
+
+namespace {
+
+void check(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "check failed: %s\n", what);
+  std::abort();
+}
+
+void check_message(const std::string& message) {
+  const std::string shown = vrxtool::printable_message(message);
+  for (const char c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    check(byte >= 0x20 || byte == '\n' || byte == '\t',
+          "a message shows a control byte");
+    check(byte != 0x7f, "a message shows DEL");
+  }
+}
+
+std::size_t line_count(const std::string& text) {
+  std::size_t lines = 1;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' ||
+        (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+      ++lines;
+  return lines;
+}
+
+void fuzz_table(const std::string& text) {
+  try {
+    const vrxtool::RegisterTable table =
+        vrxtool::parse_register_table(text, "fuzz.csv");
+    check(!table.rows.empty(), "a table without rows was taken");
+    int previous = 0;
+    for (const vrxtool::TableRow& row : table.rows) {
+      check(row.line > previous, "rows out of line order");
+      check(static_cast<std::size_t>(row.line) <= line_count(text),
+            "a row beyond the last line");
+      previous = row.line;
+    }
+    for (const std::string& warning : table.warnings) check_message(warning);
+  } catch (const vrxtool::ToolError& error) {
+    check(error.status() == vrxtool::kExitBadInput, "not a bad-input error");
+    check_message(error.message());
+  }
+}
+
+void fuzz_configuration(const std::string& text) {
+  try {
+    for (const vrxtool::ConfigRecord& record :
+         vrxtool::read_configuration_json(text, "fuzz.json", " A B")) {
+      check(record.line >= 1, "a record without a line");
+      for (const vrxtool::ConfigField& field : record.fields)
+        check(field.line >= record.line, "a field before its record");
+    }
+  } catch (const vrxtool::ToolError& error) {
+    check(error.status() == vrxtool::kExitBadInput, "not a bad-input error");
+    check_message(error.message());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  if (size == 0) return 0;
+  const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (data[0] % 2 == 0)
+    fuzz_table(text);
+  else
+    fuzz_configuration(text);
+  return 0;
+}
