@@ -1,13 +1,13 @@
 #include "register_table.h"
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
 #include "input_file.h"
 #include "numbers.h"
+#include "printable.h"
 #include "spi/command_byte.h"
+#include "table_lines.h"
 #include "tool_error.h"
 
 namespace vrxtool {
@@ -16,35 +16,11 @@ namespace {
 
 constexpr std::size_t kMaxReported = 20;
 
-std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
+constexpr std::size_t kMaxRows = 100000;
 
-// A spreadsheet may quote its cells.
-std::string_view unquote(std::string_view text) {
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
-    return trim(text.substr(1, text.size() - 2));
-  return text;
-}
-
-std::vector<std::string_view> split_fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= line.size(); ++i) {
-    if (i == line.size() || line[i] == ',' || line[i] == ';' ||
-        line[i] == '\t') {
-      fields.push_back(unquote(trim(line.substr(start, i - start))));
-      start = i + 1;
-    }
-  }
-  return fields;
-}
-
+// A cell in a message: escaped and cut (see printable.h).
 std::string quoted(std::string_view text) {
-  return std::string("'").append(text).append("'");
+  return "'" + printable(text) + "'";
 }
 
 class TableParser {
@@ -54,16 +30,30 @@ class TableParser {
   void line(int number, std::string_view text) {
     const auto comment = text.find('#');
     if (comment != std::string_view::npos) text = text.substr(0, comment);
-    text = trim(text);
+    text = trim_blanks(text);
     if (text.empty()) return;
     const bool first = !seen_content_;
     seen_content_ = true;
-    const std::vector<std::string_view> fields = split_fields(text);
+    std::vector<std::string_view> fields = split_cells(text);
+    // Empty cells after the last are no fields (spreadsheet exports).
+    while (fields.size() > 1 && fields.back().empty()) fields.pop_back();
     if (first && is_header(fields)) return;
+    if (table_.rows.size() == kMaxRows) {
+      too_many_ = true;
+      return;
+    }
+    const std::size_t errors = errors_.size();
     row(number, fields);
+    // A first line that is neither: say what a header is.
+    if (first && errors_.size() > errors)
+      errors_.back() += "; a header line holds words only (command,data)";
   }
 
   RegisterTable finish() {
+    if (too_many_)
+      errors_.insert(errors_.begin(),
+                     name_ + ": more than " + std::to_string(kMaxRows) +
+                         " rows, too many for a table of this chip");
     if (errors_.empty() && table_.rows.empty())
       errors_.push_back(name_ +
                         ": no rows (each row: command byte, data byte)");
@@ -84,7 +74,7 @@ class TableParser {
  private:
   static bool is_header(const std::vector<std::string_view>& fields) {
     for (const std::string_view field : fields)
-      if (field.empty() || parse_number(field, true)) return false;
+      if (!is_word_cell(field)) return false;
     return true;
   }
 
@@ -103,16 +93,21 @@ class TableParser {
     }
     if (*value < 0 || *value > 0xff) {
       errors_.push_back(where(number) + std::string(what) + " " +
-                        std::string(field) +
+                        printable(field) +
                         (*value < 0 ? " is below 0" : " is above 255"));
       return std::nullopt;
     }
     return static_cast<std::uint8_t>(*value);
   }
 
-  void row(int number, std::vector<std::string_view> fields) {
-    // Empty cells after the data byte are no fields (spreadsheet exports).
-    while (fields.size() > 2 && fields.back().empty()) fields.pop_back();
+  void row(int number, const std::vector<std::string_view>& fields) {
+    if (fields.size() == 1 &&
+        fields[0].find_first_of(" \t") != std::string_view::npos) {
+      errors_.push_back(where(number) + quoted(fields[0]) +
+                        ": cells are separated by ',', ';' or a tab, not by "
+                        "blanks (a row is: command byte, data byte)");
+      return;
+    }
     if (fields.size() < 2 || fields[1].empty() || fields[0].empty()) {
       errors_.push_back(where(number) + "missing " +
                         (fields[0].empty() ? "command byte" : "data byte") +
@@ -147,6 +142,7 @@ class TableParser {
 
   std::string name_;
   bool seen_content_ = false;
+  bool too_many_ = false;
   RegisterTable table_;
   std::vector<std::string> errors_;
 };
@@ -156,10 +152,8 @@ class TableParser {
 RegisterTable parse_register_table(const std::string& text,
                                    const std::string& name) {
   TableParser parser(name);
-  std::istringstream in(text);
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number)
-    parser.line(number, line);
+  for (const TableLine& line : split_lines(text))
+    parser.line(line.number, line.text);
   return parser.finish();
 }
 

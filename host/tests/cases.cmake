@@ -38,6 +38,44 @@ tool_case(apply_unreadable_table
   ARGS apply @WORK@/missing.csv EXIT 2 NOTHING_SENT
   STDERR "cannot read register table .*missing.csv: No such file")
 
+# A first line is a header only if made of words: a row with a typo, or
+# with blanks for delimiters, is an error with its line.
+tool_case(apply_first_row_with_a_typo_is_no_header
+  ARGS apply @FIXTURES@/table-typo-first-row.csv EXIT 2 NOTHING_SENT
+  STDERR "table-typo-first-row.csv:1: command byte 'O1' is not a number"
+         "table-typo-first-row.csv:1: data byte 'B3' is not a number")
+tool_case(apply_blank_separated_row_is_no_header
+  ARGS apply @FIXTURES@/table-blank-separated.csv EXIT 2 NOTHING_SENT
+  STDERR "table-blank-separated.csv:1: '0x01 0xb3': cells are separated by")
+tool_case(apply_header_may_end_in_a_delimiter
+  ARGS -q apply @FIXTURES@/table-header-trailing-delimiter.csv EXIT 0
+  LOG "^write 0x01 0xb3\n$")
+# A byte order mark at the start is skipped; anywhere else it is shown.
+tool_case(apply_byte_order_mark_is_skipped
+  ARGS -q apply @FIXTURES@/table-bom.csv EXIT 0 LOG "^write 0x01 0xb3\n$")
+tool_case(apply_byte_order_mark_in_a_cell_is_shown
+  ARGS apply @FIXTURES@/table-bom-in-cell.csv EXIT 2 NOTHING_SENT
+  STDERR "table-bom-in-cell.csv:2: data byte '\\\\xef\\\\xbb\\\\xbf0xb3' is not a number")
+# Every delimiter with blanks around it, every line end.
+tool_case(apply_delimiters_with_blanks_around
+  ARGS -q apply @FIXTURES@/table-blanks-around-delimiters.csv EXIT 0
+  LOG "^write 0x01 0xb3\nwrite 0x02 0x10\nwrite 0x19 0x5a\n$")
+tool_case(apply_cr_and_crlf_line_ends
+  ARGS -q apply @FIXTURES@/table-cr-and-crlf.csv EXIT 0
+  LOG "^write 0x01 0xb3\nwrite 0x02 0x10\nwrite 0x19 0x5a\n$")
+# Messages show control bytes escaped, do not stop at a NUL, cut long cells.
+tool_case(apply_nul_byte_does_not_end_the_message
+  ARGS apply @FIXTURES@/table-nul-byte.csv EXIT 2 NOTHING_SENT
+  STDERR "table-nul-byte.csv:1: data byte '0x\\\\0b3' is not a number"
+         "table-nul-byte.csv:2: data byte 0x300 is above 255\nnothing was sent")
+tool_case(apply_control_bytes_are_escaped
+  ARGS apply @FIXTURES@/table-control-bytes.csv EXIT 2 NOTHING_SENT
+  STDERR "data byte '\\\\x1b\\[31mred' is not a number")
+tool_case(apply_long_cell_is_cut
+  ARGS apply @FIXTURES@/table-long-cell.csv EXIT 2 NOTHING_SENT
+  STDERR "data byte 'a+\\.\\.\\. \\(300 bytes\\)' is not a number"
+  NOT_STDERR "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")
+
 # A failed row is reported and the rest still sent; verify shows the
 # register that did not take, and the exit status the failure.
 tool_case(apply_failed_row_is_reported_and_verify_shows_it

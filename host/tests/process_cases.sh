@@ -249,6 +249,15 @@ case_oversized_input_is_refused() {
   return 0
 }
 
+case_table_of_too_many_rows_is_refused() {
+  yes 1,1 | head -n 100001 >many.csv
+  run --state state --sim-log calls.log apply many.csv
+  expect_rc 2
+  expect_err "many.csv: more than 100000 rows"
+  [ -s calls.log ] && fail "calls were made"
+  return 0
+}
+
 case_dash_reads_standard_input() {
   printf '0x01,0xb3\n' | "${emulator[@]}" "$tool" -q --state state apply - \
     >out 2>err
