@@ -1,8 +1,9 @@
 // libFuzzer over the vrx5120 tool's two parsers of user files: register
 // tables and configurations. The first byte picks the parser, the rest is
 // the file. Beyond "no crash, no sanitizer report" it checks what a user
-// sees: a table's rows lie on lines of the file in order, and no message
-// carries a control byte (other than line ends and tabs) or a NUL.
+// sees: a table's rows lie on lines of the file in order, its messages cut
+// long cells, and no message shows a control byte (other than line ends and
+// tabs) or a NUL.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +23,15 @@ void check(bool condition, const char* what) {
   std::abort();
 }
 
-void check_message(const std::string& message) {
+// Cells are cut: 40 characters of at most 12 bytes each once escaped.
+constexpr std::size_t kLongestTableLine = 1000;
+
+void check_message(const std::string& message, std::size_t longest_line) {
+  std::size_t line = 0;
+  for (const char c : message) {
+    line = c == '\n' ? 0 : line + 1;
+    check(line <= longest_line, "a message line that long");
+  }
   const std::string shown = vrxtool::printable_message(message);
   for (const char c : shown) {
     const auto byte = static_cast<unsigned char>(c);
@@ -53,10 +62,11 @@ void fuzz_table(const std::string& text) {
             "a row beyond the last line");
       previous = row.line;
     }
-    for (const std::string& warning : table.warnings) check_message(warning);
+    for (const std::string& warning : table.warnings)
+      check_message(warning, kLongestTableLine);
   } catch (const vrxtool::ToolError& error) {
     check(error.status() == vrxtool::kExitBadInput, "not a bad-input error");
-    check_message(error.message());
+    check_message(error.message(), kLongestTableLine);
   }
 }
 
@@ -70,7 +80,7 @@ void fuzz_configuration(const std::string& text) {
     }
   } catch (const vrxtool::ToolError& error) {
     check(error.status() == vrxtool::kExitBadInput, "not a bad-input error");
-    check_message(error.message());
+    check_message(error.message(), SIZE_MAX);
   }
 }
 

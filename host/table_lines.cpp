@@ -53,8 +53,8 @@ std::vector<std::string_view> split_cells(std::string_view line) {
     if (end == std::string_view::npos) break;
     line.remove_prefix(end + 1);
     // A run of tabs is one delimiter.
-    if (!marked) line.remove_prefix(std::min(line.find_first_not_of('\t'),
-                                             line.size()));
+    if (!marked)
+      line.remove_prefix(std::min(line.find_first_not_of('\t'), line.size()));
   }
   return cells;
 }
