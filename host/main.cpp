@@ -74,7 +74,7 @@ void add_global_options(CLI::App& app, GlobalOptions& options) {
   app.add_option("--state", options.state,
                  "simulated chip: file keeping its registers between runs "
                  "(default: " +
-                     (state ? state->string() : std::string("none, no HOME")) +
+                     (state ? state->string() : std::string("none here: give one")) +
                      ")");
   app.add_flag("--reset", options.reset,
                "simulated chip: start from all registers 0");
