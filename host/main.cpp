@@ -71,11 +71,11 @@ void add_global_options(CLI::App& app, GlobalOptions& options) {
                  "FTCSPI, passed to every call; no adapter is opened, "
                  "initialised or closed");
   const auto state = default_state_path();
-  app.add_option("--state", options.state,
-                 "simulated chip: file keeping its registers between runs "
-                 "(default: " +
-                     (state ? state->string() : std::string("none here: give one")) +
-                     ")");
+  app.add_option(
+      "--state", options.state,
+      "simulated chip: file keeping its registers between runs "
+      "(default: " +
+          (state ? state->string() : std::string("none here: give one")) + ")");
   app.add_flag("--reset", options.reset,
                "simulated chip: start from all registers 0");
   app.add_flag("-q,--quiet", options.quiet, "no progress on stderr");
