@@ -35,16 +35,14 @@ Exports& exports() {
   return instance;
 }
 
-// Held for the whole call; remembers why the call failed, if USB said so.
+// Held for the whole call. A failing call is remembered with the reason
+// USB gave, if any, until the next failing call: a host may well close the
+// adapter before it asks for the text.
 class Call {
  public:
-  Call() : lock_(exports().mutex) {
-    usb_bus().clear_error();
-    exports().failed_status = 0;
-    exports().failure_reason.clear();
-  }
+  Call() : lock_(exports().mutex) { usb_bus().clear_error(); }
   std::uint32_t done(std::uint32_t status) {
-    if (status != 0 && !usb_bus().last_error().empty()) {
+    if (status != 0) {
       exports().failed_status = status;
       exports().failure_reason = usb_bus().last_error();
     }
@@ -72,12 +70,12 @@ using namespace vrx::spi;
 
 VRX_FTDI_API uint32_t ftcspi_get_num_devices(uint32_t* num_devices) {
   Call call;
-  if (num_devices == nullptr) return kInvalidParameter;
+  if (num_devices == nullptr) return call.done(kInvalidParameter);
   *num_devices = 0;
   std::vector<AdapterInfo> adapters;
   if (const uint32_t s = usb_bus().list(adapters); s != 0) return call.done(s);
   *num_devices = static_cast<uint32_t>(adapters.size());
-  return 0;
+  return call.done(0);
 }
 
 VRX_FTDI_API uint32_t ftcspi_get_device_name_loc_id(uint32_t index,
@@ -85,25 +83,25 @@ VRX_FTDI_API uint32_t ftcspi_get_device_name_loc_id(uint32_t index,
                                                     uint32_t buffer_size,
                                                     uint32_t* location_id) {
   Call call;
-  if (name_buffer == nullptr) return kFtcNullDeviceNameBufferPointer;
+  if (name_buffer == nullptr) return call.done(kFtcNullDeviceNameBufferPointer);
   std::vector<AdapterInfo> adapters;
   if (const uint32_t s = list_adapters(adapters); s != 0) return call.done(s);
-  if (index >= adapters.size()) return kFtcInvalidDeviceNameIndex;
+  if (index >= adapters.size()) return call.done(kFtcInvalidDeviceNameIndex);
   const AdapterInfo& adapter = adapters[index];
   // Room for the terminating NUL too.
   if (adapter.description.size() >= buffer_size)
-    return kFtcDeviceNameBufferTooSmall;
+    return call.done(kFtcDeviceNameBufferTooSmall);
   std::memcpy(name_buffer, adapter.description.c_str(),
               adapter.description.size() + 1);
   if (location_id != nullptr) *location_id = adapter.location_id;
-  return 0;
+  return call.done(0);
 }
 
 VRX_FTDI_API uint32_t ftcspi_open_ex(char* device_name, uint32_t location_id,
                                      uint32_t* handle) {
   Call call;
-  if (device_name == nullptr) return kFtcNullDeviceNameBufferPointer;
-  if (handle == nullptr) return kInvalidParameter;
+  if (device_name == nullptr) return call.done(kFtcNullDeviceNameBufferPointer);
+  if (handle == nullptr) return call.done(kInvalidParameter);
   std::vector<AdapterInfo> adapters;
   if (const uint32_t s = list_adapters(adapters); s != 0) return call.done(s);
   bool name_found = false;
@@ -113,12 +111,12 @@ VRX_FTDI_API uint32_t ftcspi_open_ex(char* device_name, uint32_t location_id,
     name_found = true;
     found = found || adapter.location_id == location_id;
   }
-  if (!name_found) return kFtcInvalidDeviceName;
-  if (!found) return kFtcInvalidLocationId;
+  if (!name_found) return call.done(kFtcInvalidDeviceName);
+  if (!found) return call.done(kFtcInvalidLocationId);
   for (const auto& [open_handle, adapter] : exports().open)
     if (adapter->location_id() == location_id) {
       *handle = open_handle;
-      return 0;
+      return call.done(0);
     }
   std::unique_ptr<UsbChannel> channel;
   if (const uint32_t s = usb_bus().open(location_id, channel); s != 0)
@@ -128,30 +126,31 @@ VRX_FTDI_API uint32_t ftcspi_open_ex(char* device_name, uint32_t location_id,
   exports().open[opened] =
       std::make_unique<Adapter>(usb_bus(), std::move(channel), location_id);
   *handle = opened;
-  return 0;
+  return call.done(0);
 }
 
 VRX_FTDI_API uint32_t ftcspi_init_device(uint32_t handle,
                                          uint32_t clock_divisor) {
   Call call;
   Adapter* adapter = call.adapter(handle);
-  if (adapter == nullptr) return kFtcInvalidHandle;
+  if (adapter == nullptr) return call.done(kFtcInvalidHandle);
   return call.done(adapter->init(clock_divisor));
 }
 
 VRX_FTDI_API uint32_t ftcspi_get_clock(uint32_t clock_divisor,
                                        uint32_t* clock_hz_out) {
   Call call;
-  if (clock_divisor > FTCSPI_MAX_CLOCK_DIVISOR) return kFtcInvalidClockDivisor;
-  if (clock_hz_out == nullptr) return kInvalidParameter;
+  if (clock_divisor > FTCSPI_MAX_CLOCK_DIVISOR)
+    return call.done(kFtcInvalidClockDivisor);
+  if (clock_hz_out == nullptr) return call.done(kInvalidParameter);
   *clock_hz_out = clock_hz(clock_divisor);
-  return 0;
+  return call.done(0);
 }
 
 VRX_FTDI_API uint32_t ftcspi_close(uint32_t handle) {
   Call call;
   const auto found = exports().open.find(handle);
-  if (found == exports().open.end()) return kFtcInvalidHandle;
+  if (found == exports().open.end()) return call.done(kFtcInvalidHandle);
   const uint32_t status = found->second->close();
   exports().open.erase(found);
   return call.done(status);
@@ -166,7 +165,7 @@ ftcspi_write(uint32_t handle, uint32_t* write_start_condition, uint32_t arg3,
              uint32_t* high_pins_write_active_states) {
   Call call;
   Adapter* adapter = call.adapter(handle);
-  if (adapter == nullptr) return kFtcInvalidHandle;
+  if (adapter == nullptr) return call.done(kFtcInvalidHandle);
   return call.done(adapter->write(WriteCall{
       write_start_condition, arg3, arg4, control_bits, write_control_buffer,
       control_bytes, arg8, data_bits, write_data_buffer, data_bytes,
@@ -184,7 +183,7 @@ VRX_FTDI_API uint32_t ftcspi_read(uint32_t handle,
                                   uint32_t* high_pins_write_active_states) {
   Call call;
   Adapter* adapter = call.adapter(handle);
-  if (adapter == nullptr) return kFtcInvalidHandle;
+  if (adapter == nullptr) return call.done(kFtcInvalidHandle);
   return call.done(adapter->read(ReadCall{
       read_start_condition, arg3, arg4, control_bits, write_control_buffer,
       control_bytes, arg8, arg9, data_bits_to_read, read_data_buffer,
@@ -192,7 +191,8 @@ VRX_FTDI_API uint32_t ftcspi_read(uint32_t handle,
 }
 
 // FTCSPI's texts are its own; these are the status names, and when the
-// latest call failed in USB with this status, libftdi1's reason after them.
+// latest failing call failed in USB with this status, libftdi1's reason
+// after them.
 VRX_FTDI_API uint32_t ftcspi_get_error_code_string(char* language,
                                                    uint32_t status,
                                                    char* buffer,
@@ -205,7 +205,8 @@ VRX_FTDI_API uint32_t ftcspi_get_error_code_string(char* language,
   std::string text =
       known ? ftcspi_status_name(status) : "unknown status code ";
   if (!known) text += std::to_string(status);
-  if (known && status != 0 && status == exports().failed_status)
+  if (known && status != 0 && status == exports().failed_status &&
+      !exports().failure_reason.empty())
     text.append(": ").append(exports().failure_reason);
   if (text.size() >= buffer_size) return kFtcErrorMessageBufferTooSmall;
   std::memcpy(buffer, text.c_str(), text.size() + 1);

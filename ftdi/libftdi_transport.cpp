@@ -171,7 +171,11 @@ std::uint32_t Bus::list(std::vector<AdapterInfo>& adapters) {
                                          sizeof product, nullptr, 0);
     const std::string name =
         got == 0 ? std::string(product) : "FTDI adapter (no access)";
-    adapters.push_back({name + " A", location_of(dev)});
+    const std::uint32_t location = location_of(dev);
+    // Once each, should a device answer to more than one search.
+    for (const AdapterInfo& listed : adapters)
+      if (listed.location_id == location) return false;
+    adapters.push_back({name + " A", location});
     return false;
   });
   ftdi_free(context);

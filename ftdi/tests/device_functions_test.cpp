@@ -80,16 +80,20 @@ TEST_F(DeviceFunctions, UsbFailuresCarryTheirReason) {
   bus().open_status = 0;
 
   ASSERT_EQ(ftcspi_open_ex(name_, 0x01200001, &handle_), 0u);
-  EXPECT_EQ(text(27), "device in use");  // a later call clears the reason
-  bus().fail_operation(3, 4);            // the latency timer
+  // Kept over calls that succeed, until the next failing call.
+  EXPECT_EQ(text(27), "device in use: model: open refused");
+  bus().fail_operation(3, 4);  // the latency timer
   EXPECT_EQ(ftcspi_init_device(handle_, 0), 4u);
+  EXPECT_EQ(text(27), "device in use");
   EXPECT_EQ(text(4), "I/O error: model: injected failure of USB operation 3");
+  EXPECT_EQ(ftcspi_close(handle_ + 1), 1u);
+  EXPECT_EQ(text(4), "I/O error");
   ASSERT_EQ(ftcspi_init_device(handle_, 0), 0u);
   bus().fail_operation(1, 4);
   LibraryArguments args;
   EXPECT_EQ(args.write(handle_, 0x01, {0x00}), 4u);
-  EXPECT_NE(text(4).find("injected failure"), std::string::npos);
   EXPECT_EQ(ftcspi_close(handle_), 0u);
+  EXPECT_NE(text(4).find("injected failure"), std::string::npos);
 }
 
 TEST_F(DeviceFunctions, ErrorCodeStrings) {
