@@ -8,6 +8,8 @@ set(log ${WORK}/usb.log)
 
 function(run mode)
   set(ENV{LD_PRELOAD} ${FAKE})
+  # Under AddressSanitizer the preloaded stand-in comes before its runtime.
+  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:verify_asan_link_order=0")
   set(ENV{FAKE_LIBFTDI} ${mode})
   set(ENV{FAKE_LIBFTDI_LOG} ${log})
   execute_process(COMMAND ${EMULATOR} ${TOOL} --ftcspi ${FTCSPI} ${ARGN}
