@@ -7,6 +7,7 @@
 #include "adapters.h"
 #include "commands.h"
 #include "ftcspi_status_text.h"
+#include "interruption.h"
 #include "session.h"
 #include "tool_error.h"
 
@@ -26,7 +27,8 @@ std::uint32_t try_open(const FtcspiDevices& ftcspi,
   std::uint32_t handle = 0;
   const std::uint32_t status =
       ftcspi.open_ex(name.data(), adapter.location, &handle);
-  if (status == 0) ftcspi.close(handle);
+  // Closed at once, or by the interruption that comes first.
+  if (status == 0) CleanupAction close([&] { ftcspi.close(handle); });
   return status;
 }
 

@@ -1,6 +1,7 @@
 #include "ftcspi_device_api.h"
 
 #include <array>
+#include <string_view>
 
 #include "ftcspi_status_text.h"
 #include "tool_error.h"
@@ -22,10 +23,33 @@ constexpr const char* kModule = "FTCSPI";
 constexpr const char* kWriteCall = "ftcspi_write";
 #endif
 
+#ifdef _WIN32
+// Bytes of arguments of each, in kNames' order: a DLL built without a .def
+// exports a __stdcall function as _Name@bytes.
+constexpr std::array<int, 7> kArgumentBytes = {4, 16, 12, 8, 8, 4, 16};
+
+void* find(const DynamicLibrary& library, const char* name) {
+  if (void* plain = library.dependency_symbol(kModule, name)) return plain;
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    if (std::string_view(kNames[i]) != name) continue;
+    const std::string suffix = "@" + std::to_string(kArgumentBytes[i]);
+    for (const std::string& decorated :
+         {"_" + std::string(name) + suffix, std::string(name) + suffix})
+      if (void* found = library.dependency_symbol(kModule, decorated.c_str()))
+        return found;
+  }
+  return nullptr;
+}
+#else
+void* find(const DynamicLibrary& library, const char* name) {
+  return library.dependency_symbol(kModule, name);
+}
+#endif
+
 template <typename Function>
 bool bind_one(const DynamicLibrary& library, const char* name,
               const std::string& module, Function& to) {
-  void* address = library.dependency_symbol(kModule, name);
+  void* address = find(library, name);
   // A function of another module would act on handles FTCSPI never gave.
   if (address == nullptr || DynamicLibrary::module_of(address) != module)
     return false;
