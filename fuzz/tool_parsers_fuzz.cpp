@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
+#include "configuration.h"
 #include "configuration_reader.h"
 #include "printable.h"
 #include "register_table.h"
@@ -72,6 +74,13 @@ void fuzz_table(const std::string& text) {
 
 void fuzz_configuration(const std::string& text) {
   try {
+    // The whole of it: records and fields looked up, values checked.
+    vrxtool::parse_configuration(text, "fuzz.json");
+  } catch (const vrxtool::ToolError& error) {
+    check(error.status() == vrxtool::kExitBadInput, "not a bad-input error");
+    check_message(error.message(), SIZE_MAX);
+  }
+  try {
     for (const vrxtool::ConfigRecord& record :
          vrxtool::read_configuration_json(text, "fuzz.json", " A B")) {
       check(record.line >= 1, "a record without a line");
@@ -85,6 +94,13 @@ void fuzz_configuration(const std::string& text) {
 }
 
 }  // namespace
+
+// The parsers' notes on odd values go to std::cerr: not shown here (the
+// fuzzer's and the sanitizers' own reports go to stderr directly).
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::cerr.setstate(std::ios::badbit);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

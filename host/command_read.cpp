@@ -1,11 +1,13 @@
 // vrx5120 read [ADDRESS|BLOCK] [--all] [--json]: registers through read_reg,
 // decoded field by field, as text lines for people or JSON for scripts.
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
 #include "numbers.h"
+#include "record_fields.h"
 #include "register_layout.h"
 #include "tool_error.h"
 
@@ -27,10 +29,23 @@ std::uint8_t resolve_target(const std::string& target) {
   std::string blocks;
   for (const RunLayout* run : register_runs())
     blocks.append(" ").append(run->name);
+  blocks += " DAC_Current";
   throw bad_input("'" + target +
                   "' is neither a register address (0x00..0x1f) nor a "
                   "block:" +
                   blocks);
+}
+
+// The runs of a block of `set` that spans several (DAC_Current), or none.
+std::vector<const RunLayout*> runs_of_group(const std::string& target) {
+  const std::string_view block = find_block(target, set_blocks());
+  std::vector<const RunLayout*> runs;
+  if (block.empty() || run_of_block(block) != nullptr) return runs;
+  for (const RecordField* field : block_fields(block, false))
+    if (field->run != nullptr &&
+        std::find(runs.begin(), runs.end(), field->run) == runs.end())
+      runs.push_back(field->run);
+  return runs;
 }
 
 DecodedRun decode_at(std::uint8_t address, const Registers& values) {
@@ -123,11 +138,26 @@ std::uint8_t read_register(Session& s, std::uint8_t address) {
 
 int run_read(Session& s, const std::optional<std::string>& target, bool all,
              bool json) {
+  const std::vector<const RunLayout*> group =
+      target ? runs_of_group(*target) : std::vector<const RunLayout*>{};
   const std::optional<std::uint8_t> address =
-      target ? std::optional(resolve_target(*target)) : std::nullopt;
+      !target         ? std::nullopt
+      : group.empty() ? std::optional(resolve_target(*target))
+                      : std::optional(group.front()->address);
 
   std::vector<DecodedRun> runs;
-  if (!address || all) {
+  if (!group.empty()) {
+    Registers values;
+    if (all) values = read_all_registers(s, *address);
+    for (const RunLayout* run : group)
+      for (const std::uint8_t reg : run_registers(*run))
+        if (values.count(reg) == 0) values[reg] = read_register(s, reg);
+    for (const RunLayout* run : group)
+      runs.push_back(decode_at(run->address, values));
+    if (all)
+      for (const RunLayout* run : register_runs())
+        runs.push_back(decode_at(run->address, values));
+  } else if (!address || all) {
     const Registers values = read_all_registers(s, address.value_or(0x00));
     if (address) runs.push_back(decode_at(*address, values));
     for (const RunLayout* run : register_runs())

@@ -4,10 +4,13 @@
 #include <optional>
 #include <set>
 
+#include "blocks/nco.h"
 #include "commands.h"
 #include "numbers.h"
 #include "record_fields.h"
 #include "register_layout.h"
+#include "spi/command_byte.h"
+#include "spill_notes.h"
 #include "tool_error.h"
 
 namespace vrxtool {
@@ -65,9 +68,12 @@ BlockCallResult call_block(const LibraryApi& api, std::uint32_t handle,
     OUTFREQNCO out{};
     const std::int32_t result =
         api.FREQNCO(handle, &r.freqnco, r.clock, r.multiplier_code, &out);
-    std::optional<Bytes> sent;
-    if (result != VRX5120_ZERO_CLOCK_DIVISOR) sent = sent_bytes(kFreqNco, out);
-    return {result, ResultSource::kFreqnco, sent};
+    // Told from the divisor itself: with any other divisor -1 is FTCSPI
+    // status 0xffffffff, and the bytes went out.
+    const bool zero_divisor = tuning_divisor(r.clock, r.multiplier_code) == 0 &&
+                              result == VRX5120_ZERO_CLOCK_DIVISOR;
+    if (zero_divisor) return {result, ResultSource::kFreqnco, std::nullopt};
+    return {result, ResultSource::kFtcspiOnly, sent_bytes(kFreqNco, out)};
   }
   if (block == kPhiNco.name)
     return call_run<decltype(api.PHINCO), STPHINCO, OUTPHINCO>(
@@ -149,15 +155,42 @@ std::string wire_text(const Session& s, std::size_t calls_before) {
   return text;
 }
 
+// What each run of the call sent: from the output record, or for
+// DAC_Current and minus from the simulated chip's log.
+std::vector<SentRun> sent_runs(const Session& s, std::string_view block,
+                               const BlockCallResult& call,
+                               std::size_t calls_before) {
+  std::vector<SentRun> runs;
+  if (call.sent) {
+    const RunLayout* run = run_of_block(block);
+    if (run != nullptr)
+      runs.push_back({run, Bytes(call.sent->begin() + 1, call.sent->end())});
+    return runs;
+  }
+  if (s.sim == nullptr) return runs;
+  const std::vector<vrxsim_call> calls = s.sim->calls();
+  for (std::size_t i = calls_before; i < calls.size(); ++i) {
+    const Bytes bytes = wire_bytes(calls[i]);
+    const RunLayout* run = run_of_register(vrx::spi::register_of(bytes[0]));
+    if (calls[i].kind == VRXSIM_WRITE && run != nullptr)
+      runs.push_back({run, Bytes(bytes.begin() + 1, bytes.end())});
+  }
+  return runs;
+}
+
 }  // namespace
 
 int run_set(Session& s, const std::string& name,
-            const std::vector<std::string>& assignments) {
+            const std::vector<std::string>& assignments, bool zero) {
   const std::string_view block = find_block(name, set_blocks());
   if (block.empty())
     throw bad_input("unknown block '" + name + "' (blocks:" + block_list() +
                     ")");
   const std::vector<const RecordField*> fields = block_fields(block, false);
+  // All zeros is rarely meant; say so to send it.
+  if (assignments.empty() && !zero)
+    throw bad_input("set " + std::string(block) + ": no field given (fields: " +
+                    field_names(fields) + "); --zero sends every field as 0");
   CallRecords records;
   assign_fields(block, fields, assignments, records);
 
@@ -178,6 +211,11 @@ int run_set(Session& s, const std::string& name,
   s.out << line << "\n";
   for (const LimitedField& limited : before.limited(records))
     s.out << "  " << describe_limited(limited, false) << "\n";
+  // FREQNCO sends its tuning word, not the value given.
+  if (block != blocks::kFreqNco.name)
+    for (const std::string& note :
+         spill_notes(records, fields, sent_runs(s, block, call, calls_before)))
+      s.out << "  " << note << "\n";
   check_result(call.result, std::string(block), call.source);
   return kExitOk;
 }

@@ -30,8 +30,9 @@ int run_apply(Session& session, const std::filesystem::path& table,
               bool verify);
 int run_read(Session& session, const std::optional<std::string>& target,
              bool all, bool json);
+// An empty list of assignments is refused unless zero.
 int run_set(Session& session, const std::string& block,
-            const std::vector<std::string>& assignments);
+            const std::vector<std::string>& assignments, bool zero = false);
 int run_write(Session& session, const std::filesystem::path& config);
 int run_demo(Session& session, const std::string& library);
 

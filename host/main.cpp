@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "command_help.h"
 #include "commands.h"
 #include "interruption.h"
 #include "numbers.h"
@@ -28,6 +29,7 @@ struct Commands {
   bool json = false;
   std::string block;
   std::vector<std::string> assignments;
+  bool zero = false;
   std::string config;
 };
 
@@ -106,6 +108,7 @@ Commands add_commands(CLI::App& app) {
   c.read->add_flag("--all", c.all,
                    "with ADDRESS: also read all 26 registers (read_all 1)");
   c.read->add_flag("--json", c.json, "output JSON for scripts");
+  c.read->footer(read_help_footer());
 
   c.set = app.add_subcommand(
       "set", "call one block export with its record given by field names");
@@ -116,11 +119,15 @@ Commands add_commands(CLI::App& app) {
       ->required();
   c.set->add_option("FIELD=VALUE", c.assignments,
                     "fields of the record; fields not given are 0");
+  c.set->add_flag("--zero", c.zero,
+                  "with no FIELD=VALUE: send every field as 0");
+  c.set->footer(set_help_footer());
 
   c.write = app.add_subcommand(
       "write", "write the whole configuration through write_reg (2.55 s)");
   c.write->add_option("CONFIG", c.config, "the nine records (.json)")
       ->required();
+  c.write->footer(write_help_footer());
 
   c.demo = app.add_subcommand(
       "demo", "a short tour on a fresh simulated chip of its own");
@@ -149,7 +156,7 @@ int run_command(const Commands& c, const GlobalOptions& options) {
           session, c.target.empty() ? std::nullopt : std::optional(c.target),
           c.all, c.json);
     else if (c.set->parsed())
-      status = run_set(session, c.block, c.assignments);
+      status = run_set(session, c.block, c.assignments, c.zero);
     else if (c.write->parsed())
       status = run_write(session, c.config);
     else if (c.demo->parsed())

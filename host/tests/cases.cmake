@@ -115,6 +115,42 @@ tool_case(set_flag_other_than_0_or_1_is_sent_with_a_note
   STDOUT "minus: sent 0x0f 0x04"
   STDERR "note: b1 is 2, not 0 or 1")
 
+# No field at all is refused; --zero says all zeros is meant.
+tool_case(set_without_fields_is_refused
+  ARGS set TXCFG EXIT 2 NOTHING_SENT
+  STDERR "set TXCFG: no field given \\(fields: b7 b6 b5 b4_2 b1_0\\); --zero")
+tool_case(set_zero_sends_every_field_as_0
+  ARGS set TXCFG --zero EXIT 0 LOG "^write 0x01 0x00\n$")
+# A value wider than its field: what went out in its bits, and what the rest
+# set, like the limit notes.
+tool_case(set_value_wider_than_its_bits_is_noted
+  ARGS set DAC_B_CFG b13_8=0x41 EXIT 0
+  STDOUT "DAC_B_CFG: sent 0x4e 0x00 0x01 0x00\n  b13_8: 65 does not fit its 6 bits: 1 was sent in them\n$")
+tool_case(set_value_spilling_into_another_field_is_noted
+  ARGS set DAC_Current DACTest2.b4_1=0xff EXIT 0
+  STDOUT "  DACTest2.b4_1: 255 does not fit its 4 bits: 15 was sent in them, and DACTest2.b7_5 went out as 7\n$")
+tool_case(set_flag_spilling_into_a_reserved_bit_is_noted
+  ARGS set minus b1=2 EXIT 0
+  STDOUT "  b1: 2 does not fit its 1 bit: 0 was sent in it, and reserved bits 0x04 went out set\n$")
+# Status 0xffffffff reads as -1: the divisor says it is no zero divisor.
+tool_case(set_freqnco_status_0xffffffff_is_not_a_zero_divisor
+  ARGS --sim-fail 1:4294967295 set FREQNCO frequency=5 clock=100 EXIT 4
+  STDOUT "FREQNCO: sent 0x66 "
+  STDERR "FREQNCO failed: FTCSPI status 4294967295"
+  NOT_STDERR "zero clock divisor" "nothing was sent"
+  LOG "^write 0x66 .*\\(status 4294967295\\)\n$")
+# Each subcommand's help lists its blocks and fields.
+tool_case(set_help_lists_blocks_and_fields
+  ARGS set --help EXIT 0 STATE_UNCHANGED
+  STDOUT "\n  TXCFG +b7 b6 b5 b4_2 b1_0\n" "\n  DAC_Current +PLLTest.b7 PLLTest.b6 ")
+tool_case(read_help_lists_blocks_and_fields
+  ARGS read --help EXIT 0 STATE_UNCHANGED
+  STDOUT "\n  DAC_A_CFG +0x0b: b7 b6 b23_22_15_14 b13_8 b21_16_5_0\n"
+         "\n  DAC_Current +all of PLLTest DACTest0 ")
+tool_case(write_help_lists_records_and_fields
+  ARGS write --help EXIT 0 STATE_UNCHANGED
+  STDOUT "\n  FREQNCO +frequency\n" "\n  DAC_B_AUX +b15 b9_0\n")
+
 tool_case(set_unknown_block
   ARGS set TXCGF b7=1 EXIT 2 NOTHING_SENT
   STDERR "unknown block 'TXCGF' \\(blocks: COMMon TXCFG")
@@ -183,6 +219,12 @@ tool_case(read_test_registers
          "0x12 +DACTest1 +0x54 +b7_1=0x2a\n"
          "0x14 +DACTest3 +0xa6 +b7_5=5 b4_1=3\n"
          "0x19 +Functional_test +0x4a +b6=1 b5=0 b4=0 b3_0=10\n")
+# read takes every block set takes: DAC_Current's six registers.
+tool_case(read_dac_current_reads_its_six_registers
+  SETUP set DAC_Current DACTest2.b7_5=5 Functional_test.b3_0=10
+  ARGS read DAC_Current EXIT 0
+  STDOUT "^0x10 +PLLTest +0x00 +b7=0 b6=0\n0x11 +DACTest0 .*\n0x13 +DACTest2 +0xa0 +b7_5=5 b4_1=0\n.*0x19 +Functional_test +0x0a +b6=0 b5=0 b4=0 b3_0=10\n$"
+  LOG "^read 0x90 -> 0x00\nread 0x91 -> 0x00\nread 0x92 -> 0x00\nread 0x93 -> 0xa0\nread 0x94 -> 0x00\nread 0x99 -> 0x0a\n$")
 tool_case(read_all_reads_the_26_registers_once
   ARGS read EXIT 0 STATE seed-state
   STDOUT "^0x00 +COMMon +0x11 .*\n0x1d..0x1c +DAC_B_AUX +0xff 0xee +b15=1 b9_0=0x3bb reserved=0x7c00\n$"
