@@ -41,6 +41,7 @@ std::string adapter_lines(const std::vector<ListedAdapter>& adapters) {
 std::vector<ListedAdapter> list_adapters(const FtcspiDevices& ftcspi) {
   std::uint32_t count = 0;
   const std::uint32_t status = ftcspi.get_num_devices(&count);
+  if (status == kFtcDeviceNotFound) return {};  // how some FTCSPIs say none
   if (status != kFtcSuccess)
     throw ToolError(kExitCallFailed, "listing the adapters failed: " +
                                          describe_ftcspi_status(status));

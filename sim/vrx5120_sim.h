@@ -127,9 +127,10 @@ VRXSIM_API void vrxsim_set_registers(uint32_t handle,
 /* The nth transfer from now (1 = the next one) returns status and does
  * nothing else. Several may be pending. Device calls are not counted. */
 VRXSIM_API void vrxsim_fail_call(uint32_t nth, uint32_t status);
-/* Every later FTCSPI call blocks its thread for good and changes nothing:
- * the registers hold exactly what was sent up to now. For a host that saves
- * them while it is being interrupted. */
+/* Every later FTCSPI transfer blocks its thread for good and changes
+ * nothing: the registers hold exactly what was sent up to now. For a host
+ * that saves them while it is being interrupted. The device functions still
+ * answer, so that it can close its adapter. */
 VRXSIM_API void vrxsim_halt(void);
 /* Fixed arguments that differed from what the library must pass. */
 VRXSIM_API uint32_t vrxsim_deviation_count(void);
