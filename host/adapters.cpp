@@ -82,6 +82,12 @@ OpenAdapter::OpenAdapter(const FtcspiDevices& ftcspi,
                       which + " is gone (unplugged since it was listed?): " +
                           describe_ftcspi_status(opened) +
                           "; vrx5120 devices lists what is there now");
+    case kFtcDeviceNotOpened:
+      throw ToolError(kExitNoAdapter,
+                      which +
+                          " could not be opened (unplugged, no access, or "
+                          "held by a driver): " +
+                          describe_ftcspi_status(opened));
     case kFtcDeviceInUse:
       throw ToolError(kExitNoAdapter, which +
                                           " is in use by another program: " +

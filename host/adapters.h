@@ -39,8 +39,8 @@ struct SpiClock {
 class OpenAdapter {
  public:
   // Opens and initialises the adapter, closing it again if initialisation
-  // fails. Throws ToolError: kExitNoAdapter when it is gone or in use,
-  // kExitCallFailed for any other failure.
+  // fails. Throws ToolError: kExitNoAdapter when it is gone, cannot be
+  // opened or is in use, kExitCallFailed for any other failure.
   OpenAdapter(const FtcspiDevices& ftcspi, const ListedAdapter& adapter,
               SpiClock clock);
   ~OpenAdapter();  // closes it if close() did not
