@@ -85,7 +85,7 @@ void add_global_options(CLI::App& app, GlobalOptions& options) {
                  "test aid: write every FTCSPI call the simulated chip saw "
                  "to this file, one line each");
   app.add_option("--sim-fail", options.sim_fail,
-                 "test aid: make the Nth FTCSPI call of this run return "
+                 "test aid: make the Nth FTCSPI transfer of this run return "
                  "STATUS (N:STATUS, repeatable)")
       // One value each time: `--sim-fail 1:5 TXCFG` leaves TXCFG alone.
       ->expected(1)

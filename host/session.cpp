@@ -31,7 +31,7 @@ InjectedFailure parse_failure(const std::string& text) {
               static_cast<std::uint32_t>(*status)};
   }
   throw bad_input("--sim-fail " + text +
-                  ": expected N:STATUS, the Nth FTCSPI call (from 1) to "
+                  ": expected N:STATUS, the Nth FTCSPI transfer (from 1) to "
                   "return STATUS (not 0)");
 }
 
