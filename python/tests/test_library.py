@@ -106,7 +106,7 @@ def test_the_table_checks_command_byte_layout_is_the_descriptions():
     for run in records.DESCRIPTION.runs:
         assert run.command & _table.READ_FLAG == 0
         assert run.command & _table.ADDRESS_MASK == run.first_register
-        assert (run.command & _table.LENGTH_CODE) >> 5 == run.registers - 1
+        assert (run.command & _table.LENGTH_CODE) >> _table.LENGTH_SHIFT == run.registers - 1
 
 
 NO_ADAPTER = """

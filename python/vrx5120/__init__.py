@@ -15,7 +15,7 @@ from typing import List, Optional
 
 from . import records
 from ._chip import Chip, TableWarning
-from ._devices import Device, NoAdapter
+from ._devices import AdapterUnavailable, Device, NoAdapter
 from ._errors import LibraryNotFound, NotSimulated, VerifyError, VRX5120Error
 from ._library import Library, PathLike, load_library
 from ._results import ApplyResult, FailedRow, SetResult, WriteResult
@@ -26,6 +26,7 @@ from ._status import status_name
 __version__ = "1.0.0"
 
 __all__ = [
+    "AdapterUnavailable",
     "ApplyResult",
     "CallLog",
     "Chip",

@@ -39,14 +39,25 @@ _FUNCTIONS = {
 _OPTIONAL = {"get_error_code_string"}
 
 
+def _find(dll, name: str, argument_bytes: int):
+    """A function by its plain name, or (Windows) as a DLL built without a
+    .def exports a __stdcall function: _Name@bytes or Name@bytes."""
+    names = [name] + ([f"_{name}@{argument_bytes}", f"{name}@{argument_bytes}"] if WINDOWS else [])
+    for candidate in names:
+        try:
+            return getattr(dll, candidate)
+        except AttributeError:
+            continue
+    return None
+
+
 class DeviceApi:
     def __init__(self, library: Library) -> None:
         self.functions = {}
         for key, (windows, linux, argtypes) in _FUNCTIONS.items():
             name = windows if WINDOWS else linux
-            try:
-                function = getattr(library.ftcspi_stdcall, name)
-            except AttributeError:
+            function = _find(library.ftcspi_stdcall, name, 4 * len(argtypes))
+            if function is None:
                 if key in _OPTIONAL:
                     continue
                 raise LibraryNotFound(
@@ -105,6 +116,7 @@ class Device:
 
 
 _STATUS_DEVICE_NOT_FOUND = 2
+_STATUS_DEVICE_NOT_OPENED = 3
 _STATUS_INVALID_DEVICE_NAME_INDEX = 22
 _STATUS_INVALID_DEVICE_NAME = 25
 _STATUS_INVALID_LOCATION_ID = 26
@@ -112,7 +124,13 @@ _STATUS_DEVICE_IN_USE = 27
 
 
 class NoAdapter(LookupError):
-    """No adapter, or none that fits the device asked for."""
+    """No adapter to open: none, none that fits the device asked for, or
+    (AdapterUnavailable) the one chosen could not be opened."""
+
+
+class AdapterUnavailable(VRX5120Error, NoAdapter):
+    """The adapter chosen is gone, in use by another program or could not be
+    opened; ``status`` is FTCSPI's."""
 
 
 def list_devices(library: Library, probe: bool = False) -> List[Device]:
@@ -120,7 +138,11 @@ def list_devices(library: Library, probe: bool = False) -> List[Device]:
     tell whether another program has it (nothing is sent to it)."""
     api = device_api(library)
     count = ctypes.c_uint32()
-    api.call("get_num_devices", ctypes.byref(count))
+    status = api.functions["get_num_devices"](ctypes.byref(count))
+    if status == _STATUS_DEVICE_NOT_FOUND:
+        return []  # how some FTCSPIs say none
+    if status != 0:
+        raise VRX5120Error(_name("get_num_devices"), status, api.text(status))
     found = []
     for index in range(count.value):
         name = ctypes.create_string_buffer(_NAME_BUFFER)
@@ -232,9 +254,13 @@ def open_device(library: Library, spec: Optional[str], spi_clock: Optional[int])
     handle = ctypes.c_uint32()
     status = api.functions["open_ex"](device.name.encode("latin-1"), device.location_id, ctypes.byref(handle))
     if status in (_STATUS_DEVICE_NOT_FOUND, _STATUS_INVALID_DEVICE_NAME, _STATUS_INVALID_LOCATION_ID):
-        raise VRX5120Error(_name("open_ex"), status, f"adapter {device.spec} is gone (unplugged since it was listed?)")
+        raise AdapterUnavailable(_name("open_ex"), status, f"adapter {device.spec} is gone (unplugged since it was listed?)")
+    if status == _STATUS_DEVICE_NOT_OPENED:
+        raise AdapterUnavailable(
+            _name("open_ex"), status, f"adapter {device.spec} could not be opened (unplugged, no access, or held by a driver)"
+        )
     if status == _STATUS_DEVICE_IN_USE:
-        raise VRX5120Error(_name("open_ex"), status, f"adapter {device.spec} is in use by another program")
+        raise AdapterUnavailable(_name("open_ex"), status, f"adapter {device.spec} is in use by another program")
     if status != 0:
         raise VRX5120Error(_name("open_ex"), status, f"adapter {device.spec}")
     opened = OpenedDevice(api, device, handle.value, api.clock(divisor))

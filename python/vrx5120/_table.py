@@ -12,9 +12,14 @@ import re
 from dataclasses import dataclass
 from typing import Iterable, List, Optional, Sequence, Tuple, Union
 
-READ_FLAG = 0x80
-LENGTH_CODE = 0x60
-ADDRESS_MASK = 0x1F
+from .records import DESCRIPTION
+
+# The command byte's layout, from the register description.
+_COMMAND_BYTE = DESCRIPTION.raw["command_byte"]
+READ_FLAG: int = _COMMAND_BYTE["read_flag"]
+LENGTH_CODE: int = _COMMAND_BYTE["length_field"]
+LENGTH_SHIFT: int = _COMMAND_BYTE["length_shift"]
+ADDRESS_MASK: int = _COMMAND_BYTE["address_field"]
 MAX_REPORTED = 20
 MAX_ROWS = 100_000
 MAX_BYTES = 1 << 20
@@ -180,7 +185,7 @@ class _Parser:
                 "the chip stores nothing for it"
             )
         elif command & LENGTH_CODE:
-            count = ((command & LENGTH_CODE) >> 5) + 1
+            count = ((command & LENGTH_CODE) >> LENGTH_SHIFT) + 1
             self.warnings.append(
                 self.where(number) + f"command byte 0x{command:02x} announces {count} data "
                 f"bytes; one is sent, to register 0x{command & ADDRESS_MASK:02x}"
