@@ -27,6 +27,8 @@ void check(bool condition, const char* what) {
 
 // Cells are cut: 40 characters of at most 12 bytes each once escaped.
 constexpr std::size_t kLongestTableLine = 1000;
+// Keys are cut alike; the JSON parser's own text after 300 characters.
+constexpr std::size_t kLongestConfigurationLine = 1500;
 
 void check_message(const std::string& message, std::size_t longest_line) {
   std::size_t line = 0;
@@ -78,7 +80,7 @@ void fuzz_configuration(const std::string& text) {
     vrxtool::parse_configuration(text, "fuzz.json");
   } catch (const vrxtool::ToolError& error) {
     check(error.status() == vrxtool::kExitBadInput, "not a bad-input error");
-    check_message(error.message(), SIZE_MAX);
+    check_message(error.message(), kLongestConfigurationLine);
   }
   try {
     for (const vrxtool::ConfigRecord& record :
@@ -89,7 +91,7 @@ void fuzz_configuration(const std::string& text) {
     }
   } catch (const vrxtool::ToolError& error) {
     check(error.status() == vrxtool::kExitBadInput, "not a bad-input error");
-    check_message(error.message(), SIZE_MAX);
+    check_message(error.message(), kLongestConfigurationLine);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "configuration_reader.h"
+#include "numbers.h"
 #include "printable.h"
 #include "tool_error.h"
 
@@ -29,8 +30,13 @@ std::int64_t config_number(const RecordField& field, const ConfigValue& value,
                            const std::string& where) {
   using Kind = ConfigValue::Kind;
   if (value.kind == Kind::kBoolean) return value.boolean ? 1 : 0;
-  if (value.kind == Kind::kString)
+  if (value.kind == Kind::kString) {
+    if (!parse_number(value.text, true))  // shown cut, as it came from a file
+      throw bad_input(where + ": " + field.name + " value '" +
+                      printable(value.text) +
+                      "' is not a number (decimal, or hex with 0x)");
     return parse_field_value(field, value.text, where);
+  }
   if (value.kind == Kind::kInteger && value.fits_int64) {
     check_fits(field, value.integer, where);
     return value.integer;

@@ -13,6 +13,8 @@ namespace {
 
 using nlohmann::json;
 
+constexpr std::size_t kLongestParseError = 300;
+
 // Walks the text for the parser and tells how far it has read: the parser
 // itself reports no position with its events.
 class CountingIterator {
@@ -135,7 +137,9 @@ class ConfigurationSax {
     if (error.id == 406 && depth_ == 2 && !records_.empty() &&
         !records_.back().fields.empty())
       throw bad_value(last_token);
-    throw bad_input(name_ + ": not valid JSON: " + error.what());
+    // The parser quotes what it last read, which may be a whole long string.
+    throw bad_input(name_ + ": not valid JSON: " +
+                    printable(error.what(), kLongestParseError));
   }
 
  private:

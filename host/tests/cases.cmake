@@ -276,6 +276,15 @@ tool_case(write_field_given_twice
 tool_case(write_number_beyond_a_double
   ARGS write @FIXTURES@/config-number-overflow.json EXIT 2 NOTHING_SENT
   STDERR "config-number-overflow.json:2: PHINCO: b15_0 must be a whole number .*, not 1e400\n")
+# Long text from the file is cut in messages, the parser's own too.
+tool_case(write_long_string_is_cut
+  ARGS write @FIXTURES@/config-long-string.json EXIT 2 NOTHING_SENT
+  STDERR "config-long-string.json:2: PHINCO: b15_0 value 'a+\\.\\.\\. \\(2000 bytes\\)' is not a number"
+  NOT_STDERR "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")
+tool_case(write_long_broken_string_is_cut
+  ARGS write @FIXTURES@/config-long-broken-string.json EXIT 2 NOTHING_SENT
+  STDERR "config-long-broken-string.json: not valid JSON: .*\\.\\.\\. \\([0-9]+ bytes\\)"
+  NOT_STDERR "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb")
 tool_case(write_number_beyond_64_bits
   ARGS write @FIXTURES@/config-beyond-64-bits.json EXIT 2 NOTHING_SENT
   STDERR "config-beyond-64-bits.json:2: FREQNCO: frequency 18446744073709551615 does not fit the field")
