@@ -36,6 +36,11 @@ LockedFile::LockedFile(const std::filesystem::path& path,
   if (std::filesystem::is_directory(target_, error))
     throw bad_input("state file " + target_.string() +
                     " is a folder; --state takes a file");
+  // Never a device or a pipe: it would be replaced by a file, or block.
+  if (std::filesystem::exists(target_, error) &&
+      !std::filesystem::is_regular_file(target_, error))
+    throw bad_input("state file " + target_.string() +
+                    " is not a regular file; --state takes a file");
   if (target_.has_parent_path()) {
     std::filesystem::create_directories(target_.parent_path(), error);
     if (error)

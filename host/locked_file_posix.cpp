@@ -16,6 +16,14 @@ namespace vrxtool {
 namespace {
 
 constexpr int kNameTries = 100;
+// A state file holds a line of 108 bytes per chip; beyond this it is none.
+constexpr std::size_t kMaxStateBytes = 16 * 1024 * 1024;
+
+ToolError too_large(const std::filesystem::path& target) {
+  return bad_input("the state file " + target.string() +
+                   " is larger than 16 MiB: not a vrx5120 state file "
+                   "(--reset starts afresh)");
+}
 
 std::string reason() { return errno_reason(errno); }
 
@@ -127,6 +135,10 @@ std::optional<std::string> LockedFile::read() const {
     }
     if (got == 0) break;
     text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > kMaxStateBytes) {
+      close(fd);
+      throw too_large(target_);
+    }
   }
   close(fd);
   return text;

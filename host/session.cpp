@@ -76,8 +76,9 @@ ChipSession::ChipSession(const GlobalOptions& options, bool private_chip)
     failures.push_back(parse_failure(text));
 
   sim_->reset();
-  open_call_log();
+  // The state first: the log is truncated when opened, and may not be it.
   if (!private_chip_) open_state();
+  open_call_log();
   // An adapter's registers are put back when it is opened.
   for (const auto& [key, file] : states_)
     if (!key.adapter) sim_->set_registers(key.value, file);
@@ -156,6 +157,10 @@ void ChipSession::open_call_log() {
   if (std::filesystem::is_directory(options_.sim_log, error))
     throw bad_input("cannot write the call log " + options_.sim_log +
                     ": it is a folder");
+  if (state_file_ && std::filesystem::equivalent(options_.sim_log,
+                                                 state_file_->target(), error))
+    throw bad_input("--sim-log " + options_.sim_log +
+                    " is the state file; the call log needs a file of its own");
   errno = 0;
   call_log_.open(options_.sim_log, std::ios::trunc);
   if (!call_log_)

@@ -182,6 +182,29 @@ case_state_that_is_a_folder_sends_nothing() {
   return 0
 }
 
+# A device or a pipe is never taken for the state file (it would be
+# replaced by a file, or block), nor the state file for the call log.
+case_state_that_is_no_regular_file_is_refused() {
+  [ $windows = 1 ] && return 0
+  mkfifo pipe
+  for state in /dev/null pipe; do
+    run --state $state set TXCFG b7=1
+    expect_rc 2
+    expect_err "state file $state is not a regular file"
+  done
+  [ -e /dev/null.lock ] && fail "a lock file was made beside /dev/null"
+  return 0
+}
+case_call_log_that_is_the_state_file_is_refused() {
+  run --state state set TXCFG b7=1
+  local before
+  before=$(cat state)
+  run --state state --sim-log state set TXCFG b5=1
+  expect_rc 2
+  expect_err "is the state file"
+  [ "$(cat state)" = "$before" ] || fail "the state file changed"
+}
+
 # A state folder no file can be made in: refused before the first transfer
 # with the system's reason (a folder of /proc, even for root).
 case_unwritable_state_folder_sends_nothing() {
