@@ -19,8 +19,11 @@ constexpr std::size_t kMaxReported = 20;
 constexpr std::size_t kMaxRows = 100000;
 
 // A cell in a message: escaped and cut (see printable.h).
+// Appended, not prefixed: GCC 12 -O3 warns (-Wrestrict) on "'" + string.
 std::string quoted(std::string_view text) {
-  return "'" + printable(text) + "'";
+  std::string cell = "'";
+  cell.append(printable(text)).append("'");
+  return cell;
 }
 
 class TableParser {
@@ -50,21 +53,21 @@ class TableParser {
   }
 
   RegisterTable finish() {
+    std::vector<std::string> lines;
     if (too_many_)
-      errors_.insert(errors_.begin(),
-                     name_ + ": more than " + std::to_string(kMaxRows) +
-                         " rows, too many for a table of this chip");
-    if (errors_.empty() && table_.rows.empty())
-      errors_.push_back(name_ +
-                        ": no rows (each row: command byte, data byte)");
-    if (!errors_.empty()) {
+      lines.push_back(name_ + ": more than " + std::to_string(kMaxRows) +
+                      " rows, too many for a table of this chip");
+    lines.insert(lines.end(), errors_.begin(), errors_.end());
+    if (lines.empty() && table_.rows.empty())
+      lines.push_back(name_ + ": no rows (each row: command byte, data byte)");
+    if (!lines.empty()) {
       std::string message;
-      for (std::size_t i = 0; i < errors_.size() && i < kMaxReported; ++i)
-        message += (i == 0 ? "" : "\n") + errors_[i];
-      if (errors_.size() > kMaxReported)
-        message += "\n... and " +
-                   std::to_string(errors_.size() - kMaxReported) +
-                   " more bad lines";
+      for (std::size_t i = 0; i < lines.size() && i < kMaxReported; ++i)
+        message.append(i == 0 ? "" : "\n").append(lines[i]);
+      if (lines.size() > kMaxReported)
+        message.append("\n... and ")
+            .append(std::to_string(lines.size() - kMaxReported))
+            .append(" more bad lines");
       message += "\nnothing was sent";
       throw bad_input(message);
     }
