@@ -96,5 +96,5 @@ elseif(wanted)
     pkg_check_modules(LIBFTDI1 QUIET IMPORTED_TARGET GLOBAL libftdi1)
   endif()
   vrx5120_part_decide(VRX5120_BUILD_FTDI "${LIBFTDI1_FOUND}"
-    "FTCSPI on libftdi1" "libftdi1 not found" "libftdi1-dev pkgconf")
+    "FTCSPI on libftdi1" "libftdi1 not found" "libftdi1-dev pkg-config")
 endif()
