@@ -67,6 +67,8 @@ BAD_INPUT = [
     (lambda c: c.set("TXCFG", b7=1.0), "must be a whole number"),
     (lambda c: c.set("TXCFG", b7="0xg"), "is not a number"),
     (lambda c: c.set("TXCFG", {"b7": 1}, B7=0), "given twice"),
+    (lambda c: c.set("TXCFG", {"b7": 1}, b7=0), "given twice"),
+    (lambda c: c.set("DAC_Current", {"PLLTest.b7": 1}, PLLTest={"b7": 0}), "given twice"),
     (lambda c: c.set("NOPE"), "unknown block"),
     (lambda c: c.set("FREQNCO", frequency=1), "clock=... is required"),
     (lambda c: c.set("FREQNCO", frequency=1, clock=-1), "does not fit"),

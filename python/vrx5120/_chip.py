@@ -158,7 +158,7 @@ class Chip:
         """
         b = self._block(block)
         where = f"set {b.name}"
-        assignments = _fields.flatten(dict(values or {}, **fields))
+        assignments = _fields.flatten(dict(values or {})) + _fields.flatten(fields)
         records = {run.argument: self.library.records[run.record]() for run in b.runs}
         scalars: Dict[str, int] = {}
         given: Dict[str, int] = {}
