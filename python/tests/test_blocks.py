@@ -127,3 +127,25 @@ def test_read_all_from_another_first_register(vrx5120_sim):
     vrx5120_sim.set_registers(bytes(range(32)))
     values = vrx5120_sim.chip.read_all(0x1E)
     assert values[0x1E] == 0x1E and len(values) == 27
+
+
+@pytest.mark.parametrize(
+    "block, fields, notes",
+    [
+        ("TXCFG", dict(b4_2=9), []),  # a limit is no note
+        ("TXCFG", dict(b6=3), [
+            "b6 is 3, not 0 or 1: flags are shifted into place unmasked",
+            "b6: 3 does not fit its 1 bit: 1 was sent in it, and b7 went out as 1",
+        ]),
+        ("DAC_B_CFG", dict(b13_8=0x41), ["b13_8: 65 does not fit its 6 bits: 1 was sent in them"]),
+        ("DAC_Current", {"DACTest2.b4_1": 0xFF}, [
+            "DACTest2.b4_1: 255 does not fit its 4 bits: 15 was sent in them, and DACTest2.b7_5 went out as 7",
+        ]),
+        ("minus", dict(b1=2), [
+            "b1 is 2, not 0 or 1: flags are shifted into place unmasked",
+            "b1: 2 does not fit its 1 bit: 0 was sent in it, and reserved bits 0x04 went out set",
+        ]),
+    ],
+)
+def test_notes_say_what_wide_values_set(chip, block, fields, notes):
+    assert chip.set(block, fields).notes == notes

@@ -214,7 +214,11 @@ class Chip:
             )
         word = self._description.freqnco_word
         tuning_word = int.from_bytes(transfers[0][1:], "big") if b.name == word.export else None
-        result = SetResult(b.name, b"".join(transfers), transfers, limited, all_records, tuning_word)
+        notes = [n for f in b.fields if (n := _fields.flag_note(f, given.get(f.name, 0)))]
+        for run, transfer in zip(b.runs, transfers):
+            values = {f.name: _fields.as_given(f, _member(records[f.argument], f)) for f in run.fields}
+            notes += _fields.spill_notes(run, values, transfer[1:])
+        result = SetResult(b.name, b"".join(transfers), transfers, limited, all_records, tuning_word, notes)
         if status != 0:
             # Zero clock divisor, told by the divisor itself (a failing
             # FTCSPI may return 0xffffffff too): nothing sent, no record touched.

@@ -122,3 +122,52 @@ def flatten(assignments: Mapping[str, Any]) -> List[tuple]:
         else:
             flat.append((key, value))
     return flat
+
+
+def _show(field: Field, value: int) -> str:
+    # As the limit notes show values; flags, bytes and negative ones in decimal.
+    if value < 0 or field.flag or field.member.bits == 8:
+        return str(value)
+    return f"{value:#x}"
+
+
+def flag_note(field: Field, value: int) -> str:
+    """A note for a flag that holds neither 0 nor 1, or ""."""
+    if not field.flag or value in (0, 1):
+        return ""
+    return f"{field.name} is {value}, not 0 or 1: flags are shifted into place unmasked"
+
+
+def spill_notes(run: Run, values: Mapping[str, int], data: bytes) -> List[str]:
+    """What went out for values wider than their field's bits, and which
+    other fields or reserved bits the rest of them set: "b4_1: 255 does
+    not fit its 4 bits: 15 was sent in them, and b7_5 went out as 7".
+    values: the fields as the record holds them after the call."""
+    decoded = decode_run(run, list(data))
+    wide: List[Field] = []
+    elsewhere: List[str] = []
+    for field in run.fields:
+        if field.register_name != field.member.name or field.name not in values:
+            continue  # FREQNCO's word is no field value
+        given = values[field.name]
+        width = sum(piece.width for piece in field.slices)
+        got = decoded[field.register_name]
+        if given < 0 or given >= 1 << width:
+            wide.append(field)
+        elif got != given:
+            elsewhere.append(f"{field.name} went out as {_show(field, got)}")
+    if decoded.get("reserved"):
+        elsewhere.append(f"reserved bits {decoded['reserved']:#0{2 + 2 * len(data)}x} went out set")
+    notes = []
+    for i, field in enumerate(wide):
+        width = sum(piece.width for piece in field.slices)
+        note = (
+            f"{field.name}: {_show(field, values[field.name])} does not fit its {width} "
+            + ("bit: " if width == 1 else "bits: ")
+            + f"{_show(field, decoded[field.register_name])} was sent in "
+            + ("it" if width == 1 else "them")
+        )
+        if i + 1 == len(wide) and elsewhere:
+            note += ", and " + ", ".join(elsewhere)
+        notes.append(note)
+    return notes

@@ -14,8 +14,9 @@ class SetResult:
     ``sent``: the bytes sent, command byte first (DAC_Current: its six
     transfers one after the other; ``transfers`` has them one by one).
     ``limited``: field -> (given, used) for every field the library limited
-    and wrote back. ``records``: the records after the call, by the
-    export's argument names.
+    and wrote back. ``notes``: as the tool's set says them, flags that are
+    neither 0 nor 1 and values wider than their bits, with what they set.
+    ``records``: the records after the call, by the export's argument names.
     """
 
     block: str
@@ -24,6 +25,7 @@ class SetResult:
     limited: Dict[str, Tuple[int, int]]
     records: Dict[str, ctypes.Structure] = field(repr=False)
     tuning_word: Optional[int] = None  # FREQNCO only
+    notes: List[str] = field(default_factory=list)
 
 
 @dataclass
