@@ -16,6 +16,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 PACKAGE = "vrx5120"
+CHECKOUT_FILE = "checkout.txt"
 TAG = "py3-none-any"
 
 
@@ -59,7 +60,12 @@ def _dist_info(project: dict) -> str:
 
 def _package_files():
     for path in sorted((ROOT / PACKAGE).rglob("*")):
-        if path.is_file() and "__pycache__" not in path.parts and path.suffix != ".pyc":
+        if (
+            path.is_file()
+            and "__pycache__" not in path.parts
+            and path.suffix != ".pyc"
+            and path.name != CHECKOUT_FILE
+        ):
             yield path.relative_to(ROOT).as_posix(), path.read_bytes()
 
 
@@ -97,7 +103,12 @@ def get_requires_for_build_editable(config_settings=None):
 
 
 def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
-    return _write_wheel(wheel_directory, _package_files())
+    # Built from a checkout: the installed package finds that checkout's
+    # build tree as the package in the checkout itself does.
+    files = list(_package_files())
+    if (ROOT.parent / "api" / "VRX5120.h").is_file():
+        files.append((f"{PACKAGE}/{CHECKOUT_FILE}", f"{ROOT.parent}\n".encode()))
+    return _write_wheel(wheel_directory, files)
 
 
 def build_editable(wheel_directory, config_settings=None, metadata_directory=None):

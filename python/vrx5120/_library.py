@@ -158,9 +158,17 @@ def _loaded_path(dll: ctypes.CDLL, symbol: str) -> Optional[str]:
 
 
 def _source_tree() -> Optional[Path]:
-    """The checkout this package is part of, if it runs from one."""
-    root = Path(__file__).resolve().parent.parent.parent
-    return root if (root / "api" / "VRX5120.h").is_file() else None
+    """The checkout this package is part of, or was installed from."""
+    here = Path(__file__).resolve().parent
+    roots = [here.parent.parent]
+    try:
+        roots.append(Path((here / "checkout.txt").read_text("utf-8").strip()))
+    except OSError:
+        pass
+    for root in roots:
+        if (root / "api" / "VRX5120.h").is_file():
+            return root
+    return None
 
 
 def _installed() -> List[str]:
