@@ -20,7 +20,8 @@ from ._results import ApplyResult, FailedRow, SetResult, WriteResult
 Progress = Callable[[int, int], None]
 TableInput = Union[str, "os.PathLike[str]", Sequence[Sequence[object]]]
 
-_LAST_REGISTER = 0x1F
+# The highest register a command byte can name.
+_LAST_REGISTER = _table.ADDRESS_MASK
 
 # Simulated chips get handles of their own, so that each has its own
 # register file in the simulated FTCSPI.
