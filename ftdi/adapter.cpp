@@ -28,12 +28,25 @@ std::uint32_t Adapter::send(const Bytes& bytes) {
 
 std::uint32_t Adapter::receive(std::size_t count, std::uint32_t timeout_ms) {
   in_.clear();
+  // Until all of it has arrived, the reply may still come and would be
+  // taken for the next one's.
+  replies_unsure_ = true;
   const std::uint64_t start = bus_.now_ms();
   while (in_.size() < count) {
     VRX_RETURN_IF_FAILED(channel_->read_some(in_, count - in_.size()));
     if (in_.size() < count && bus_.now_ms() - start >= timeout_ms)
       return kFtcFailedToCompleteCommand;
   }
+  replies_unsure_ = false;
+  return 0;
+}
+
+// After a reply that failed or came too late, what may still be on its way
+// is dropped before the next command that expects one.
+std::uint32_t Adapter::drop_stale_replies() {
+  if (!replies_unsure_) return 0;
+  VRX_RETURN_IF_FAILED(channel_->flush());
+  replies_unsure_ = false;
   return 0;
 }
 
@@ -55,6 +68,7 @@ std::uint32_t Adapter::init(std::uint32_t clock_divisor) {
     VRX_RETURN_IF_FAILED(send(command));
   pins_ = pins_after_setup(channel_->chip());
   VRX_RETURN_IF_FAILED(channel_->flush());
+  replies_unsure_ = false;
   bus_.sleep_ms(kSettleAfterSetupMs);
   return 0;
 }
@@ -98,6 +112,7 @@ std::uint32_t Adapter::write(const WriteCall& call) {
 std::uint32_t Adapter::wait_for_write_complete(const WriteCall& call) {
   const std::uint64_t start = bus_.now_ms();
   for (;;) {
+    VRX_RETURN_IF_FAILED(drop_stale_replies());
     out_.clear();
     append_write_complete_poll(call, out_);
     VRX_RETURN_IF_FAILED(send(out_));
@@ -121,6 +136,7 @@ std::uint32_t Adapter::read(const ReadCall& call) {
     VRX_RETURN_IF_FAILED(receive(1, kReplyTimeoutMs));
     store_high_pin_levels(in_[0], call.high_pins);
   }
+  VRX_RETURN_IF_FAILED(drop_stale_replies());
   out_.clear();
   append_read(call, pins_, out_);
   VRX_RETURN_IF_FAILED(send(out_));

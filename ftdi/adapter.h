@@ -32,11 +32,14 @@ class Adapter {
   // Reads until `count` bytes have arrived, or the timeout's status.
   std::uint32_t receive(std::size_t count, std::uint32_t timeout_ms);
   std::uint32_t wait_for_write_complete(const WriteCall& call);
+  std::uint32_t drop_stale_replies();
 
   UsbBus& bus_;
   std::unique_ptr<UsbChannel> channel_;
   std::uint32_t location_id_;
   PinState pins_;
+  // A reply was asked for and not all of it taken.
+  bool replies_unsure_ = false;
   Bytes out_;
   Bytes in_;
 };

@@ -84,6 +84,25 @@ TEST_F(ModelAdapterTest, OneReadIsOneUsbWriteAndOneReply) {
   EXPECT_EQ(bus().now_ms(), before);
 }
 
+// A reply left over from a failed read is not taken for the next read's:
+// it is flushed first, and only then.
+TEST_F(ModelAdapterTest, ReadAfterAFailedReplyGetsItsOwnByte) {
+  auto& registers = bus().adapter(0).target.registers();
+  registers[0x1a] = 0x11;
+  registers[0x1b] = 0x22;
+  bus().fail_operation(2, 4);  // the first read's reply
+  ASSERT_EQ(args_.read(handle_, 0x9a), 4u);
+  bus().log().clear();
+  ASSERT_EQ(args_.read(handle_, 0x9b), 0u);
+  EXPECT_EQ(args_.data[0], 0x22);
+  ASSERT_EQ(bus().log().size(), 3u);
+  EXPECT_EQ(bus().log()[0].kind, UsbOperation::kFlush);
+  bus().log().clear();
+  ASSERT_EQ(args_.read(handle_, 0x9a), 0u);
+  EXPECT_EQ(args_.data[0], 0x11);
+  EXPECT_EQ(bus().log().size(), 2u);
+}
+
 TEST_F(ModelAdapterTest, EveryRegisterReadsBackWhatWasWritten) {
   for (std::uint8_t address = 0; address < 32; ++address)
     ASSERT_EQ(args_.write(handle_, address,
