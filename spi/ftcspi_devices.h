@@ -51,8 +51,7 @@ uint32_t FTCSPI_CALL ftcspi_close(uint32_t handle);
 
 /* English text of a status; language must be "EN". */
 uint32_t FTCSPI_CALL ftcspi_get_error_code_string(char *language,
-                                                  uint32_t status,
-                                                  char *buffer,
+                                                  uint32_t status, char *buffer,
                                                   uint32_t buffer_size);
 
 /* Pointer types for binding them at run time. */
@@ -61,27 +60,28 @@ typedef uint32_t(FTCSPI_CALL *ftcspi_get_device_name_loc_id_fn)(uint32_t,
                                                                 char *,
                                                                 uint32_t,
                                                                 uint32_t *);
-typedef uint32_t(FTCSPI_CALL *ftcspi_open_ex_fn)(char *, uint32_t,
-                                                 uint32_t *);
+typedef uint32_t(FTCSPI_CALL *ftcspi_open_ex_fn)(char *, uint32_t, uint32_t *);
 typedef uint32_t(FTCSPI_CALL *ftcspi_init_device_fn)(uint32_t, uint32_t);
 typedef uint32_t(FTCSPI_CALL *ftcspi_get_clock_fn)(uint32_t, uint32_t *);
 typedef uint32_t(FTCSPI_CALL *ftcspi_close_fn)(uint32_t);
-typedef uint32_t(FTCSPI_CALL *ftcspi_get_error_code_string_fn)(char *,
-                                                               uint32_t,
+typedef uint32_t(FTCSPI_CALL *ftcspi_get_error_code_string_fn)(char *, uint32_t,
                                                                char *,
                                                                uint32_t);
 
 /* The exported names of each function, in the order declared above:
  * FTCSPI.dll's and this project's Linux ones. The last is optional. */
-#define FTCSPI_WINDOWS_NAMES                                              \
-  {"SPI_GetNumDevices", "SPI_GetDeviceNameLocID", "SPI_OpenEx",           \
-   "SPI_InitDevice",    "SPI_GetClock",           "SPI_Close",            \
-   "SPI_GetErrorCodeString"}
-#define FTCSPI_LINUX_NAMES                                                \
-  {"ftcspi_get_num_devices", "ftcspi_get_device_name_loc_id",             \
-   "ftcspi_open_ex",         "ftcspi_init_device",                        \
-   "ftcspi_get_clock",       "ftcspi_close",                              \
-   "ftcspi_get_error_code_string"}
+#define FTCSPI_WINDOWS_NAMES                                     \
+  {                                                              \
+    "SPI_GetNumDevices", "SPI_GetDeviceNameLocID", "SPI_OpenEx", \
+        "SPI_InitDevice", "SPI_GetClock", "SPI_Close",           \
+        "SPI_GetErrorCodeString"                                 \
+  }
+#define FTCSPI_LINUX_NAMES                                          \
+  {                                                                 \
+    "ftcspi_get_num_devices", "ftcspi_get_device_name_loc_id",      \
+        "ftcspi_open_ex", "ftcspi_init_device", "ftcspi_get_clock", \
+        "ftcspi_close", "ftcspi_get_error_code_string"              \
+  }
 
 #ifdef __cplusplus
 }
