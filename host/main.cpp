@@ -35,16 +35,17 @@ struct Commands {
 
 constexpr const char* kFooter =
     R"(Exit status: 0 success, 1 verify found registers that differ, 2 bad
-arguments or input file (nothing was sent), 3 library not loadable, 4 the
-library reported a failure (FTCSPI status or zero clock divisor), 5 sent, but
-then the state file or call log could not be written or the results not put
-out, 6 no adapter to open (none found, none of that name, gone, or in use).
+arguments, input file, state file or call log path (nothing was sent), 3
+library not loadable, 4 the library reported a failure (FTCSPI status or zero
+clock divisor), 5 sent, but then the state file or call log could not be
+written or the results not put out, 6 no adapter to open (none found, none of
+that name, gone, or in use).
 Interrupted (Ctrl-C, SIGTERM), the run saves what it sent, closes the
 adapter and ends by the signal; Ctrl-C again ends it at once.
 
 Examples:
   vrx5120 devices
-  vrx5120 --ftcspi /usr/lib/vrx5120/ftdi/libFTCSPI.so devices
+  vrx5120 --ftcspi /usr/local/lib/vrx5120/ftdi/libFTCSPI.so devices
   vrx5120 --device "#1" --spi-clock 1M read --all
   vrx5120 demo
   vrx5120 apply bringup.csv --verify
@@ -99,6 +100,12 @@ Commands add_commands(CLI::App& app) {
   c.apply->add_option("TABLE", c.table, "register table (.csv)")->required();
   c.apply->add_flag("--verify", c.verify,
                     "read every written register back and compare");
+  c.apply->footer(
+      "One row per line: command byte, then data byte (decimal or 0x hex, "
+      "0..255),\nseparated by ',', ';' or a tab; '#' starts a comment; a "
+      "first line of words\nonly is a header; '-' reads standard input. The "
+      "whole table is checked before\nthe first row is sent; each row waits "
+      "150 ms.");
 
   c.read = app.add_subcommand(
       "read", "read registers through read_reg and decode their fields");
@@ -131,12 +138,18 @@ Commands add_commands(CLI::App& app) {
 
   c.demo = app.add_subcommand(
       "demo", "a short tour on a fresh simulated chip of its own");
+  c.demo->footer(
+      "Writes a configuration, applies and verifies a register table, sets "
+      "FREQNCO and\nreads everything back, decoded; the state file is left "
+      "alone.");
 
   c.devices = app.add_subcommand(
       "devices",
       "list the FTCSPI adapters: index, name, location ID, whether it can be "
       "opened");
   c.devices->add_flag("--json", c.json, "output JSON for scripts");
+  c.devices->footer(
+      "Sends nothing to the chip. Choose one for a command with --device.");
   return c;
 }
 
