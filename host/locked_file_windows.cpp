@@ -4,22 +4,13 @@
 #include <random>
 
 #include "locked_file.h"
+#include "locked_file_limits.h"
 #include "system_error.h"
 #include "tool_error.h"
 
 namespace vrxtool {
 
 namespace {
-
-constexpr int kNameTries = 100;
-// A state file holds a line of 108 bytes per chip; beyond this it is none.
-constexpr std::size_t kMaxStateBytes = 16 * 1024 * 1024;
-
-ToolError too_large(const std::filesystem::path& target) {
-  return bad_input("the state file " + target.string() +
-                   " is larger than 16 MiB: not a vrx5120 state file "
-                   "(--reset starts afresh)");
-}
 
 std::string reason() { return windows_reason(GetLastError()); }
 
@@ -130,7 +121,7 @@ std::optional<std::string> LockedFile::read() const {
     text.append(buffer, got);
     if (text.size() > kMaxStateBytes) {
       CloseHandle(file);
-      throw too_large(target_);
+      throw state_file_too_large(target_);
     }
   }
   CloseHandle(file);
