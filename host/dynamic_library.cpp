@@ -14,8 +14,7 @@ namespace vrxtool {
 #ifdef _WIN32
 
 namespace {
-std::string last_error_text() {
-  const DWORD code = GetLastError();
+std::string last_error_text(DWORD code) {
   char text[512] = {};
   FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                  nullptr, code, 0, text, sizeof text, nullptr);
@@ -23,6 +22,20 @@ std::string last_error_text() {
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
     message.pop_back();
   return message + " (error " + std::to_string(code) + ")";
+}
+
+// "Module not found" for a file that exists means that a DLL it imports is
+// missing: for VRX5120.dll, FTCSPI.dll.
+std::string load_error_text(const std::filesystem::path& path) {
+  const DWORD code = GetLastError();
+  std::string text = "cannot load ";
+  text.append(path.string()).append(": ").append(last_error_text(code));
+  std::error_code error;
+  if (code == ERROR_MOD_NOT_FOUND && std::filesystem::exists(path, error))
+    text.append(
+        "; a DLL that it imports was not found (VRX5120.dll needs an "
+        "FTCSPI.dll beside it or on PATH, or one named with --ftcspi)");
+  return text;
 }
 
 FARPROC find(HMODULE module, const char* name) {
@@ -45,8 +58,7 @@ DynamicLibrary::DynamicLibrary(const std::filesystem::path& path)
   }
   handle_ = LoadLibraryExW(file.wstring().c_str(), nullptr, flags);
   if (handle_ == nullptr)
-    throw ToolError(kExitNoLibrary,
-                    "cannot load " + path.string() + ": " + last_error_text());
+    throw ToolError(kExitNoLibrary, load_error_text(path));
 }
 
 DynamicLibrary::~DynamicLibrary() {
@@ -93,8 +105,7 @@ void DynamicLibrary::load_for_process(const std::filesystem::path& path) {
   const std::filesystem::path full = std::filesystem::absolute(path, error);
   if (LoadLibraryExW((error ? path : full).wstring().c_str(), nullptr,
                      LOAD_WITH_ALTERED_SEARCH_PATH) == nullptr)
-    throw ToolError(kExitNoLibrary,
-                    "cannot load " + path.string() + ": " + last_error_text());
+    throw ToolError(kExitNoLibrary, load_error_text(path));
 }
 
 std::string shared_library_name(const std::string& base) {
