@@ -24,6 +24,19 @@ def test_devices_lists_every_adapter_and_whether_it_opens(adapters):
     assert adapters.open_handles == 0
 
 
+def test_an_adapter_unplugged_while_probing_leaves_no_other_out(vrx5120_sim):
+    # Probing opens adapters; the simulated FTCSPI drops an !unplugs adapter
+    # at the first open, so listing and probing interleaved lost "Bench A".
+    vrx5120_sim.adapters("Gone A@8!unplugs,Bench A@0x1011,Bench B@0x2021")
+    listed = vrx5120.devices()
+    assert [(d.index, d.name, d.can_open) for d in listed] == [
+        (0, "Gone A", False),
+        (1, "Bench A", True),
+        (2, "Bench B", True),
+    ]
+    assert vrx5120_sim.open_handles == 0
+
+
 @pytest.mark.parametrize(
     "device, location",
     [("#1", 0x2021), ("Bench A@0x1011", 0x1011), ("Bench A@8225", 0x2021)],

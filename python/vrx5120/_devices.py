@@ -152,15 +152,20 @@ def list_devices(library: Library, probe: bool = False) -> List[Device]:
             break  # unplugged while listing: the list ends early
         if status != 0:
             raise VRX5120Error(_name("get_device_name_loc_id"), status, f"adapter #{index}")
-        device = Device(index, name.value.decode("latin-1"), location.value)
-        if probe:
-            handle = ctypes.c_uint32()
-            opened = api.functions["open_ex"](name.value, location.value, ctypes.byref(handle))
-            if opened == 0:
-                api.functions["close"](handle.value)
-            device = Device(device.index, device.name, device.location_id, opened == 0, opened)
-        found.append(device)
-    return found
+        found.append(Device(index, name.value.decode("latin-1"), location.value))
+    if not probe:
+        return found
+    # Probed only once the whole list is read: FTCSPI lists by index afresh
+    # on every call, so an open between two listings could shift the indices
+    # and leave an adapter out.
+    probed = []
+    for device in found:
+        handle = ctypes.c_uint32()
+        opened = api.functions["open_ex"](device.name.encode("latin-1"), device.location_id, ctypes.byref(handle))
+        if opened == 0:
+            api.functions["close"](handle.value)
+        probed.append(Device(device.index, device.name, device.location_id, opened == 0, opened))
+    return probed
 
 
 def _name(key: str) -> str:

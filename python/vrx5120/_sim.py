@@ -168,6 +168,7 @@ class CallLog(Sequence[SimCall]):
         self._start = api.call_count()
 
     def clear(self) -> None:
+        """Starts the log afresh: later reads show only calls made from now."""
         self._start = self._api.call_count()
 
     def _calls(self) -> List[SimCall]:
@@ -198,6 +199,7 @@ class CallLog(Sequence[SimCall]):
         return [c.bytes for c in self._calls() if c.kind == "write"]
 
     def lines(self) -> List[str]:
+        """The calls as text, one line each, oldest first."""
         return [str(c) for c in self._calls()]
 
     def __repr__(self) -> str:

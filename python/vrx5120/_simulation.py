@@ -55,6 +55,7 @@ class Simulation:
 
     @property
     def last_deviation(self) -> Optional[str]:
+        """What the last of those deviations was, or None."""
         return self._api.last_deviation() or None
 
     def adapters(self, spec: Optional[str]) -> None:
