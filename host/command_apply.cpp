@@ -1,5 +1,6 @@
 // vrx5120 apply TABLE.csv [--verify]: a register table through load_excel.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <map>
@@ -69,8 +70,19 @@ std::size_t send_table(Session& s, const RegisterTable& table,
   std::size_t failed = 0;
   // Interrupted, the chip's own count is exact even inside a call.
   const std::size_t calls_before = s.sim != nullptr ? s.sim->calls().size() : 0;
+  // Another FTCSPI: the rows that load_excel had returned from; the one it
+  // was in may have gone out too.
+  std::atomic<std::size_t> returned{0};
   CleanupAction interrupted([&] {
-    if (s.sim == nullptr || interruption_name().empty()) return;
+    if (interruption_name().empty()) return;
+    if (s.sim == nullptr) {
+      const std::size_t done = returned.load();
+      std::cerr << name << ": " << done << " of " << total
+                << " rows sent before the interruption"
+                << (done < total ? " (and perhaps the one under way)" : "")
+                << "\n";
+      return;
+    }
     s.sim->halt();
     const std::size_t sent =
         std::min(total, s.sim->calls().size() - calls_before);
@@ -83,6 +95,7 @@ std::size_t send_table(Session& s, const RegisterTable& table,
     const VRX_5120 record{row.command, row.value};
     ADDVAL echo{};
     const std::int32_t result = s.api.load_excel(s.handle, &record, &echo);
+    returned.store(i + 1);
     if (result != VRX5120_OK) {
       ++failed;
       std::cerr << (s.progress.animated() ? "\n" : "") << name << ":"

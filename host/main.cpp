@@ -88,8 +88,8 @@ void add_global_options(CLI::App& app, GlobalOptions& options) {
   app.add_option("--sim-fail", options.sim_fail,
                  "test aid: make the Nth FTCSPI transfer of this run return "
                  "STATUS (N:STATUS, repeatable)")
-      // One value each time: `--sim-fail 1:5 TXCFG` leaves TXCFG alone.
-      ->expected(1)
+      // One value each time (`--sim-fail 1:5 TXCFG` leaves TXCFG alone),
+      // as often as given.
       ->allow_extra_args(false);
 }
 
@@ -153,6 +153,38 @@ Commands add_commands(CLI::App& app) {
   return c;
 }
 
+// CLI11 gives an option that needs a value the next argument, whatever it
+// is: `--state --reset` would name a state file "--reset" and drop the
+// reset. An option's value that is another option of this tool is an error
+// (a file of that name is still ./--reset).
+bool names_an_option(const CLI::App& app, const std::string& text) {
+  for (const CLI::Option* option : app.get_options())
+    if (!option->get_positional() && option->check_name(text)) return true;
+  for (const CLI::App* sub : app.get_subcommands({}))
+    if (names_an_option(*sub, text)) return true;
+  return false;
+}
+
+void refuse_options_as_values(CLI::App& app, const CLI::App& root) {
+  for (CLI::Option* option : app.get_options()) {
+    if (option->get_positional() || option->get_items_expected_min() == 0)
+      continue;
+    option->check(
+        [&root](const std::string& value) -> std::string {
+          if (value.size() < 2 || value.front() != '-' ||
+              !names_an_option(root, value.substr(0, value.find('='))))
+            return {};
+          return "needs a value, and " + value +
+                 " is one of this tool's options (for a file of that name "
+                 "write ./" +
+                 value + ")";
+        },
+        "", "not an option");
+  }
+  for (CLI::App* sub : app.get_subcommands({}))
+    refuse_options_as_values(*sub, root);
+}
+
 int run_command(const Commands& c, const GlobalOptions& options) {
   if (c.devices->parsed()) return run_devices(options, c.json, std::cout);
   ChipSession chip(options, c.demo->parsed());
@@ -213,6 +245,7 @@ int main(int argc, char** argv) {
   GlobalOptions options;
   add_global_options(app, options);
   const Commands commands = add_commands(app);
+  refuse_options_as_values(app, app);
 
   try {
     app.parse(argc, argv);

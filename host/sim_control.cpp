@@ -7,24 +7,42 @@ namespace vrxtool {
 namespace {
 constexpr const char* kModule = "FTCSPI";
 
+// The module whose transfers the VRX5120 library calls. On Linux another
+// libFTCSPI.so (given with --ftcspi, with no SONAME or another one) can be
+// loaded beside the simulated one; its control API would then steer a chip
+// that sees none of the transfers. FTCSPI.dll is one module by its name.
+std::string transfer_module(const DynamicLibrary& library) {
+#ifdef _WIN32
+  return library.dependency_path(kModule);
+#else
+  void* write = library.dependency_symbol(kModule, "ftcspi_write");
+  return write == nullptr ? std::string() : DynamicLibrary::module_of(write);
+#endif
+}
+
 template <typename Function>
-bool bind_one(const DynamicLibrary& library, const char* name, Function& to) {
+bool bind_one(const DynamicLibrary& library, const std::string& module,
+              const char* name, Function& to) {
   void* address = library.dependency_symbol(kModule, name);
+  if (address == nullptr || DynamicLibrary::module_of(address) != module)
+    return false;
   to = reinterpret_cast<Function>(address);
-  return address != nullptr;
+  return true;
 }
 }  // namespace
 
 std::optional<SimControl> SimControl::bind(const DynamicLibrary& library) {
   SimControl sim;
+  const std::string module = transfer_module(library);
   const bool complete =
-      bind_one(library, "vrxsim_reset", sim.reset_) &&
-      bind_one(library, "vrxsim_call_count", sim.call_count_) &&
-      bind_one(library, "vrxsim_get_call", sim.get_call_) &&
-      bind_one(library, "vrxsim_get_registers", sim.get_registers_) &&
-      bind_one(library, "vrxsim_set_registers", sim.set_registers_) &&
-      bind_one(library, "vrxsim_fail_call", sim.fail_call_) &&
-      bind_one(library, "vrxsim_halt", sim.halt_);
+      !module.empty() &&
+      bind_one(library, module, "vrxsim_reset", sim.reset_) &&
+      bind_one(library, module, "vrxsim_call_count", sim.call_count_) &&
+      bind_one(library, module, "vrxsim_get_call", sim.get_call_) &&
+      bind_one(library, module, "vrxsim_get_registers", sim.get_registers_) &&
+      bind_one(library, module, "vrxsim_set_registers", sim.set_registers_) &&
+      bind_one(library, module, "vrxsim_fail_call", sim.fail_call_) &&
+      bind_one(library, module, "vrxsim_halt", sim.halt_);
   if (!complete) return std::nullopt;
   return sim;
 }

@@ -325,6 +325,18 @@ tool_case(library_that_cannot_be_loaded
 tool_case(option_value_does_not_swallow_the_next_argument
   ARGS read --sim-fail 1:5 TXCFG EXIT 4
   STDERR "read_reg failed: FTCSPI status 5")
+# --sim-fail as often as given, each its own transfer.
+tool_case(sim_fail_may_be_given_twice
+  ARGS -q --sim-fail 1:4 --sim-fail 3:2 apply @FIXTURES@/good-table.csv EXIT 4
+  STDERR "good-table.csv:3: row 0x01,0xb3: load_excel failed: FTCSPI status 4"
+         "good-table.csv:5: row 0x4b,0x12: load_excel failed: FTCSPI status 2")
+# An option's value that is another option is refused, not taken as a name.
+tool_case(option_value_that_is_an_option_is_refused
+  ARGS --sim-log --quiet read TXCFG EXIT 2 STATE seed-state STATE_UNCHANGED
+  STDERR "--sim-log: needs a value, and --quiet is one of this tool's options")
+tool_case(option_value_that_is_a_subcommand_option_is_refused
+  ARGS read --sim-fail --all EXIT 2 STATE seed-state STATE_UNCHANGED
+  STDERR "--sim-fail: needs a value, and --all is one of this tool's options")
 tool_case(bad_sim_fail_option
   ARGS --sim-fail 0:4 read EXIT 2 STATE seed-state STATE_UNCHANGED STDERR "expected N:STATUS")
 tool_case(unknown_command

@@ -1,6 +1,6 @@
 # --ftcspi PATH: the FTCSPI library loaded by path before the VRX5120
 # library serves both the library and the tool, here the vendor-like one
-# from a folder the loader would not search. -DTOOL= -DFTCSPI= [-DEMULATOR=]
+# from a folder the loader would not search. -DTOOL= -DFTCSPI= -DWORK= [-DEMULATOR=] [-DFTCSPI_UNNAMED=]
 execute_process(COMMAND ${EMULATOR} ${TOOL} --ftcspi ${FTCSPI} devices
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(REPLACE "\r\n" "\n" out "${out}")
@@ -17,4 +17,24 @@ execute_process(COMMAND ${EMULATOR} ${TOOL} --ftcspi ${FTCSPI}/missing devices
   RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 3 OR NOT err MATCHES "cannot load")
   message(FATAL_ERROR "a missing FTCSPI: exit status ${rc}\n${err}")
+endif()
+
+# An FTCSPI without the SONAME libFTCSPI.so: the simulated one is loaded
+# beside it, but its control API steers no chip that this run talks to, so
+# the run is refused the simulated chip's options and keeps no state.
+if(FTCSPI_UNNAMED)
+  file(REMOVE_RECURSE ${WORK})
+  execute_process(COMMAND ${EMULATOR} ${TOOL} --ftcspi ${FTCSPI_UNNAMED}
+                          --state ${WORK}/state -q set TXCFG b7=1
+    RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "need the simulated chip"
+     OR EXISTS ${WORK})
+    message(FATAL_ERROR "--state beside an unnamed FTCSPI: ${rc}\n${err}")
+  endif()
+  execute_process(COMMAND ${EMULATOR} ${TOOL} --ftcspi ${FTCSPI_UNNAMED}
+                          -q set TXCFG b7=1
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "TXCFG: sent 0x01 0x80")
+    message(FATAL_ERROR "set on an unnamed FTCSPI: ${rc}\n${out}\n${err}")
+  endif()
 endif()

@@ -335,6 +335,26 @@ case_sigterm_during_apply_keeps_every_sent_row() {
   [ "$rc" = 143 ] || fail "exit status $rc, not by SIGTERM"
 }
 
+# On an FTCSPI without the simulated chip's control API the tool counts the
+# rows load_excel returned from, and still closes the adapter.
+case_sigint_during_apply_on_another_ftcspi_counts_rows() {
+  [ $windows = 1 ] && return 0
+  make_table 20 >t.csv
+  LD_LIBRARY_PATH="$(dirname "$tool")/vendor-like-ftcspi" \
+    VRXSIM_DEVICE_LOG=devices.log "${emulator[@]}" "$tool" apply t.csv \
+    >out 2>err &
+  local pid=$!
+  wait_for_text err
+  sleep 0.6
+  kill -INT $pid
+  wait $pid
+  rc=$?
+  expect_rc $interrupted_status
+  expect_err "t.csv: [1-9][0-9]* of 20 rows sent before the interruption \(and perhaps the one under way\)"
+  expect_err "adapter VRX5120 Sim A@0x101 closed"
+  expect_paired devices.log
+}
+
 # Interrupted inside write_reg's waits: the transfers already made are in
 # the state.
 case_sigterm_during_write_keeps_the_sent_runs() {
