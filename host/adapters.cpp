@@ -2,6 +2,7 @@
 
 #include "ftcspi_status_text.h"
 #include "numbers.h"
+#include "printable.h"
 #include "spi/ftcspi_status.h"
 #include "tool_error.h"
 
@@ -26,8 +27,14 @@ ToolError no_adapter_found() {
                    "check its driver");
 }
 
+std::string shown_name(const ListedAdapter& adapter) {
+  // The name is the adapter's USB product string: nothing in it may move
+  // the cursor or end a line.
+  return printable(adapter.name, kNameSize);
+}
+
 std::string device_text(const ListedAdapter& adapter) {
-  return adapter.name + "@" + location_text(adapter.location);
+  return shown_name(adapter) + "@" + location_text(adapter.location);
 }
 
 std::string adapter_lines(const std::vector<ListedAdapter>& adapters) {

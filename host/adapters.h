@@ -20,6 +20,8 @@ struct ListedAdapter {
 std::string location_text(std::uint32_t location);
 // What --device takes to name it: "VRX5120 Sim A@0x101".
 std::string device_text(const ListedAdapter& adapter);
+// Its name with control bytes escaped, for messages and listings.
+std::string shown_name(const ListedAdapter& adapter);
 // "  #0  VRX5120 Sim A@0x101" lines, one per adapter.
 std::string adapter_lines(const std::vector<ListedAdapter>& adapters);
 

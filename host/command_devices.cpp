@@ -52,25 +52,26 @@ int run_devices(const GlobalOptions& options, bool json, std::ostream& out) {
   if (json) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const Listed& l : listed)
-      list.push_back({{"index", l.adapter.index},
-                      {"name", l.adapter.name},
-                      {"location", l.adapter.location},
-                      {"device", device_text(l.adapter)},
-                      {"can_open", l.open_status == 0},
-                      {"status", l.open_status},
-                      {"status_text", describe_ftcspi_status(l.open_status)}});
+      list.push_back(
+          {{"index", l.adapter.index},
+           {"name", l.adapter.name},
+           {"location", l.adapter.location},
+           {"device", l.adapter.name + "@" + location_text(l.adapter.location)},
+           {"can_open", l.open_status == 0},
+           {"status", l.open_status},
+           {"status_text", describe_ftcspi_status(l.open_status)}});
     out << list.dump(2) << "\n";
   } else if (!listed.empty()) {
     std::size_t width = 4;
     for (const Listed& l : listed)
-      width = std::max(width, l.adapter.name.size());
+      width = std::max(width, shown_name(l.adapter).size());
     out << std::left << std::setw(5) << "#"
         << std::setw(static_cast<int>(width) + 2) << "name" << std::setw(12)
         << "location"
         << "can be opened\n";
     for (const Listed& l : listed)
       out << std::setw(5) << l.adapter.index
-          << std::setw(static_cast<int>(width) + 2) << l.adapter.name
+          << std::setw(static_cast<int>(width) + 2) << shown_name(l.adapter)
           << std::setw(12) << location_text(l.adapter.location)
           << opens_text(l.open_status) << "\n";
   }

@@ -355,6 +355,20 @@ case_sigint_during_apply_on_another_ftcspi_counts_rows() {
   expect_paired devices.log
 }
 
+# An adapter's name is its USB product string: listed and named in messages
+# with control bytes escaped, and still chosen by what it really is.
+case_adapter_name_control_bytes_are_escaped() {
+  local evil=$'Evil\x1b[31m A'
+  VRXSIM_ADAPTERS="$evil@0x31" run devices
+  expect_rc 0
+  grep -q $'\x1b' out && fail "the name went out raw"
+  grep -Fq 'Evil\x1b[31m A' out || fail "the name is not shown escaped"
+  VRXSIM_ADAPTERS="$evil@0x31" run --state state --device "$evil" read TXCFG
+  expect_rc 0
+  grep -q $'\x1b' err && fail "the name went out raw in the message"
+  grep -Fq 'adapter Evil\x1b[31m A@0x31 open' err || fail "no escaped name in the message"
+}
+
 # Interrupted inside write_reg's waits: the transfers already made are in
 # the state.
 case_sigterm_during_write_keeps_the_sent_runs() {
