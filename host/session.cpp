@@ -35,6 +35,21 @@ InjectedFailure parse_failure(const std::string& text) {
                   "return STATUS (not 0)");
 }
 
+// Also when neither exists yet: a state file made later would be the log.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error)) return true;
+  // weakly_canonical leaves a relative path none of whose parts exist alone.
+  const auto full = [&error](const std::filesystem::path& p) {
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(p),
+                                             error);
+  };
+  const auto full_a = full(a);
+  if (error) return false;
+  const auto full_b = full(b);
+  return !error && full_a == full_b;
+}
+
 bool all_zero(const RegisterFile& file) {
   for (const std::uint8_t byte : file)
     if (byte != 0) return false;
@@ -157,8 +172,7 @@ void ChipSession::open_call_log() {
   if (std::filesystem::is_directory(options_.sim_log, error))
     throw bad_input("cannot write the call log " + options_.sim_log +
                     ": it is a folder");
-  if (state_file_ && std::filesystem::equivalent(options_.sim_log,
-                                                 state_file_->target(), error))
+  if (state_file_ && same_file(options_.sim_log, state_file_->target()))
     throw bad_input("--sim-log " + options_.sim_log +
                     " is the state file; the call log needs a file of its own");
   errno = 0;

@@ -203,6 +203,12 @@ case_call_log_that_is_the_state_file_is_refused() {
   expect_rc 2
   expect_err "is the state file"
   [ "$(cat state)" = "$before" ] || fail "the state file changed"
+  # Also before the state file exists, under another spelling.
+  run --state fresh --sim-log ./fresh set TXCFG b5=1
+  expect_rc 2
+  expect_err "is the state file"
+  [ -e fresh ] && fail "a state file was made"
+  return 0
 }
 
 # A state folder no file can be made in: refused before the first transfer
