@@ -32,9 +32,12 @@ void* find(const DynamicLibrary& library, const char* name) {
   if (void* plain = library.dependency_symbol(kModule, name)) return plain;
   for (std::size_t i = 0; i < kNames.size(); ++i) {
     if (std::string_view(kNames[i]) != name) continue;
-    const std::string suffix = "@" + std::to_string(kArgumentBytes[i]);
-    for (const std::string& decorated :
-         {"_" + std::string(name) + suffix, std::string(name) + suffix})
+    // Built by append: GCC 12's -Wrestrict misfires on "lit" + string&&.
+    std::string plain_name(name);
+    plain_name.append("@").append(std::to_string(kArgumentBytes[i]));
+    std::string underscored("_");
+    underscored.append(plain_name);
+    for (const std::string& decorated : {underscored, plain_name})
       if (void* found = library.dependency_symbol(kModule, decorated.c_str()))
         return found;
   }
