@@ -118,7 +118,7 @@ void ChipSession::prepare_device() {
     return;
   }
   if (!options_.device.empty())
-    device_spec_ = parse_device_spec(options_.device);
+    device_choice_ = parse_device_choice(options_.device);
   const std::uint32_t hz = options_.spi_clock.empty()
                                ? kDefaultSpiClockHz
                                : parse_clock_hz(options_.spi_clock);
@@ -141,7 +141,7 @@ std::uint32_t ChipSession::device_handle() {
 // Caller holds adapter_mutex_.
 void ChipSession::open_adapter() {
   const ListedAdapter chosen =
-      choose_adapter(list_adapters(*ftcspi_), device_spec_);
+      choose_adapter(list_adapters(*ftcspi_), device_choice_);
   adapter_ = std::make_unique<OpenAdapter>(*ftcspi_, chosen, spi_clock_);
   chip_key_ = adapter_key(chosen.location);
   if (sim_) {

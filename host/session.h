@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "adapters.h"
-#include "device_spec.h"
+#include "device_choice.h"
 #include "dynamic_library.h"
 #include "ftcspi_device_api.h"
 #include "interruption.h"
@@ -91,7 +91,7 @@ class ChipSession {
   std::mutex finishing_;  // finish() against an interruption
   bool finished_ = false;
   std::optional<FtcspiDevices> ftcspi_;  // when the run opens an adapter
-  std::optional<DeviceSpec> device_spec_;
+  std::optional<DeviceChoice> device_choice_;
   SpiClock spi_clock_;
   std::mutex adapter_mutex_;  // opening against an interruption's close
   std::unique_ptr<OpenAdapter> adapter_;

@@ -95,12 +95,12 @@ std::optional<Adapter> parse_entry(std::string_view entry, std::string* error) {
 
 }  // namespace
 
-std::optional<std::vector<Adapter>> parse_adapters(std::string_view spec,
+std::optional<std::vector<Adapter>> parse_adapters(std::string_view listing,
                                                    std::string* error) {
-  spec = trimmed(spec);
-  if (spec.empty() || spec == "none") return std::vector<Adapter>{};
-  if (spec.find_first_not_of("0123456789") == std::string_view::npos) {
-    const auto count = parse_u32(spec);
+  listing = trimmed(listing);
+  if (listing.empty() || listing == "none") return std::vector<Adapter>{};
+  if (listing.find_first_not_of("0123456789") == std::string_view::npos) {
+    const auto count = parse_u32(listing);
     if (!count || *count > kMostDefaultAdapters) {
       *error = "at most 64 adapters";
       return std::nullopt;
@@ -109,8 +109,8 @@ std::optional<std::vector<Adapter>> parse_adapters(std::string_view spec,
   }
   std::vector<Adapter> adapters;
   while (true) {
-    const auto comma = spec.find(',');
-    const auto adapter = parse_entry(trimmed(spec.substr(0, comma)), error);
+    const auto comma = listing.find(',');
+    const auto adapter = parse_entry(trimmed(listing.substr(0, comma)), error);
     if (!adapter) return std::nullopt;
     for (const Adapter& other : adapters)
       if (other.location == adapter->location) {
@@ -120,18 +120,18 @@ std::optional<std::vector<Adapter>> parse_adapters(std::string_view spec,
       }
     adapters.push_back(*adapter);
     if (comma == std::string_view::npos) break;
-    spec.remove_prefix(comma + 1);
+    listing.remove_prefix(comma + 1);
   }
   return adapters;
 }
 
 State::State() {
-  const char* spec = std::getenv("VRXSIM_ADAPTERS");
-  if (spec == nullptr) {
+  const char* listing = std::getenv("VRXSIM_ADAPTERS");
+  if (listing == nullptr) {
     adapters = default_adapters(1);
   } else {
     std::string error;
-    auto parsed = parse_adapters(spec, &error);
+    auto parsed = parse_adapters(listing, &error);
     if (parsed) {
       adapters = std::move(*parsed);
     } else {

@@ -104,8 +104,9 @@ VRXSIM_API const char* vrxsim_last_deviation(void) {
   return s.last_deviation.c_str();
 }
 
-VRXSIM_API int32_t vrxsim_set_adapters(const char* spec) {
-  const char* text = spec != nullptr ? spec : std::getenv("VRXSIM_ADAPTERS");
+VRXSIM_API int32_t vrxsim_set_adapters(const char* listing) {
+  const char* text =
+      listing != nullptr ? listing : std::getenv("VRXSIM_ADAPTERS");
   std::string error;
   auto adapters = parse_adapters(text != nullptr ? text : "1", &error);
   if (!adapters) return -1;

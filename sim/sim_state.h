@@ -63,7 +63,7 @@ void check_fixed_arguments(State& s, const vrxsim_call& call);
 
 // The adapters of a VRXSIM_ADAPTERS text, or nullopt (with why in *error)
 // when it is malformed.
-std::optional<std::vector<Adapter>> parse_adapters(std::string_view spec,
+std::optional<std::vector<Adapter>> parse_adapters(std::string_view listing,
                                                    std::string* error);
 
 // The adapter with this location, or nullptr. Caller holds the mutex.

@@ -137,10 +137,10 @@ VRXSIM_API uint32_t vrxsim_deviation_count(void);
 /* Description of the latest deviation, "" if none. Valid until reset. */
 VRXSIM_API const char *vrxsim_last_deviation(void);
 
-/* Replaces the adapters by those of spec (syntax above; NULL: those of the
+/* Replaces the adapters by those of listing (syntax above; NULL: those of the
  * environment). Every open handle is closed, with no log entry. Returns 0, or
- * -1 for a malformed spec, which changes nothing. */
-VRXSIM_API int32_t vrxsim_set_adapters(const char *spec);
+ * -1 for a malformed list, which changes nothing. */
+VRXSIM_API int32_t vrxsim_set_adapters(const char *listing);
 /* Number of adapters listed now. */
 VRXSIM_API uint32_t vrxsim_adapter_count(void);
 /* Registers of adapter index (0 = first listed); -1 if there is none. */

@@ -232,9 +232,9 @@ TEST_F(DeviceTest, StrictHandlesRefuseTransfersOnHandlesNotOpen) {
   EXPECT_EQ(vrxsim_call_count(), 4u);
 }
 
-TEST_F(DeviceTest, AdapterSpecs) {
+TEST_F(DeviceTest, AdapterLists) {
   const struct {
-    const char* spec;
+    const char* adapters;
     std::int32_t result;
     std::uint32_t count;
   } cases[] = {{"3", 0, 3},        {"none", 0, 0},
@@ -245,8 +245,9 @@ TEST_F(DeviceTest, AdapterSpecs) {
                {"65", -1, 0},      {"A@0x100000000", -1, 0}};
   for (const auto& c : cases) {
     ASSERT_EQ(vrxsim_set_adapters("A@5,B@6,C@7,D@8"), 0);
-    EXPECT_EQ(vrxsim_set_adapters(c.spec), c.result) << c.spec;
-    EXPECT_EQ(vrxsim_adapter_count(), c.result == 0 ? c.count : 4u) << c.spec;
+    EXPECT_EQ(vrxsim_set_adapters(c.adapters), c.result) << c.adapters;
+    EXPECT_EQ(vrxsim_adapter_count(), c.result == 0 ? c.count : 4u)
+        << c.adapters;
   }
   ASSERT_EQ(vrxsim_set_adapters("3"), 0);
   char name[64] = {};

@@ -412,7 +412,7 @@ tool_case(no_adapter_of_that_name
   STDERR "no adapter 'Bench C'; FTCSPI lists:\n  #0  VRX5120 Sim A@0x101\n")
 tool_case(no_adapter_of_that_index
   ARGS --device "#1" read TXCFG EXIT 6 NOTHING_SENT STDERR "no adapter #1; ")
-tool_case(device_spec_without_index
+tool_case(device_choice_without_index
   ARGS --device "#one" read TXCFG EXIT 2 NOTHING_SENT
   STDERR "--device #one: '#' takes an adapter's index")
 tool_case(handle_or_device_not_both

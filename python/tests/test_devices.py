@@ -20,7 +20,7 @@ def test_devices_lists_every_adapter_and_whether_it_opens(adapters):
         (1, "Bench A", 0x2021, True),
         (2, "Spare A", 7, False),
     ]
-    assert listed[2].status == 27 and listed[0].spec == "Bench A@0x1011"
+    assert listed[2].status == 27 and listed[0].label == "Bench A@0x1011"
     assert adapters.open_handles == 0
 
 
@@ -79,7 +79,7 @@ def test_closed_after_a_failed_transfer_and_after_an_exception(vrx5120_sim):
 
 
 @pytest.mark.parametrize(
-    "spec, device, error, status",
+    "listing, device, error, status",
     [
         ("none", None, vrx5120.NoAdapter, None),
         ("2", None, vrx5120.NoAdapter, None),
@@ -90,8 +90,8 @@ def test_closed_after_a_failed_transfer_and_after_an_exception(vrx5120_sim):
         ("X A@1!nosync", None, vrx5120.VRX5120Error, 21),
     ],
 )
-def test_no_adapter_several_busy_gone_and_failing(vrx5120_sim, spec, device, error, status):
-    vrx5120_sim.adapters(spec)
+def test_no_adapter_several_busy_gone_and_failing(vrx5120_sim, listing, device, error, status):
+    vrx5120_sim.adapters(listing)
     with pytest.raises(error) as caught:
         vrx5120.Chip(device=device)
     if status is not None:
@@ -112,7 +112,7 @@ def test_a_handle_opened_elsewhere_is_used_and_not_closed(vrx5120_sim):
 
 
 @pytest.mark.parametrize("device", ["#x", "#", "", "@5"])
-def test_bad_device_specs(vrx5120_sim, device):
+def test_bad_device_choices(vrx5120_sim, device):
     with pytest.raises(ValueError):
         vrx5120.Chip(device=device)
     assert vrx5120_sim.device_log == []

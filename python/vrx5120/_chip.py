@@ -120,7 +120,7 @@ class Chip:
         self.close()
 
     def __repr__(self) -> str:
-        what = "simulated" if self.simulation else (self.device.spec if self.device else "handle")
+        what = "simulated" if self.simulation else (self.device.label if self.device else "handle")
         return f"<vrx5120.Chip {what} handle={self.handle:#x}>"
 
     # -- names ---------------------------------------------------------

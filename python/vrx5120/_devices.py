@@ -110,7 +110,7 @@ class Device:
     status: Optional[int] = None
 
     @property
-    def spec(self) -> str:
+    def label(self) -> str:
         """How Chip(device=...) names exactly this adapter."""
         return f"{self.name}@{self.location_id:#x}"
 
@@ -180,39 +180,39 @@ def _parse_location(text: str) -> Optional[int]:
     return value if 0 <= value <= 0xFFFFFFFF else None
 
 
-def find_device(found: List[Device], spec: Optional[str]) -> Device:
+def find_device(found: List[Device], choice: Optional[str]) -> Device:
     """``#N`` an index, ``name@location`` one adapter, ``name`` the adapter
     of that name; None the only adapter."""
-    listing = "; ".join(f"#{d.index} {d.spec}" for d in found)
+    listing = "; ".join(f"#{d.index} {d.label}" for d in found)
     if not found:
         raise NoAdapter(
             "no FTCSPI adapter found: plug the board's adapter in (FTCSPI lists "
             "channel A of each FT2232-type adapter) and check its driver"
         )
-    if spec is None:
+    if choice is None:
         if len(found) > 1:
             raise NoAdapter(f"{len(found)} FTCSPI adapters found; choose one with device=: {listing}")
         return found[0]
-    if not isinstance(spec, str) or not spec:
-        raise ValueError(f"device must be '#N', a device name or 'name@location', not {spec!r}")
-    if spec.startswith("#"):
-        if not spec[1:].isdigit():
-            raise ValueError(f"device {spec!r}: '#' takes an adapter's index (#0, #1, ...)")
-        index = int(spec[1:])
+    if not isinstance(choice, str) or not choice:
+        raise ValueError(f"device must be '#N', a device name or 'name@location', not {choice!r}")
+    if choice.startswith("#"):
+        if not choice[1:].isdigit():
+            raise ValueError(f"device {choice!r}: '#' takes an adapter's index (#0, #1, ...)")
+        index = int(choice[1:])
         if index < len(found):
             return found[index]
         raise NoAdapter(f"no adapter #{index}; FTCSPI lists: {listing}")
-    name, location = spec, None
-    head, at, tail = spec.rpartition("@")
+    name, location = choice, None
+    head, at, tail = choice.rpartition("@")
     if at:
         location = _parse_location(tail)
         if location is not None:
             name = head
     if not name:
-        raise ValueError(f"device {spec!r}: expected '#N', NAME or NAME@LOCATION")
+        raise ValueError(f"device {choice!r}: expected '#N', NAME or NAME@LOCATION")
     fits = [d for d in found if d.name == name and (location is None or d.location_id == location)]
     if not fits:
-        raise NoAdapter(f"no adapter {spec!r}; FTCSPI lists: {listing}")
+        raise NoAdapter(f"no adapter {choice!r}; FTCSPI lists: {listing}")
     if len(fits) > 1:
         raise NoAdapter(f"{len(fits)} adapters are named {name!r}; add @location: {listing}")
     return fits[0]
@@ -252,22 +252,22 @@ class OpenedDevice:
             self._api.call("close", self.handle)
 
 
-def open_device(library: Library, spec: Optional[str], spi_clock: Optional[int]) -> OpenedDevice:
+def open_device(library: Library, choice: Optional[str], spi_clock: Optional[int]) -> OpenedDevice:
     api = device_api(library)
     divisor = divisor_for(api, DEFAULT_SPI_CLOCK if spi_clock is None else spi_clock)
-    device = find_device(list_devices(library), spec)
+    device = find_device(list_devices(library), choice)
     handle = ctypes.c_uint32()
     status = api.functions["open_ex"](device.name.encode("latin-1"), device.location_id, ctypes.byref(handle))
     if status in (_STATUS_DEVICE_NOT_FOUND, _STATUS_INVALID_DEVICE_NAME, _STATUS_INVALID_LOCATION_ID):
-        raise AdapterUnavailable(_name("open_ex"), status, f"adapter {device.spec} is gone (unplugged since it was listed?)")
+        raise AdapterUnavailable(_name("open_ex"), status, f"adapter {device.label} is gone (unplugged since it was listed?)")
     if status == _STATUS_DEVICE_NOT_OPENED:
         raise AdapterUnavailable(
-            _name("open_ex"), status, f"adapter {device.spec} could not be opened (unplugged, no access, or held by a driver)"
+            _name("open_ex"), status, f"adapter {device.label} could not be opened (unplugged, no access, or held by a driver)"
         )
     if status == _STATUS_DEVICE_IN_USE:
-        raise AdapterUnavailable(_name("open_ex"), status, f"adapter {device.spec} is in use by another program")
+        raise AdapterUnavailable(_name("open_ex"), status, f"adapter {device.label} is in use by another program")
     if status != 0:
-        raise VRX5120Error(_name("open_ex"), status, f"adapter {device.spec}")
+        raise VRX5120Error(_name("open_ex"), status, f"adapter {device.label}")
     opened = OpenedDevice(api, device, handle.value, api.clock(divisor))
     try:
         api.call("init_device", handle.value, divisor)

@@ -111,9 +111,9 @@ class SimApi:
         self._get_device_call.argtypes = [ctypes.c_uint32, ctypes.POINTER(_DeviceCall)]
         self._get_device_call.restype = ctypes.c_int32
 
-    def set_adapters(self, spec: Optional[str]) -> None:
-        if self._set_adapters(None if spec is None else spec.encode()) != 0:
-            raise ValueError(f"adapters: {spec!r} is not a list of NAME@LOCATION[!busy|!unplugs|!nosync]")
+    def set_adapters(self, listing: Optional[str]) -> None:
+        if self._set_adapters(None if listing is None else listing.encode()) != 0:
+            raise ValueError(f"adapters: {listing!r} is not a list of NAME@LOCATION[!busy|!unplugs|!nosync]")
 
     def device_call(self, index: int) -> Optional[str]:
         raw = _DeviceCall()

@@ -58,13 +58,13 @@ class Simulation:
         """What the last of those deviations was, or None."""
         return self._api.last_deviation() or None
 
-    def adapters(self, spec: Optional[str]) -> None:
+    def adapters(self, listing: Optional[str]) -> None:
         """Replaces the simulated FTCSPI's adapters, closing every open
         handle: "3" (three), "none", or "NAME@LOCATION,..." where an entry
         may end in !busy (in use elsewhere), !unplugs (gone when opened) or
         !nosync (initialising fails); None: those of $VRXSIM_ADAPTERS, else
         one."""
-        self._api.set_adapters(spec)
+        self._api.set_adapters(listing)
 
     def strict_handles(self, strict: bool = True) -> None:
         """Strict: a transfer on a handle that is not open returns status 1

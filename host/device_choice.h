@@ -10,7 +10,7 @@
 
 namespace vrxtool {
 
-struct DeviceSpec {
+struct DeviceChoice {
   std::optional<std::uint32_t> index;     // "#N"
   std::string name;                       // otherwise
   std::optional<std::uint32_t> location;  // "name@location"
@@ -18,12 +18,12 @@ struct DeviceSpec {
 
 // Throws ToolError (kExitBadInput) for "#" without a number or an empty
 // name. "name@x" where x is no number is a name with an '@' in it.
-DeviceSpec parse_device_spec(const std::string& text);
+DeviceChoice parse_device_choice(const std::string& text);
 
-// The adapter spec names, or without a spec the only one. Throws ToolError:
+// The adapter choice names, or without a choice the only one. Throws ToolError:
 // kExitNoAdapter when there is none or none of that name; kExitBadInput when
 // several fit (the message lists them).
 ListedAdapter choose_adapter(const std::vector<ListedAdapter>& adapters,
-                             const std::optional<DeviceSpec>& spec);
+                             const std::optional<DeviceChoice>& choice);
 
 }  // namespace vrxtool
