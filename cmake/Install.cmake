@@ -54,3 +54,5 @@ if(TARGET vrx5120)
 endif()
 
 install(FILES README.md DESTINATION ${VRX5120_INSTALL_DOCDIR})
+# The README links to these developer documents by relative path.
+install(DIRECTORY docs DESTINATION ${VRX5120_INSTALL_DOCDIR})
