@@ -3,35 +3,17 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "command_help.h"
-#include "commands.h"
-#include "interruption.h"
-#include "numbers.h"
-#include "printable.h"
-#include "session.h"
-#include "tool_error.h"
+#include "calls/session.h"
+#include "commands/command.h"
+#include "output/printable.h"
+#include "platform/interruption.h"
+#include "run/command_run.h"
+#include "run/options.h"
+#include "run/tool_error.h"
 
 using namespace vrxtool;
 
 namespace {
-
-struct Commands {
-  CLI::App* apply;
-  CLI::App* read;
-  CLI::App* set;
-  CLI::App* write;
-  CLI::App* demo;
-  CLI::App* devices;
-  std::string table;
-  bool verify = false;
-  std::string target;
-  bool all = false;
-  bool json = false;
-  std::string block;
-  std::vector<std::string> assignments;
-  bool zero = false;
-  std::string config;
-};
 
 constexpr const char* kFooter =
     R"(Exit status: 0 success, 1 verify found registers that differ, 2 bad
@@ -54,158 +36,36 @@ Examples:
   vrx5120 set FREQNCO frequency=10000000 clock=100000000 multiplier_code=1
   vrx5120 write config.json)";
 
-void add_global_options(CLI::App& app, GlobalOptions& options) {
-  app.add_option("--library", options.library,
-                 "VRX5120 library to load (default: the one next to this "
-                 "program, else the loader's search path)")
-      ->envname("VRX5120_LIBRARY");
-  app.add_option("--ftcspi", options.ftcspi,
-                 "FTCSPI library to use (a libFTCSPI.so or FTCSPI.dll, such "
-                 "as the one on libftdi1 for real adapters): loaded by path "
-                 "before the VRX5120 library, which then uses it");
-  app.add_option("--device", options.device,
-                 "the adapter to open: #INDEX, NAME or NAME@LOCATION, as "
-                 "`vrx5120 devices` lists them (default: the only one)");
-  app.add_option("--spi-clock", options.spi_clock,
-                 "SPI clock in Hz (1000000, 500k, 1M): the fastest that "
-                 "FTCSPI offers not above it (default 1M)");
-  app.add_option("--handle", options.handle,
-                 "a device handle that another program opened through "
-                 "FTCSPI, passed to every call; no adapter is opened, "
-                 "initialised or closed");
-  const auto state = default_state_path();
-  app.add_option(
-      "--state", options.state,
-      "simulated chip: file keeping its registers between runs "
-      "(default: " +
-          (state ? state->string() : std::string("none here: give one")) + ")");
-  app.add_flag("--reset", options.reset,
-               "simulated chip: start from all registers 0");
-  app.add_flag("-q,--quiet", options.quiet, "no progress on stderr");
-  app.add_option("--sim-log", options.sim_log,
-                 "test aid: write every FTCSPI call the simulated chip saw "
-                 "to this file, one line each");
-  app.add_option("--sim-fail", options.sim_fail,
-                 "test aid: make the Nth FTCSPI transfer of this run return "
-                 "STATUS (N:STATUS, repeatable)")
-      // One value each time (`--sim-fail 1:5 TXCFG` leaves TXCFG alone),
-      // as often as given.
-      ->allow_extra_args(false);
-}
+struct AddedCommand {
+  CLI::App* app;
+  std::unique_ptr<Command> command;
+};
 
-Commands add_commands(CLI::App& app) {
-  Commands c{};
-  c.apply = app.add_subcommand(
-      "apply", "send a register table row by row through load_excel");
-  c.apply->add_option("TABLE", c.table, "register table (.csv)")->required();
-  c.apply->add_flag("--verify", c.verify,
-                    "read every written register back and compare");
-  c.apply->footer(
-      "One row per line: command byte, then data byte (decimal or 0x hex, "
-      "0..255),\nseparated by ',', ';' or a tab; '#' starts a comment; a "
-      "first line of words\nonly is a header; '-' reads standard input. The "
-      "whole table is checked before\nthe first row is sent; each row waits "
-      "150 ms.");
-
-  c.read = app.add_subcommand(
-      "read", "read registers through read_reg and decode their fields");
-  c.read->add_option("ADDRESS", c.target,
-                     "register address (0x00..0x1f) or block name; "
-                     "default: all 26 registers");
-  c.read->add_flag("--all", c.all,
-                   "with ADDRESS: also read all 26 registers (read_all 1)");
-  c.read->add_flag("--json", c.json, "output JSON for scripts");
-  c.read->footer(read_help_footer());
-
-  c.set = app.add_subcommand(
-      "set", "call one block export with its record given by field names");
-  c.set
-      ->add_option("BLOCK", c.block,
-                   "COMMon TXCFG PLLCFG FREQNCO PHINCO DAC_A_CFG DAC_B_CFG "
-                   "DAC_A_AUX DAC_B_AUX minus DAC_Current")
-      ->required();
-  c.set->add_option("FIELD=VALUE", c.assignments,
-                    "fields of the record; fields not given are 0");
-  c.set->add_flag("--zero", c.zero,
-                  "with no FIELD=VALUE: send every field as 0");
-  c.set->footer(set_help_footer());
-
-  c.write = app.add_subcommand(
-      "write", "write the whole configuration through write_reg (2.55 s)");
-  c.write->add_option("CONFIG", c.config, "the nine records (.json)")
-      ->required();
-  c.write->footer(write_help_footer());
-
-  c.demo = app.add_subcommand(
-      "demo", "a short tour on a fresh simulated chip of its own");
-  c.demo->footer(
-      "Writes a configuration, applies and verifies a register table, sets "
-      "FREQNCO and\nreads everything back, decoded; the state file is left "
-      "alone.");
-
-  c.devices = app.add_subcommand(
-      "devices",
-      "list the FTCSPI adapters: index, name, location ID, whether it can be "
-      "opened");
-  c.devices->add_flag("--json", c.json, "output JSON for scripts");
-  c.devices->footer(
-      "Sends nothing to the chip. Choose one for a command with --device.");
-  return c;
-}
-
-// CLI11 gives an option that needs a value the next argument, whatever it
-// is: `--state --reset` would name a state file "--reset" and drop the
-// reset. An option's value that is another option of this tool is an error
-// (a file of that name is still ./--reset).
-bool names_an_option(const CLI::App& app, const std::string& text) {
-  for (const CLI::Option* option : app.get_options())
-    if (!option->get_positional() && option->check_name(text)) return true;
-  for (const CLI::App* sub : app.get_subcommands({}))
-    if (names_an_option(*sub, text)) return true;
-  return false;
-}
-
-void refuse_options_as_values(CLI::App& app, const CLI::App& root) {
-  for (CLI::Option* option : app.get_options()) {
-    if (option->get_positional() || option->get_items_expected_min() == 0)
-      continue;
-    option->check(
-        [&root](const std::string& value) -> std::string {
-          if (value.size() < 2 || value.front() != '-' ||
-              !names_an_option(root, value.substr(0, value.find('='))))
-            return {};
-          return "needs a value, and " + value +
-                 " is one of this tool's options (for a file of that name "
-                 "write ./" +
-                 value + ")";
-        },
-        "", "not an option");
+std::vector<AddedCommand> add_commands(CLI::App& app) {
+  std::vector<AddedCommand> added;
+  for (const CommandEntry& entry : registered_commands()) {
+    AddedCommand one{app.add_subcommand(entry.name, entry.summary),
+                     entry.make()};
+    one.command->add_options(*one.app);
+    added.push_back(std::move(one));
   }
-  for (CLI::App* sub : app.get_subcommands({}))
-    refuse_options_as_values(*sub, root);
+  return added;
 }
 
-int run_command(const Commands& c, const GlobalOptions& options) {
-  if (c.devices->parsed()) return run_devices(options, c.json, std::cout);
-  ChipSession chip(options, c.demo->parsed());
+int run_on_chip(Command* command, const GlobalOptions& options) {
+  CommandRun chip(
+      options, command != nullptr && command->chip_use() == ChipUse::kPrivate);
   Progress progress(Progress::detect_mode(options.quiet));
   Session session{chip.api(),
-                  DeviceHandle([&chip] { return chip.device_handle(); }),
-                  chip.sim(), progress, std::cout};
+                  DeviceHandle([&chip] { return chip.connection().device_handle(); }),
+                  chip.sim(),
+                  progress,
+                  std::cout,
+                  chip.library_path()};
   int status = kExitOk;
   try {
-    if (c.apply->parsed())
-      status = run_apply(session, c.table, c.verify);
-    else if (c.read->parsed())
-      status = run_read(
-          session, c.target.empty() ? std::nullopt : std::optional(c.target),
-          c.all, c.json);
-    else if (c.set->parsed())
-      status = run_set(session, c.block, c.assignments, c.zero);
-    else if (c.write->parsed())
-      status = run_write(session, c.config);
-    else if (c.demo->parsed())
-      status = run_demo(session, chip.library_path());
+    if (command != nullptr)
+      status = command->run(session);
     else
       std::cout << "simulated chip: all registers 0 ("
                 << chip.state_path().string() << ")\n";
@@ -230,6 +90,13 @@ int run_command(const Commands& c, const GlobalOptions& options) {
   return status;
 }
 
+// command: the one given, nullptr for none (--reset alone).
+int run_command(Command* command, const GlobalOptions& options) {
+  if (command != nullptr && command->chip_use() == ChipUse::kNone)
+    return command->run(options, std::cout);
+  return run_on_chip(command, options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,7 +111,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   GlobalOptions options;
   add_global_options(app, options);
-  const Commands commands = add_commands(app);
+  const std::vector<AddedCommand> commands = add_commands(app);
   refuse_options_as_values(app, app);
 
   try {
@@ -265,7 +132,10 @@ int main(int argc, char** argv) {
   try {
     if (!options.ftcspi.empty())
       DynamicLibrary::load_for_process(options.ftcspi);
-    return run_command(commands, options);
+    Command* given = nullptr;
+    for (const AddedCommand& added : commands)
+      if (added.app->parsed()) given = added.command.get();
+    return run_command(given, options);
   } catch (const ToolError& e) {
     std::cerr << "vrx5120: " << printable_message(e.message()) << "\n";
     return e.status();

@@ -1,0 +1,86 @@
+#include "adapters/connection.h"
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "ftcspi/status_text.h"
+#include "run/tool_error.h"
+
+namespace vrxtool {
+
+AdapterConnection::AdapterConnection(const DynamicLibrary& library,
+                                     const ConnectionOptions& options)
+    : options_(options) {
+  if (options_.handle) {
+    if (!options_.device.empty() || !options_.spi_clock.empty())
+      throw bad_input(
+          "--handle takes a handle that another program opened; --device and "
+          "--spi-clock choose an adapter for this run to open: give one or "
+          "the other");
+    // Statuses still get FTCSPI's own texts where it has them.
+    std::string module;
+    if (const auto devices = bind_ftcspi_devices(library, &module))
+      use_ftcspi_status_texts(devices->get_error_code_string);
+    return;
+  }
+  if (!options_.device.empty()) choice_ = parse_device_choice(options_.device);
+  const std::uint32_t hz = options_.spi_clock.empty()
+                               ? kDefaultSpiClockHz
+                               : parse_clock_hz(options_.spi_clock);
+  ftcspi_ = require_ftcspi_devices(library);
+  spi_clock_ = choose_spi_clock(*ftcspi_, hz);
+}
+
+std::uint32_t AdapterConnection::device_handle() {
+  if (options_.handle) return *options_.handle;
+  std::unique_lock lock(mutex_);
+  if (closed_) {
+    // Interrupted: the adapter is closed and the process about to end.
+    lock.unlock();
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  }
+  if (!adapter_) open();
+  return adapter_->handle();
+}
+
+// Caller holds mutex_.
+void AdapterConnection::open() {
+  const ListedAdapter chosen = choose_adapter(list_adapters(*ftcspi_), choice_);
+  adapter_ = std::make_unique<OpenAdapter>(*ftcspi_, chosen, spi_clock_);
+  if (on_open_) on_open_(chosen, adapter_->handle());
+  if (!options_.quiet)
+    std::cerr << "vrx5120: adapter " << device_text(chosen)
+              << " open, SPI clock " << spi_clock_.hz << " Hz (divisor "
+              << spi_clock_.divisor << ")\n";
+}
+
+bool AdapterConnection::while_reachable(
+    const std::function<void(std::uint32_t, std::optional<std::uint32_t>)>&
+        use) {
+  std::lock_guard lock(mutex_);
+  if (options_.handle) {
+    use(*options_.handle, std::nullopt);
+    return true;
+  }
+  if (!adapter_ || closed_) return false;
+  use(adapter_->handle(), adapter_->adapter().location);
+  return true;
+}
+
+bool AdapterConnection::is_open() {
+  std::lock_guard lock(mutex_);
+  return adapter_ && !closed_;
+}
+
+const ListedAdapter* AdapterConnection::adapter() const {
+  return adapter_ ? &adapter_->adapter() : nullptr;
+}
+
+std::uint32_t AdapterConnection::close() noexcept {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  return adapter_ ? adapter_->close() : 0;
+}
+
+}  // namespace vrxtool

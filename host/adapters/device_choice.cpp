@@ -1,0 +1,82 @@
+#include "adapters/device_choice.h"
+
+#include "inputs/numbers.h"
+#include "run/tool_error.h"
+
+namespace vrxtool {
+
+namespace {
+
+std::optional<std::uint32_t> parse_u32(std::string_view text) {
+  const auto number = parse_number(text);
+  if (!number || *number > UINT32_MAX) return std::nullopt;
+  return static_cast<std::uint32_t>(*number);
+}
+
+std::string listed(const std::vector<ListedAdapter>& adapters) {
+  return "FTCSPI lists:\n" + adapter_lines(adapters);
+}
+
+std::string quoted(const DeviceChoice& choice) {
+  std::string text = choice.name;
+  if (choice.location) text += "@" + location_text(*choice.location);
+  return "'" + text + "'";
+}
+
+}  // namespace
+
+DeviceChoice parse_device_choice(const std::string& text) {
+  DeviceChoice choice;
+  if (!text.empty() && text.front() == '#') {
+    choice.index = parse_u32(std::string_view(text).substr(1));
+    if (!choice.index)
+      throw bad_input("--device " + text +
+                      ": '#' takes an adapter's index, as vrx5120 devices "
+                      "lists it (#0, #1, ...)");
+    return choice;
+  }
+  const auto at = text.rfind('@');
+  if (at != std::string::npos) {
+    if (const auto location =
+            parse_u32(std::string_view(text).substr(at + 1))) {
+      choice.location = location;
+      choice.name = text.substr(0, at);
+    }
+  }
+  if (!choice.location) choice.name = text;
+  if (choice.name.empty())
+    throw bad_input("--device " + text +
+                    ": expected #INDEX, NAME or NAME@LOCATION (see vrx5120 "
+                    "devices)");
+  return choice;
+}
+
+ListedAdapter choose_adapter(const std::vector<ListedAdapter>& adapters,
+                             const std::optional<DeviceChoice>& choice) {
+  if (adapters.empty()) throw no_adapter_found();
+  if (!choice) {
+    if (adapters.size() == 1) return adapters.front();
+    throw bad_input(std::to_string(adapters.size()) +
+                    " FTCSPI adapters found; choose one with --device:\n" +
+                    adapter_lines(adapters));
+  }
+  if (choice->index) {
+    if (*choice->index < adapters.size()) return adapters[*choice->index];
+    throw ToolError(kExitNoAdapter, "no adapter #" +
+                                        std::to_string(*choice->index) + "; " +
+                                        listed(adapters));
+  }
+  std::vector<ListedAdapter> fits;
+  for (const ListedAdapter& adapter : adapters)
+    if (adapter.name == choice->name &&
+        (!choice->location || adapter.location == *choice->location))
+      fits.push_back(adapter);
+  if (fits.size() == 1) return fits.front();
+  if (fits.empty())
+    throw ToolError(kExitNoAdapter,
+                    "no adapter " + quoted(*choice) + "; " + listed(adapters));
+  throw bad_input(std::to_string(fits.size()) + " adapters are named " +
+                  quoted(*choice) + "; add @location:\n" + adapter_lines(fits));
+}
+
+}  // namespace vrxtool

@@ -1,0 +1,59 @@
+#include "adapters/open_adapter.h"
+
+#include "ftcspi/status_text.h"
+#include "run/tool_error.h"
+#include "spi/ftcspi_status.h"
+
+namespace vrxtool {
+
+using namespace vrx::spi;
+
+OpenAdapter::OpenAdapter(const FtcspiDevices& ftcspi,
+                         const ListedAdapter& adapter, SpiClock clock)
+    : ftcspi_(ftcspi), adapter_(adapter) {
+  std::string name = adapter.name;  // FTCSPI takes a writable name
+  const std::uint32_t opened =
+      ftcspi.open_ex(name.data(), adapter.location, &handle_);
+  const std::string which = "adapter " + device_text(adapter);
+  switch (opened) {
+    case kFtcSuccess:
+      break;
+    case kFtcDeviceNotFound:
+    case kFtcInvalidDeviceName:
+    case kFtcInvalidLocationId:
+      throw ToolError(kExitNoAdapter,
+                      which + " is gone (unplugged since it was listed?): " +
+                          describe_ftcspi_status(opened) +
+                          "; vrx5120 devices lists what is there now");
+    case kFtcDeviceNotOpened:
+      throw ToolError(kExitNoAdapter,
+                      which +
+                          " could not be opened (unplugged, no access, or "
+                          "held by a driver): " +
+                          describe_ftcspi_status(opened));
+    case kFtcDeviceInUse:
+      throw ToolError(kExitNoAdapter, which +
+                                          " is in use by another program: " +
+                                          describe_ftcspi_status(opened));
+    default:
+      throw ToolError(kExitCallFailed, "opening " + which + " failed: " +
+                                           describe_ftcspi_status(opened));
+  }
+  open_ = true;
+  const std::uint32_t initialised = ftcspi.init_device(handle_, clock.divisor);
+  if (initialised != kFtcSuccess) {
+    close();
+    throw ToolError(kExitCallFailed, "initialising " + which + " failed: " +
+                                         describe_ftcspi_status(initialised));
+  }
+}
+
+OpenAdapter::~OpenAdapter() { close(); }
+
+std::uint32_t OpenAdapter::close() noexcept {
+  if (!open_) return kFtcSuccess;
+  open_ = false;
+  return ftcspi_.close(handle_);
+}
+
+}  // namespace vrxtool

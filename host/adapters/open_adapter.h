@@ -1,0 +1,35 @@
+#pragma once
+// One adapter open and initialised for the run: opened by name and
+// location, closed again whatever happens.
+#include <cstdint>
+
+#include "adapters/adapter_list.h"
+#include "ftcspi/device_functions.h"
+#include "ftcspi/spi_clock.h"
+
+namespace vrxtool {
+
+class OpenAdapter {
+ public:
+  // Opens and initialises the adapter, closing it again if initialisation
+  // fails. Throws ToolError: kExitNoAdapter when it is gone, cannot be
+  // opened or is in use, kExitCallFailed for any other failure.
+  OpenAdapter(const FtcspiDevices& ftcspi, const ListedAdapter& adapter,
+              SpiClock clock);
+  ~OpenAdapter();  // closes it if close() did not
+  OpenAdapter(const OpenAdapter&) = delete;
+  OpenAdapter& operator=(const OpenAdapter&) = delete;
+
+  std::uint32_t handle() const { return handle_; }
+  const ListedAdapter& adapter() const { return adapter_; }
+  // Closes it; once only. Returns FTCSPI's status.
+  std::uint32_t close() noexcept;
+
+ private:
+  const FtcspiDevices& ftcspi_;
+  ListedAdapter adapter_;
+  std::uint32_t handle_ = 0;
+  bool open_ = false;
+};
+
+}  // namespace vrxtool

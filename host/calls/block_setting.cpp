@@ -1,0 +1,216 @@
+#include "calls/block_setting.h"
+
+#include <iostream>
+#include <optional>
+#include <set>
+
+#include "blocks/nco.h"
+#include "chip/record_fields.h"
+#include "chip/register_layout.h"
+#include "inputs/numbers.h"
+#include "output/help_lists.h"
+#include "output/spill_notes.h"
+#include "run/tool_error.h"
+#include "spi/command_byte.h"
+
+namespace vrxtool {
+
+namespace {
+
+namespace blocks = vrx::blocks;
+using Bytes = std::vector<std::uint8_t>;
+
+struct BlockCallResult {
+  std::int32_t result;
+  ResultSource source;
+  // From the output record, in sending order; DAC_Current and minus fill
+  // none.
+  std::optional<Bytes> sent;
+};
+
+// The bytes of an output record in sending order: the command byte, then
+// the data bytes as the run orders them in its record.
+template <typename Out>
+Bytes sent_bytes(const blocks::Run& run, const Out& out) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&out);
+  Bytes sent(1U + run.data_bytes);
+  sent[0] = bytes[0];
+  for (unsigned i = 0; i < run.data_bytes; ++i)
+    sent[run.output_order == blocks::OutputOrder::kReversed ? run.data_bytes - i
+                                                            : 1 + i] =
+        bytes[1 + i];
+  return sent;
+}
+
+// One single-run export with its records from CallRecords.
+template <typename Export, typename In, typename Out>
+BlockCallResult call_run(Export function, std::uint32_t handle,
+                         const blocks::Run& run, In& in) {
+  Out out{};
+  const std::int32_t result = function(handle, &in, &out);
+  return {result, ResultSource::kFtcspiOnly, sent_bytes(run, out)};
+}
+
+// block is one of set_blocks().
+BlockCallResult call_block(const LibraryApi& api, std::uint32_t handle,
+                           std::string_view block, CallRecords& r) {
+  using namespace vrx::blocks;
+  if (block == kCommon.name)
+    return call_run<decltype(api.COMMon), STCOMMon, OUTCOMMon>(
+        api.COMMon, handle, kCommon, r.common);
+  if (block == kTxCfg.name)
+    return call_run<decltype(api.TXCFG), STTXCFG, OUTTXCFG>(api.TXCFG, handle,
+                                                            kTxCfg, r.txcfg);
+  if (block == kPllCfg.name)
+    return call_run<decltype(api.PLLCFG), STPLLCFG, OUTPLLCFG>(
+        api.PLLCFG, handle, kPllCfg, r.pllcfg);
+  if (block == kFreqNco.name) {
+    OUTFREQNCO out{};
+    const std::int32_t result =
+        api.FREQNCO(handle, &r.freqnco, r.clock, r.multiplier_code, &out);
+    // Told from the divisor itself: with any other divisor -1 is FTCSPI
+    // status 0xffffffff, and the bytes went out.
+    const bool zero_divisor = tuning_divisor(r.clock, r.multiplier_code) == 0 &&
+                              result == VRX5120_ZERO_CLOCK_DIVISOR;
+    if (zero_divisor) return {result, ResultSource::kFreqnco, std::nullopt};
+    return {result, ResultSource::kFtcspiOnly, sent_bytes(kFreqNco, out)};
+  }
+  if (block == kPhiNco.name)
+    return call_run<decltype(api.PHINCO), STPHINCO, OUTPHINCO>(
+        api.PHINCO, handle, kPhiNco, r.phinco);
+  if (block == kDacACfg.name)
+    return call_run<decltype(api.DAC_A_CFG), STDAC_A_CFG, OUTDAC_A_CFG>(
+        api.DAC_A_CFG, handle, kDacACfg, r.dac_a_cfg);
+  if (block == kDacBCfg.name)
+    return call_run<decltype(api.DAC_B_CFG), STDAC_B_CFG, OUTDAC_B_CFG>(
+        api.DAC_B_CFG, handle, kDacBCfg, r.dac_b_cfg);
+  if (block == kDacAAux.name)
+    return call_run<decltype(api.DAC_A_AUX), STDAC_A_AUX, OUTDAC_A_AUX>(
+        api.DAC_A_AUX, handle, kDacAAux, r.dac_a_aux);
+  if (block == kDacBAux.name)
+    return call_run<decltype(api.DAC_B_AUX), STDAC_B_AUX, OUTDAC_B_AUX>(
+        api.DAC_B_AUX, handle, kDacBAux, r.dac_b_aux);
+  if (block == kMinus.name)
+    return {api.minus(handle, &r.minus), ResultSource::kFtcspiOnly,
+            std::nullopt};
+  const std::int32_t result =
+      api.DAC_Current(handle, &r.pll_test, &r.dac_test0, &r.dac_test1,
+                      &r.dac_test2, &r.dac_test3, &r.functional_test);
+  return {result, ResultSource::kFtcspiOnly, std::nullopt};
+}
+
+// Fills the block's records from "field=value" words; every field not given
+// stays 0.
+void assign_fields(std::string_view block,
+                   const std::vector<const RecordField*>& fields,
+                   const std::vector<std::string>& assignments,
+                   CallRecords& records) {
+  const std::string where = "set " + std::string(block);
+  std::set<const RecordField*> given;
+  for (const std::string& assignment : assignments) {
+    const auto equals = assignment.find('=');
+    if (equals == std::string::npos)
+      throw bad_input(where + ": '" + assignment +
+                      "' is not field=value (fields: " + field_names(fields) +
+                      ")");
+    const std::string name = assignment.substr(0, equals);
+    const RecordField* field = find_field(fields, name);
+    if (field == nullptr)
+      throw bad_input(where + ": unknown field '" + name +
+                      "' (fields: " + field_names(fields) + ")");
+    if (!given.insert(field).second)
+      throw bad_input(where + ": " + field->name + " is given twice");
+    const std::int64_t value =
+        parse_field_value(*field, assignment.substr(equals + 1), where);
+    store_field(records, *field, value);
+    if (const std::string note = flag_note(*field, value, false); !note.empty())
+      std::cerr << note << "\n";
+  }
+  for (const RecordField* field : fields)
+    if (field->required && given.count(field) == 0)
+      throw bad_input(where + ": " + field->name + "=... is required");
+}
+
+std::string bytes_text(const std::vector<std::uint8_t>& bytes) {
+  std::string text;
+  for (const std::uint8_t byte : bytes)
+    text.append(text.empty() ? "" : " ").append(hex(byte));
+  return text;
+}
+
+// DAC_Current and minus report no bytes; the simulated chip saw them.
+std::string wire_text(const Session& s, std::size_t calls_before) {
+  if (s.sim == nullptr) return "(this export reports no bytes)";
+  const std::vector<vrxsim_call> calls = s.sim->calls();
+  std::string text;
+  for (std::size_t i = calls_before; i < calls.size(); ++i)
+    text += (text.empty() ? "" : "; ") + bytes_text(wire_bytes(calls[i]));
+  return text;
+}
+
+// What each run of the call sent: from the output record, or for
+// DAC_Current and minus from the simulated chip's log.
+std::vector<SentRun> sent_runs(const Session& s, std::string_view block,
+                               const BlockCallResult& call,
+                               std::size_t calls_before) {
+  std::vector<SentRun> runs;
+  if (call.sent) {
+    const RunLayout* run = run_of_block(block);
+    if (run != nullptr)
+      runs.push_back({run, Bytes(call.sent->begin() + 1, call.sent->end())});
+    return runs;
+  }
+  if (s.sim == nullptr) return runs;
+  const std::vector<vrxsim_call> calls = s.sim->calls();
+  for (std::size_t i = calls_before; i < calls.size(); ++i) {
+    const Bytes bytes = wire_bytes(calls[i]);
+    const RunLayout* run = run_of_register(vrx::spi::register_of(bytes[0]));
+    if (calls[i].kind == VRXSIM_WRITE && run != nullptr)
+      runs.push_back({run, Bytes(bytes.begin() + 1, bytes.end())});
+  }
+  return runs;
+}
+
+}  // namespace
+
+int set_block(Session& s, const std::string& name,
+              const std::vector<std::string>& assignments, bool zero) {
+  const std::string_view block = find_block(name, set_blocks());
+  if (block.empty())
+    throw bad_input("unknown block '" + name +
+                    "' (blocks: " + block_names(set_blocks()) + ")");
+  const std::vector<const RecordField*> fields = block_fields(block, false);
+  // All zeros is rarely meant; say so to send it.
+  if (assignments.empty() && !zero)
+    throw bad_input("set " + std::string(block) + ": no field given (fields: " +
+                    field_names(fields) + "); --zero sends every field as 0");
+  CallRecords records;
+  assign_fields(block, fields, assignments, records);
+
+  const FieldSnapshot before(records, fields);
+  const std::size_t calls_before = s.sim != nullptr ? s.sim->calls().size() : 0;
+  const BlockCallResult call = call_block(s.api, s.handle, block, records);
+  if (call.result == VRX5120_ZERO_CLOCK_DIVISOR &&
+      call.source == ResultSource::kFreqnco)
+    check_result(call.result, std::string(block), call.source);
+
+  std::string line = std::string(block) + ": sent ";
+  line += call.sent ? bytes_text(*call.sent) : wire_text(s, calls_before);
+  if (block == blocks::kFreqNco.name && call.sent) {
+    const Bytes data(call.sent->begin() + 1, call.sent->end());
+    const DecodedRun word = decode_run(blocks::kFreqNco, data);
+    line += " (tuning word " + hex(word.fields.at(0).value, 8) + ")";
+  }
+  s.out << line << "\n";
+  for (const LimitedField& limited : before.limited(records))
+    s.out << "  " << describe_limited(limited, false) << "\n";
+  // FREQNCO sends its tuning word, not the value given.
+  if (block != blocks::kFreqNco.name)
+    for (const std::string& note :
+         spill_notes(records, fields, sent_runs(s, block, call, calls_before)))
+      s.out << "  " << note << "\n";
+  check_result(call.result, std::string(block), call.source);
+  return kExitOk;
+}
+
+}  // namespace vrxtool

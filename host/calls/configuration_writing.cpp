@@ -1,0 +1,78 @@
+#include "calls/configuration_writing.h"
+
+#include <chrono>
+#include <iostream>
+
+#include "chip/record_fields.h"
+#include "inputs/configuration.h"
+#include "inputs/numbers.h"
+#include "platform/background_call.h"
+#include "run/tool_error.h"
+
+namespace vrxtool {
+
+namespace {
+
+constexpr double kWriteSeconds = 2.55;  // write_reg's settling waits
+
+std::int32_t call_write_reg(Session& s, CallRecords& r) {
+  return s.api.write_reg(s.handle, &r.common, &r.txcfg, &r.pllcfg, &r.freqnco,
+                         &r.phinco, &r.dac_a_cfg, &r.dac_b_cfg, &r.dac_a_aux,
+                         &r.dac_b_aux);
+}
+
+// On a terminal the call runs on a second thread so that the line can move.
+std::int32_t write_with_progress(Session& s, CallRecords& records) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto elapsed = [&] {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  const auto text = [](double seconds) {
+    char line[80];
+    std::snprintf(line, sizeof line, "write_reg: %.1f of %.2f s", seconds,
+                  kWriteSeconds);
+    return std::string(line);
+  };
+  // Opened here, on this thread, where a failure to open can be reported.
+  s.handle.get();
+  std::int32_t result = 0;
+  s.progress.update(s.progress.animated()
+                        ? text(0)
+                        : "write_reg: sending 9 register runs (2.55 s)",
+                    0);
+  if (s.progress.animated()) {
+    call_with_ticks(
+        [&] { result = call_write_reg(s, records); },
+        [&] { s.progress.update(text(elapsed()), elapsed() / kWriteSeconds); },
+        std::chrono::milliseconds(100));
+  } else {
+    result = call_write_reg(s, records);
+  }
+  char done[80];
+  std::snprintf(done, sizeof done, "write_reg: 9 register runs in %.2f s",
+                elapsed());
+  s.progress.finish(done);
+  return result;
+}
+
+}  // namespace
+
+int write_configuration_text(Session& s, const std::string& text,
+                             const std::string& name) {
+  CallRecords records = parse_configuration(text, name);
+  std::vector<const RecordField*> fields;
+  for (const std::string_view block : write_blocks())
+    for (const RecordField* field : block_fields(block, true))
+      fields.push_back(field);
+  const FieldSnapshot before(records, fields);
+  const std::int32_t result = write_with_progress(s, records);
+  if (result == VRX5120_OK)
+    s.out << name << ": configuration written (9 register runs)\n";
+  for (const LimitedField& limited : before.limited(records))
+    s.out << "  " << describe_limited(limited, true) << "\n";
+  check_result(result, "write_reg");
+  return kExitOk;
+}
+
+}  // namespace vrxtool

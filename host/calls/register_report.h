@@ -1,0 +1,16 @@
+#pragma once
+// Registers read and shown decoded field by field: text lines for people
+// or JSON for scripts.
+#include <optional>
+#include <string>
+
+#include "calls/session.h"
+
+namespace vrxtool {
+
+// target: a register address or a block name; none: all 26 registers. all:
+// with a target, also read all 26. Returns kExitOk or throws ToolError.
+int report_registers(Session& session, const std::optional<std::string>& target,
+                     bool all, bool json);
+
+}  // namespace vrxtool

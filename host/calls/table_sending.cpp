@@ -1,0 +1,151 @@
+#include "calls/table_sending.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <map>
+
+#include "calls/register_reads.h"
+#include "chip/register_layout.h"
+#include "inputs/numbers.h"
+#include "platform/interruption.h"
+#include "spi/command_byte.h"
+
+namespace vrxtool {
+
+namespace {
+
+constexpr double kRowSeconds = 0.150;  // load_excel waits after every row
+
+bool in_read_back_list(std::uint8_t address) {
+  return run_of_register(address) != nullptr;
+}
+
+struct Expected {
+  std::uint8_t value;
+  int line;
+};
+
+// The first data byte of a write lands at the address in bits 4..0,
+// whatever the length code says; a command byte with the read flag set
+// stores nothing.
+std::map<std::uint8_t, Expected> expected_registers(const RegisterTable& t) {
+  std::map<std::uint8_t, Expected> expected;
+  for (const TableRow& row : t.rows)
+    if (!vrx::spi::is_read(row.command))
+      expected[vrx::spi::register_of(row.command)] = {row.value, row.line};
+  return expected;
+}
+
+// Reads the registers: one read_reg with read_all for the list (addressed
+// at a register outside it, if the table wrote one), single reads for any
+// other registers outside the list.
+Registers read_back(Session& s,
+                    const std::map<std::uint8_t, Expected>& wanted) {
+  std::vector<std::uint8_t> outside;
+  for (const auto& [address, expected] : wanted)
+    if (!in_read_back_list(address)) outside.push_back(address);
+  Registers values =
+      read_all_registers(s, outside.empty() ? 0x00 : outside.front());
+  for (std::size_t i = 1; i < outside.size(); ++i)
+    values[outside[i]] = read_register(s, outside[i]);
+  return values;
+}
+
+std::string register_name(std::uint8_t address) {
+  const RunLayout* run = run_of_register(address);
+  return hex(address) +
+         (run != nullptr ? " (" + std::string(run->name) + ")" : std::string());
+}
+
+}  // namespace
+
+std::size_t send_table(Session& s, const RegisterTable& table,
+                       const std::string& name) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const std::size_t total = table.rows.size();
+  std::size_t failed = 0;
+  // Interrupted, the chip's own count is exact even inside a call.
+  const std::size_t calls_before = s.sim != nullptr ? s.sim->calls().size() : 0;
+  // Another FTCSPI: the rows that load_excel had returned from; the one it
+  // was in may have gone out too.
+  std::atomic<std::size_t> returned{0};
+  CleanupAction interrupted([&] {
+    if (interruption_name().empty()) return;
+    if (s.sim == nullptr) {
+      const std::size_t done = returned.load();
+      std::cerr << name << ": " << done << " of " << total
+                << " rows sent before the interruption"
+                << (done < total ? " (and perhaps the one under way)" : "")
+                << "\n";
+      return;
+    }
+    s.sim->halt();
+    const std::size_t sent =
+        std::min(total, s.sim->calls().size() - calls_before);
+    std::cerr << name << ": " << sent << " of " << total
+              << " rows sent before the interruption\n";
+  });
+  s.progress.update(rows_text(0, total, kRowSeconds * double(total)), 0.0);
+  for (std::size_t i = 0; i < total; ++i) {
+    const TableRow& row = table.rows[i];
+    const VRX_5120 record{row.command, row.value};
+    ADDVAL echo{};
+    const std::int32_t result = s.api.load_excel(s.handle, &record, &echo);
+    returned.store(i + 1);
+    if (result != VRX5120_OK) {
+      ++failed;
+      std::cerr << (s.progress.animated() ? "\n" : "") << name << ":"
+                << row.line << ": row " << hex(row.command) << ","
+                << hex(row.value)
+                << ": load_excel failed: " << describe_result(result) << "\n";
+    }
+    const double elapsed =
+        std::chrono::duration<double>(Clock::now() - start).count();
+    const std::size_t done = i + 1;
+    const double per_row = std::max(kRowSeconds, elapsed / double(done));
+    s.progress.update(rows_text(done, total, per_row * double(total - done)),
+                      double(done) / double(total));
+  }
+  interrupted.dismiss();
+  const double elapsed =
+      std::chrono::duration<double>(Clock::now() - start).count();
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f s", elapsed);
+  s.progress.finish(
+      "rows " + std::to_string(total) + "/" + std::to_string(total) +
+      " sent in " +
+      (elapsed < 60 ? std::string(seconds) : duration_text(elapsed)));
+  return failed;
+}
+
+bool verify_table(Session& s, const RegisterTable& table) {
+  const auto expected = expected_registers(table);
+  if (expected.empty()) {
+    s.out << "verify: no row writes a register (all have the read flag set)\n";
+    return true;
+  }
+  const auto values = read_back(s, expected);
+  std::size_t differ = 0;
+  for (const auto& [address, want] : expected) {
+    const std::uint8_t got = values.at(address);
+    if (got == want.value) continue;
+    ++differ;
+    s.out << "verify: register " << register_name(address) << " reads "
+          << hex(got) << ", line " << want.line << " wrote " << hex(want.value)
+          << "\n";
+  }
+  const std::string written =
+      std::to_string(expected.size()) +
+      (expected.size() == 1 ? " register" : " registers") + " written";
+  if (differ == 0)
+    s.out << "verify: " << written << ", all read back as written\n";
+  else
+    s.out << "verify: " << written << ", " << differ << " read back "
+          << "differently\n";
+  return differ == 0;
+}
+
+}  // namespace vrxtool

@@ -1,0 +1,68 @@
+// vrx5120 demo: a short tour on a fresh simulated chip.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "calls/block_setting.h"
+#include "calls/configuration_writing.h"
+#include "calls/register_report.h"
+#include "calls/table_sending.h"
+#include "commands/command.h"
+#include "demo_files.h"
+#include "run/tool_error.h"
+
+namespace vrxtool {
+
+namespace {
+
+class DemoCommand : public Command {
+ public:
+  void add_options(CLI::App& command) override {
+    command.footer(
+        "Writes a configuration, applies and verifies a register table, sets "
+        "FREQNCO and\nreads everything back, decoded; the state file is left "
+        "alone.");
+  }
+  ChipUse chip_use() const override { return ChipUse::kPrivate; }
+  int run(Session& s) override;
+};
+
+const CommandRegistration<DemoCommand> registration(
+    "demo", "a short tour on a fresh simulated chip of its own", 50);
+
+int DemoCommand::run(Session& s) {
+  const std::string& library = s.library;
+  if (s.sim == nullptr)
+    throw bad_input(
+        "demo runs on the simulated chip only, and the FTCSPI library that " +
+        library + " loaded is not the simulated one");
+  s.out << "VRX5120 demo on a fresh simulated chip\nlibrary: " << library
+        << "\n\n";
+
+  s.out << "1. The whole configuration through write_reg "
+           "(host/examples/demo-config.json):\n";
+  write_configuration_text(s, std::string(kDemoConfig), "demo-config.json");
+
+  s.out << "\n2. A register table through load_excel, one row every 150 ms "
+           "(host/examples/demo-table.csv):\n"
+        << kDemoTable;
+  const RegisterTable table =
+      parse_register_table(std::string(kDemoTable), "demo-table.csv");
+  send_table(s, table, "demo-table.csv");
+  const bool matched = verify_table(s, table);
+
+  s.out << "\n3. One block: set FREQNCO frequency=10000000 clock=100000000 "
+           "multiplier_code=1\n";
+  set_block(s, "FREQNCO",
+            {"frequency=10000000", "clock=100000000", "multiplier_code=1"});
+
+  s.out << "\n4. Everything read back through read_reg and decoded:\n";
+  report_registers(s, std::nullopt, true, false);
+
+  s.out << "\nNext: vrx5120 --help, and the README's commands. The demo used a "
+           "chip of its own; your commands share one in the state file.\n";
+  return matched ? kExitOk : kExitMismatch;
+}
+
+}  // namespace
+
+}  // namespace vrxtool

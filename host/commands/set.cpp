@@ -1,0 +1,39 @@
+// vrx5120 set BLOCK field=value...: one block export with its record given
+// by field names.
+#include <CLI/CLI.hpp>
+
+#include "calls/block_setting.h"
+#include "chip/record_fields.h"
+#include "commands/command.h"
+#include "output/help_lists.h"
+
+namespace vrxtool {
+
+namespace {
+
+class SetCommand : public Command {
+ public:
+  void add_options(CLI::App& command) override {
+    command.add_option("BLOCK", block_, block_names(set_blocks()))->required();
+    command.add_option("FIELD=VALUE", assignments_,
+                       "fields of the record; fields not given are 0");
+    command.add_flag("--zero", zero_,
+                     "with no FIELD=VALUE: send every field as 0");
+    command.footer(set_help_footer());
+  }
+  int run(Session& s) override {
+    return set_block(s, block_, assignments_, zero_);
+  }
+
+ private:
+  std::string block_;
+  std::vector<std::string> assignments_;
+  bool zero_ = false;
+};
+
+const CommandRegistration<SetCommand> registration(
+    "set", "call one block export with its record given by field names", 30);
+
+}  // namespace
+
+}  // namespace vrxtool

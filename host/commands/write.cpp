@@ -1,0 +1,35 @@
+// vrx5120 write CONFIG.json: the whole configuration through write_reg from
+// the nine records by field name.
+#include <CLI/CLI.hpp>
+
+#include "calls/configuration_writing.h"
+#include "commands/command.h"
+#include "inputs/input_file.h"
+#include "output/help_lists.h"
+
+namespace vrxtool {
+
+namespace {
+
+class WriteCommand : public Command {
+ public:
+  void add_options(CLI::App& command) override {
+    command.add_option("CONFIG", config_, "the nine records (.json)")
+        ->required();
+    command.footer(write_help_footer());
+  }
+  int run(Session& s) override {
+    return write_configuration_text(
+        s, read_input_file(config_, "configuration"), input_name(config_));
+  }
+
+ private:
+  std::string config_;
+};
+
+const CommandRegistration<WriteCommand> registration(
+    "write", "write the whole configuration through write_reg (2.55 s)", 40);
+
+}  // namespace
+
+}  // namespace vrxtool

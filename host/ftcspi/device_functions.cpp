@@ -1,0 +1,106 @@
+#include "ftcspi/device_functions.h"
+
+#include <array>
+#include <string_view>
+
+#include "ftcspi/status_text.h"
+#include "run/tool_error.h"
+
+namespace vrxtool {
+
+namespace {
+
+#ifdef _WIN32
+constexpr std::array<const char*, 7> kNames = FTCSPI_WINDOWS_NAMES;
+#else
+constexpr std::array<const char*, 7> kNames = FTCSPI_LINUX_NAMES;
+#endif
+constexpr const char* kModule = "FTCSPI";
+#ifndef _WIN32
+// Every libFTCSPI.so exports it, and the VRX5120 library calls it: the
+// module that defines it is the one to bind from. (FTCSPI.dll offers it by
+// ordinal only; there the module's name alone tells the module.)
+constexpr const char* kWriteCall = "ftcspi_write";
+#endif
+
+#ifdef _WIN32
+// Bytes of arguments of each, in kNames' order: a DLL built without a .def
+// exports a __stdcall function as _Name@bytes.
+constexpr std::array<int, 7> kArgumentBytes = {4, 16, 12, 8, 8, 4, 16};
+
+void* find(const DynamicLibrary& library, const char* name) {
+  if (void* plain = library.dependency_symbol(kModule, name)) return plain;
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    if (std::string_view(kNames[i]) != name) continue;
+    // Built by append: GCC 12's -Wrestrict misfires on "lit" + string&&.
+    std::string plain_name(name);
+    plain_name.append("@").append(std::to_string(kArgumentBytes[i]));
+    std::string underscored("_");
+    underscored.append(plain_name);
+    for (const std::string& decorated : {underscored, plain_name})
+      if (void* found = library.dependency_symbol(kModule, decorated.c_str()))
+        return found;
+  }
+  return nullptr;
+}
+#else
+void* find(const DynamicLibrary& library, const char* name) {
+  return library.dependency_symbol(kModule, name);
+}
+#endif
+
+template <typename Function>
+bool bind_one(const DynamicLibrary& library, const char* name,
+              const std::string& module, Function& to) {
+  void* address = find(library, name);
+  // A function of another module would act on handles FTCSPI never gave.
+  if (address == nullptr || DynamicLibrary::module_of(address) != module)
+    return false;
+  to = reinterpret_cast<Function>(address);
+  return true;
+}
+
+}  // namespace
+
+std::optional<FtcspiDevices> bind_ftcspi_devices(const DynamicLibrary& library,
+                                                 std::string* module) {
+#ifdef _WIN32
+  *module = library.dependency_path(kModule);
+#else
+  void* write = library.dependency_symbol(kModule, kWriteCall);
+  *module = write == nullptr ? "" : DynamicLibrary::module_of(write);
+#endif
+  if (module->empty()) return std::nullopt;
+  FtcspiDevices d;
+  d.module = *module;
+  const bool complete =
+      bind_one(library, kNames[0], d.module, d.get_num_devices) &&
+      bind_one(library, kNames[1], d.module, d.get_device_name_loc_id) &&
+      bind_one(library, kNames[2], d.module, d.open_ex) &&
+      bind_one(library, kNames[3], d.module, d.init_device) &&
+      bind_one(library, kNames[4], d.module, d.get_clock) &&
+      bind_one(library, kNames[5], d.module, d.close);
+  if (!complete) return std::nullopt;
+  bind_one(library, kNames[6], d.module, d.get_error_code_string);
+  return d;
+}
+
+FtcspiDevices require_ftcspi_devices(const DynamicLibrary& library) {
+  std::string module;
+  const auto devices = bind_ftcspi_devices(library, &module);
+  if (!devices) {
+    const std::string which =
+        module.empty()
+            ? "the FTCSPI library that " + library.path().string() + " loaded"
+            : module;
+    throw ToolError(kExitNoLibrary,
+                    which + " does not offer FTCSPI's device functions (" +
+                        kNames[0] + ", " + kNames[2] + ", " + kNames[3] +
+                        ", ...); with a handle that another program opened, "
+                        "use --handle N");
+  }
+  use_ftcspi_status_texts(devices->get_error_code_string);
+  return *devices;
+}
+
+}  // namespace vrxtool

@@ -1,0 +1,29 @@
+#pragma once
+// --spi-clock: the fastest SPI clock FTCSPI offers that is not above the one
+// asked for.
+#include <cstdint>
+#include <string>
+
+#include "ftcspi/device_functions.h"
+
+namespace vrxtool {
+
+// The SPI clock asked for and the divisor that gives it.
+struct SpiClock {
+  std::uint32_t divisor = 0;
+  std::uint32_t hz = 0;
+};
+
+// The clock used when --spi-clock is not given.
+inline constexpr std::uint32_t kDefaultSpiClockHz = 1'000'000;
+
+// "1000000", "0xf4240", "500k", "1M" in Hz. Throws ToolError (kExitBadInput)
+// for anything else or 0.
+std::uint32_t parse_clock_hz(const std::string& text);
+
+// The smallest divisor whose clock is not above hz, and the clock FTCSPI
+// gives for it. Throws ToolError: kExitBadInput when even the slowest clock
+// is faster, kExitCallFailed when FTCSPI fails to compute one.
+SpiClock choose_spi_clock(const FtcspiDevices& ftcspi, std::uint32_t hz);
+
+}  // namespace vrxtool

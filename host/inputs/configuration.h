@@ -1,0 +1,16 @@
+#pragma once
+// A configuration file (the nine records of write_reg by field name) turned
+// into the records, checked whole before anything is sent.
+#include <string>
+
+#include "chip/record_fields.h"
+
+namespace vrxtool {
+
+// Throws ToolError (kExitBadInput) naming the file, line, record and field
+// and showing the value as written. Notes on odd but valid values go to
+// stderr.
+CallRecords parse_configuration(const std::string& text,
+                                const std::string& name);
+
+}  // namespace vrxtool

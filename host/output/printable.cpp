@@ -1,0 +1,120 @@
+#include "output/printable.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace vrxtool {
+
+namespace {
+
+// Length of the UTF-8 sequence at text[i] and its code point, or 0 when the
+// bytes there are no valid sequence.
+std::size_t utf8_sequence(std::string_view text, std::size_t i,
+                          std::uint32_t& code) {
+  const auto byte = [&](std::size_t k) {
+    return static_cast<unsigned char>(text[k]);
+  };
+  const unsigned char lead = byte(i);
+  std::size_t length = 0;
+  std::uint32_t minimum = 0;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2, code = lead & 0x1fU, minimum = 0x80;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3, code = lead & 0x0fU, minimum = 0x800;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4, code = lead & 0x07U, minimum = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xc0U) != 0x80) return 0;
+    code = code << 6U | (byte(i + k) & 0x3fU);
+  }
+  if (code < minimum || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+    return 0;
+  return length;
+}
+
+// Characters that show as nothing, or as a blank that is none.
+bool invisible(std::uint32_t code) {
+  return (code >= 0x80 && code <= 0xa0) || code == 0xad ||
+         (code >= 0x200b && code <= 0x200f) ||
+         (code >= 0x2028 && code <= 0x202e) ||
+         (code >= 0x2060 && code <= 0x206f) || code == 0xfeff ||
+         (code >= 0xfff9 && code <= 0xfffb);
+}
+
+void append_escaped_byte(std::string& out, unsigned char byte) {
+  switch (byte) {
+    case '\0':
+      out += "\\0";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    default:
+      char text[8];
+      std::snprintf(text, sizeof text, "\\x%02x", byte);
+      out += text;
+  }
+}
+
+// Appends text[i...] as one character, escaped if need be; returns its
+// length in bytes.
+std::size_t append_character(std::string& out, std::string_view text,
+                             std::size_t i, bool keep_lines) {
+  const auto byte = static_cast<unsigned char>(text[i]);
+  if (byte < 0x80) {
+    if ((byte >= 0x20 && byte != 0x7f) ||
+        (keep_lines && (byte == '\n' || byte == '\t')))
+      out += static_cast<char>(byte);
+    else
+      append_escaped_byte(out, byte);
+    return 1;
+  }
+  std::uint32_t code = 0;
+  const std::size_t length = utf8_sequence(text, i, code);
+  if (length == 0) {
+    append_escaped_byte(out, byte);
+    return 1;
+  }
+  if (invisible(code))
+    for (std::size_t k = 0; k < length; ++k)
+      append_escaped_byte(out, static_cast<unsigned char>(text[i + k]));
+  else
+    out.append(text.substr(i, length));
+  return length;
+}
+
+}  // namespace
+
+std::string printable(std::string_view text, std::size_t max_length) {
+  std::string out;
+  std::size_t characters = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (characters == max_length) {
+      out += "... (" + std::to_string(text.size()) + " bytes)";
+      break;
+    }
+    i += append_character(out, text, i, false);
+    ++characters;
+  }
+  return out;
+}
+
+std::string printable_message(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();)
+    i += append_character(out, text, i, true);
+  return out;
+}
+
+}  // namespace vrxtool

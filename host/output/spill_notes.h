@@ -1,0 +1,25 @@
+#pragma once
+// What `set` says, beside the limit notes, about a value wider than its
+// field's bits: what went out in them, and which other fields or reserved
+// bits the rest of it set.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chip/record_fields.h"
+#include "chip/register_layout.h"
+
+namespace vrxtool {
+
+struct SentRun {
+  const RunLayout* run;
+  std::vector<std::uint8_t> data;  // the data bytes, in sending order
+};
+
+// "b4_1: 255 does not fit its 4 bits: 15 was sent in them, and b7_5 went
+// out as 7". records: after the call; fields: those the call took.
+std::vector<std::string> spill_notes(
+    const CallRecords& records, const std::vector<const RecordField*>& fields,
+    const std::vector<SentRun>& sent);
+
+}  // namespace vrxtool

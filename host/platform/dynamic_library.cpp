@@ -1,0 +1,177 @@
+#include "platform/dynamic_library.h"
+
+#include "run/tool_error.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
+
+namespace vrxtool {
+
+#ifdef _WIN32
+
+namespace {
+std::string last_error_text(DWORD code) {
+  char text[512] = {};
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                 nullptr, code, 0, text, sizeof text, nullptr);
+  std::string message = text;
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
+    message.pop_back();
+  return message + " (error " + std::to_string(code) + ")";
+}
+
+// "Module not found" for a file that exists means that a DLL it imports is
+// missing: for VRX5120.dll, FTCSPI.dll.
+std::string load_error_text(const std::filesystem::path& path) {
+  const DWORD code = GetLastError();
+  std::string text = "cannot load ";
+  text.append(path.string()).append(": ").append(last_error_text(code));
+  std::error_code error;
+  if (code == ERROR_MOD_NOT_FOUND && std::filesystem::exists(path, error))
+    text.append(
+        "; a DLL that it imports was not found (VRX5120.dll needs an "
+        "FTCSPI.dll beside it or on PATH, or one named with --ftcspi)");
+  return text;
+}
+
+FARPROC find(HMODULE module, const char* name) {
+  return module == nullptr ? nullptr : GetProcAddress(module, name);
+}
+}  // namespace
+
+DynamicLibrary::DynamicLibrary(const std::filesystem::path& path)
+    : path_(path) {
+  // With a path, the library's own folder is searched for the DLLs it
+  // imports (FTCSPI.dll beside VRX5120.dll), as for an application. That
+  // search needs a fully qualified path ("/x" and "..\x" are not).
+  DWORD flags = 0;
+  std::filesystem::path file = path;
+  if (path.has_parent_path()) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    if (!error) file = full;
+    flags = LOAD_WITH_ALTERED_SEARCH_PATH;
+  }
+  handle_ = LoadLibraryExW(file.wstring().c_str(), nullptr, flags);
+  if (handle_ == nullptr)
+    throw ToolError(kExitNoLibrary, load_error_text(path));
+}
+
+DynamicLibrary::~DynamicLibrary() {
+  FreeLibrary(static_cast<HMODULE>(handle_));
+}
+
+void* DynamicLibrary::symbol(const char* name) const {
+  return reinterpret_cast<void*>(find(static_cast<HMODULE>(handle_), name));
+}
+
+void* DynamicLibrary::dependency_symbol(const char* module,
+                                        const char* name) const {
+  const std::string file = std::string(module) + ".dll";
+  return reinterpret_cast<void*>(find(GetModuleHandleA(file.c_str()), name));
+}
+
+namespace {
+std::string file_of(HMODULE module) {
+  char file[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(module, file, MAX_PATH);
+  return length == 0 || length == MAX_PATH ? std::string() : file;
+}
+}  // namespace
+
+std::string DynamicLibrary::dependency_path(const char* module) const {
+  const HMODULE found =
+      GetModuleHandleA((std::string(module) + ".dll").c_str());
+  return found == nullptr ? std::string() : file_of(found);
+}
+
+std::string DynamicLibrary::module_of(const void* address) {
+  HMODULE module = nullptr;
+  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          static_cast<LPCSTR>(address), &module))
+    return {};
+  return file_of(module);
+}
+
+// The loader takes an imported DLL that is already loaded under the same
+// name rather than search for it.
+void DynamicLibrary::load_for_process(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  if (LoadLibraryExW((error ? path : full).wstring().c_str(), nullptr,
+                     LOAD_WITH_ALTERED_SEARCH_PATH) == nullptr)
+    throw ToolError(kExitNoLibrary, load_error_text(path));
+}
+
+std::string shared_library_name(const std::string& base) {
+  return base + ".dll";
+}
+
+std::filesystem::path program_directory() {
+  wchar_t file[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameW(nullptr, file, MAX_PATH);
+  if (length == 0 || length == MAX_PATH) return {};
+  return std::filesystem::path(file).parent_path();
+}
+
+#else
+
+DynamicLibrary::DynamicLibrary(const std::filesystem::path& path)
+    : path_(path) {
+  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle_ == nullptr)
+    throw ToolError(kExitNoLibrary,
+                    std::string("cannot load library: ") + dlerror());
+}
+
+DynamicLibrary::~DynamicLibrary() { dlclose(handle_); }
+
+void* DynamicLibrary::symbol(const char* name) const {
+  return dlsym(handle_, name);
+}
+
+// The loader resolves a library's references in the global scope first
+// (the program and anything preloaded), then in the library's own
+// dependency tree, which dlsym on its handle searches.
+void* DynamicLibrary::dependency_symbol(const char* /*module*/,
+                                        const char* name) const {
+  if (void* global = dlsym(RTLD_DEFAULT, name)) return global;
+  return dlsym(handle_, name);
+}
+
+std::string DynamicLibrary::dependency_path(const char* /*module*/) const {
+  return {};
+}
+
+std::string DynamicLibrary::module_of(const void* address) {
+  Dl_info info{};
+  if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
+  return info.dli_fname;
+}
+
+// In the global scope, a library loaded later that needs a library of this
+// one's SONAME gets this one.
+void DynamicLibrary::load_for_process(const std::filesystem::path& path) {
+  if (dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL) == nullptr)
+    throw ToolError(kExitNoLibrary,
+                    std::string("cannot load FTCSPI library: ") + dlerror());
+}
+
+std::string shared_library_name(const std::string& base) {
+  return "lib" + base + ".so";
+}
+
+std::filesystem::path program_directory() {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path{} : self.parent_path();
+}
+
+#endif
+
+}  // namespace vrxtool

@@ -1,0 +1,80 @@
+#include "run/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include "simulator/state_file.h"
+
+namespace vrxtool {
+
+namespace {
+
+bool names_an_option(const CLI::App& app, const std::string& text) {
+  for (const CLI::Option* option : app.get_options())
+    if (!option->get_positional() && option->check_name(text)) return true;
+  for (const CLI::App* sub : app.get_subcommands({}))
+    if (names_an_option(*sub, text)) return true;
+  return false;
+}
+
+}  // namespace
+
+void add_global_options(CLI::App& app, GlobalOptions& options) {
+  app.add_option("--library", options.library,
+                 "VRX5120 library to load (default: the one next to this "
+                 "program, else the loader's search path)")
+      ->envname("VRX5120_LIBRARY");
+  app.add_option("--ftcspi", options.ftcspi,
+                 "FTCSPI library to use (a libFTCSPI.so or FTCSPI.dll, such "
+                 "as the one on libftdi1 for real adapters): loaded by path "
+                 "before the VRX5120 library, which then uses it");
+  app.add_option("--device", options.device,
+                 "the adapter to open: #INDEX, NAME or NAME@LOCATION, as "
+                 "`vrx5120 devices` lists them (default: the only one)");
+  app.add_option("--spi-clock", options.spi_clock,
+                 "SPI clock in Hz (1000000, 500k, 1M): the fastest that "
+                 "FTCSPI offers not above it (default 1M)");
+  app.add_option("--handle", options.handle,
+                 "a device handle that another program opened through "
+                 "FTCSPI, passed to every call; no adapter is opened, "
+                 "initialised or closed");
+  const auto state = default_state_path();
+  app.add_option(
+      "--state", options.state,
+      "simulated chip: file keeping its registers between runs "
+      "(default: " +
+          (state ? state->string() : std::string("none here: give one")) + ")");
+  app.add_flag("--reset", options.reset,
+               "simulated chip: start from all registers 0");
+  app.add_flag("-q,--quiet", options.quiet, "no progress on stderr");
+  app.add_option("--sim-log", options.sim_log,
+                 "test aid: write every FTCSPI call the simulated chip saw "
+                 "to this file, one line each");
+  app.add_option("--sim-fail", options.sim_fail,
+                 "test aid: make the Nth FTCSPI transfer of this run return "
+                 "STATUS (N:STATUS, repeatable)")
+      // One value each time (`--sim-fail 1:5 TXCFG` leaves TXCFG alone),
+      // as often as given.
+      ->allow_extra_args(false);
+}
+
+void refuse_options_as_values(CLI::App& app, const CLI::App& root) {
+  for (CLI::Option* option : app.get_options()) {
+    if (option->get_positional() || option->get_items_expected_min() == 0)
+      continue;
+    option->check(
+        [&root](const std::string& value) -> std::string {
+          if (value.size() < 2 || value.front() != '-' ||
+              !names_an_option(root, value.substr(0, value.find('='))))
+            return {};
+          return "needs a value, and " + value +
+                 " is one of this tool's options (for a file of that name "
+                 "write ./" +
+                 value + ")";
+        },
+        "", "not an option");
+  }
+  for (CLI::App* sub : app.get_subcommands({}))
+    refuse_options_as_values(*sub, root);
+}
+
+}  // namespace vrxtool
