@@ -124,6 +124,10 @@ ModelAdapter& ModelBus::add_adapter(const std::string& product,
   adapter->location_id = location_id;
   adapter->high_speed = high_speed;
   adapter->engine = std::make_unique<MpsseEngine>(adapter->target, high_speed);
+  // Between writes a trace shows the time that really passed (a host's own
+  // waits) and the sleeps and latency periods that the model only counts.
+  adapter->engine->set_trace_clock(
+      [this] { return steady_clock_ns() + now_ms_ * 1000000U; });
   adapters_.push_back(std::move(adapter));
   return *adapters_.back();
 }

@@ -1,5 +1,7 @@
 #include "ftdi/model/mpsse_engine.h"
 
+#include <utility>
+
 #include "ftdi/mpsse_opcodes.h"
 
 namespace vrx::ftdi::model {
@@ -35,12 +37,25 @@ std::uint32_t little_endian(const std::uint8_t* bytes) {
 
 MpsseEngine::MpsseEngine(SpiTarget& target, bool high_speed)
     : target_(target), high_speed_(high_speed) {
+  set_trace_clock(steady_clock_ns);
   show_target();
+}
+
+MpsseEngine::~MpsseEngine() {
+  if (trace_ == nullptr) return;
+  catch_up();  // the wait after the last write
+  trace_->release();
+}
+
+void MpsseEngine::set_trace_clock(Clock now_ns) {
+  trace_clock_ = std::move(now_ns);
+  clock_seen_ns_ = trace_clock_();
 }
 
 void MpsseEngine::leave_mpsse() { partial_.clear(); }
 
 void MpsseEngine::feed(const std::uint8_t* bytes, std::size_t count) {
+  if (trace_ != nullptr) catch_up();
   partial_.insert(partial_.end(), bytes, bytes + count);
   std::size_t at = 0;
   for (;;) {
@@ -52,6 +67,7 @@ void MpsseEngine::feed(const std::uint8_t* bytes, std::size_t count) {
   }
   partial_.erase(partial_.begin(),
                  partial_.begin() + static_cast<std::ptrdiff_t>(at));
+  if (trace_ != nullptr) trace_->flush();
 }
 
 std::size_t MpsseEngine::command_length(const std::uint8_t* bytes,
@@ -161,6 +177,7 @@ void MpsseEngine::shift(const std::uint8_t* command, std::size_t length) {
     }
     if (reads) reply(in);
   }
+  pass_half_periods(1);  // SK idles before the next command
 }
 
 // One SK period from the idle level and back. At each edge the sampling
@@ -178,10 +195,12 @@ bool MpsseEngine::clock_one_bit(std::uint8_t opcode, bool out_bit) {
   if (writes && write_on_return) drive(kDo, out_bit);
   // First edge, away from idle.
   if (!read_on_return) sampled = di();
+  pass_half_periods(1);
   drive(kSk, !idle_high);
   if (writes && !write_on_return) drive(kDo, out_bit);
   // Second edge, back to idle.
   if (read_on_return) sampled = di();
+  pass_half_periods(1);
   drive(kSk, idle_high);
   return sampled;
 }
@@ -190,6 +209,7 @@ void MpsseEngine::set_low(std::uint8_t value, std::uint8_t direction) {
   low_direction_ = direction;
   low_value_ = value;
   show_target();
+  pass_half_periods(1);  // a chip select set before the first SK edge
 }
 
 void MpsseEngine::drive(std::uint8_t pin, bool level) {
@@ -203,10 +223,29 @@ void MpsseEngine::show_target() {
   const auto out = static_cast<std::uint8_t>((low_value_ & low_direction_) |
                                              ~low_direction_);
   target_.pins((out & kSk) != 0, (out & kDo) != 0, (out & kCs) != 0);
+  if (trace_ != nullptr)
+    trace_->levels({(out & kSk) != 0, (out & kDo) != 0, target_.data_in(),
+                    (out & kCs) != 0});
 }
 
 bool MpsseEngine::di() const {
   return loopback_ ? (low_value_ & kDo) != 0 : target_.data_in();
+}
+
+void MpsseEngine::catch_up() {
+  const std::uint64_t now = trace_clock_();
+  if (now > clock_seen_ns_) trace_->advance_ps((now - clock_seen_ns_) * 1000U);
+  clock_seen_ns_ = now;
+}
+
+void MpsseEngine::pass_half_periods(std::uint32_t count) {
+  if (trace_ == nullptr) return;
+  const std::uint64_t base =
+      high_speed_ && !divide_by_5_ ? 60000000U : 12000000U;
+  // clock_hz() = base / (2 (1 + divisor)): a half period is (1 + divisor)
+  // periods of the base clock.
+  trace_->advance_ps(count * (1U + std::uint64_t{divisor_}) * 1000000000000U /
+                     base);
 }
 
 std::uint32_t MpsseEngine::clock_hz() const {

@@ -2,11 +2,14 @@
 // A model of an FTDI chip's MPSSE command processor, written from the
 // published command set: it executes command bytes into levels on SK, DO,
 // CS and DI (ADBUS0..3), clocks an SPI target on them and queues the
-// reply bytes for the host. Commands it does not model are counted.
+// reply bytes for the host. Commands it does not model are counted. With
+// VRX5120_TRACE set, the pins go to a VCD file (pin_trace.h).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "ftdi/model/pin_trace.h"
 #include "ftdi/model/spi_target.h"
 
 namespace vrx::ftdi::model {
@@ -14,6 +17,15 @@ namespace vrx::ftdi::model {
 class MpsseEngine {
  public:
   MpsseEngine(SpiTarget& target, bool high_speed);
+  ~MpsseEngine();
+  MpsseEngine(const MpsseEngine&) = delete;
+  MpsseEngine& operator=(const MpsseEngine&) = delete;
+
+  // Nanoseconds on the owner's clock: the time between two writes of
+  // commands is shown in the trace as what passed on it. By default the
+  // steady clock; a model with a virtual clock gives that.
+  using Clock = std::function<std::uint64_t()>;
+  void set_trace_clock(Clock now_ns);
 
   // Bytes from the host, in MPSSE mode. A command may span writes.
   void feed(const std::uint8_t* bytes, std::size_t count);
@@ -47,6 +59,10 @@ class MpsseEngine {
   void show_target();
   bool di() const;
   void reply(std::uint8_t byte) { held_.push_back(byte); }
+  // The trace's time moves on by what passed on the owner's clock.
+  void catch_up();
+  // The trace's time moves on by this many SK half periods.
+  void pass_half_periods(std::uint32_t count);
 
   SpiTarget& target_;
   bool high_speed_;
@@ -63,6 +79,9 @@ class MpsseEngine {
   bool adaptive_ = false;
   bool three_phase_ = false;
   std::uint32_t unmodelled_ = 0;
+  PinTrace* trace_ = PinTrace::claim();
+  Clock trace_clock_;
+  std::uint64_t clock_seen_ns_ = 0;
 };
 
 }  // namespace vrx::ftdi::model
