@@ -35,6 +35,13 @@
 //   "command_byte": {"read_flag": 128, "length_field": 96,
 //                    "length_shift": 5, "address_field": 31}
 //       bit 7 read flag, bits 6..5 data bytes minus one, bits 4..0 address
+//   "ftcspi_statuses": [{"status", "name"}]   every status FTCSPI uses
+//   "spi_clock": {"half_base_hz": 6000000, "max_divisor": 65535}
+//       divisor d gives half_base_hz / (1 + d) Hz
+//   "sim_records": {"vrxsim_call": RECORD, "vrxsim_device_call": RECORD}
+//       the simulated FTCSPI's call records, laid out as its C compiler
+//       lays them out (natural alignment); types also "uint64_t", "char"
+//   "sim_kinds": {"write", "read", "open", "init", "close"}  their kinds
 // }
 // RUN: {"name", "record", "command", "address", "data_bytes",
 //       "registers": [ADDRESS...] (sending order), "fields": [FIELD...]}
@@ -61,7 +68,10 @@
 #include "blocks/nco.h"
 #include "blocks/register_map.h"
 #include "export_list.h"
+#include "sim/vrx5120_sim.h"
 #include "spi/command_byte.h"
+#include "spi/ftcspi_devices.h"
+#include "spi/ftcspi_status.h"
 
 namespace {
 
@@ -76,6 +86,8 @@ const char* c_type() {
   if constexpr (std::is_same_v<T, std::uint32_t>) return "uint32_t";
   if constexpr (std::is_same_v<T, std::uint16_t>) return "uint16_t";
   if constexpr (std::is_same_v<T, std::uint8_t>) return "uint8_t";
+  if constexpr (std::is_same_v<T, std::uint64_t>) return "uint64_t";
+  if constexpr (std::is_same_v<T, char>) return "char";
 }
 
 template <typename T>
@@ -350,6 +362,47 @@ ordered_json output_members(const blocks::Run& run, const ordered_json& all) {
   return order;
 }
 
+// ---- FTCSPI statuses, the SPI clock, the simulated chip's call records ----
+
+// Every status FTCSPI uses, with its name (spi/ftcspi_status.h); a number
+// not listed is none of FTCSPI's.
+ordered_json statuses() {
+  ordered_json list = ordered_json::array();
+  for (std::uint32_t status = 0; status < 256; ++status)
+    if (const char* name = vrx::spi::ftcspi_status_name(status))
+      list.push_back({{"status", status}, {"name", name}});
+  return list;
+}
+
+ordered_json sim_records() {
+  return {
+      VRX_RECORD(
+          vrxsim_call, VRX_MEMBER(vrxsim_call, kind),
+          VRX_MEMBER(vrxsim_call, handle),
+          VRX_MEMBER(vrxsim_call, start_condition),
+          VRX_MEMBER(vrxsim_call, arg3), VRX_MEMBER(vrxsim_call, arg4),
+          VRX_MEMBER(vrxsim_call, control_bits),
+          VRX_MEMBER(vrxsim_call, control_bytes), VRX_MEMBER(vrxsim_call, arg8),
+          VRX_MEMBER(vrxsim_call, arg9),
+          VRX_MEMBER(vrxsim_call, data_bits_to_read),
+          VRX_MEMBER(vrxsim_call, data_bytes),
+          VRX_MEMBER(vrxsim_call, wait_complete),
+          VRX_MEMBER(vrxsim_call, high_pins),
+          VRX_MEMBER(vrxsim_call, returned_on_entry),
+          VRX_MEMBER(vrxsim_call, control_byte), VRX_MEMBER(vrxsim_call, data),
+          VRX_MEMBER(vrxsim_call, read_value), VRX_MEMBER(vrxsim_call, status),
+          VRX_MEMBER(vrxsim_call, control_buffer),
+          VRX_MEMBER(vrxsim_call, data_buffer),
+          VRX_MEMBER(vrxsim_call, entry_ns), VRX_MEMBER(vrxsim_call, exit_ns)),
+      VRX_RECORD(vrxsim_device_call, VRX_MEMBER(vrxsim_device_call, kind),
+                 VRX_MEMBER(vrxsim_device_call, handle),
+                 VRX_MEMBER(vrxsim_device_call, location),
+                 VRX_MEMBER(vrxsim_device_call, divisor),
+                 VRX_MEMBER(vrxsim_device_call, status),
+                 VRX_MEMBER(vrxsim_device_call, name)),
+  };
+}
+
 ordered_json description() {
   using namespace vrx::blocks;
   const ordered_json all_records = records();
@@ -412,6 +465,18 @@ ordered_json description() {
         {"length_field", vrx::spi::kLengthField},
         {"length_shift", vrx::spi::kLengthShift},
         {"address_field", vrx::spi::kAddressField}}},
+      {"ftcspi_statuses", statuses()},
+      // SK = 12 MHz / ((1 + d) * 2) = half_base_hz / (1 + d).
+      {"spi_clock",
+       {{"half_base_hz", 6'000'000},
+        {"max_divisor", FTCSPI_MAX_CLOCK_DIVISOR}}},
+      {"sim_records", sim_records()},
+      {"sim_kinds",
+       {{"write", VRXSIM_WRITE},
+        {"read", VRXSIM_READ},
+        {"open", VRXSIM_DEVICE_OPEN},
+        {"init", VRXSIM_DEVICE_INIT},
+        {"close", VRXSIM_DEVICE_CLOSE}}},
   };
 }
 

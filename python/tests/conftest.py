@@ -15,9 +15,11 @@ SOURCE_TREE = Path(__file__).resolve().parent.parent.parent
 
 @pytest.fixture
 def chip(vrx5120_sim):
+    """The fresh simulated chip's Chip (vrx5120_sim.chip)."""
     return vrx5120_sim.chip
 
 
 @pytest.fixture
 def log(vrx5120_sim):
+    """The fresh simulated chip's FTCSPI transfers (vrx5120_sim.log)."""
     return vrx5120_sim.log

@@ -88,6 +88,6 @@ def test_bad_configuration_sends_nothing(vrx5120_sim, change, message):
 def test_duplicate_keys_in_a_file_are_refused(vrx5120_sim, tmp_path):
     path = tmp_path / "config.json"
     path.write_text('{"TXCFG": {"b7": 1, "b7": 0}}')
-    with pytest.raises(ValueError, match="'b7' is given twice"):
+    with pytest.raises(ValueError, match="TXCFG.b7 is given twice"):
         vrx5120_sim.chip.write_configuration(path)
     assert len(vrx5120_sim.log) == 0

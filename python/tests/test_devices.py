@@ -9,12 +9,14 @@ import vrx5120
 
 @pytest.fixture
 def adapters(vrx5120_sim):
+    """vrx5120_sim with three virtual adapters: two "Bench A" and a busy
+    "Spare A"."""
     vrx5120_sim.adapters("Bench A@0x1011,Bench A@0x2021,Spare A@7!busy")
     return vrx5120_sim
 
 
 def test_devices_lists_every_adapter_and_whether_it_opens(adapters):
-    listed = vrx5120.devices()
+    listed = vrx5120.devices(probe=True)
     assert [(d.index, d.name, d.location_id, d.can_open) for d in listed] == [
         (0, "Bench A", 0x1011, True),
         (1, "Bench A", 0x2021, True),
@@ -28,7 +30,7 @@ def test_an_adapter_unplugged_while_probing_leaves_no_other_out(vrx5120_sim):
     # Probing opens adapters; the simulated FTCSPI drops an !unplugs adapter
     # at the first open, so listing and probing interleaved lost "Bench A".
     vrx5120_sim.adapters("Gone A@8!unplugs,Bench A@0x1011,Bench B@0x2021")
-    listed = vrx5120.devices()
+    listed = vrx5120.devices(probe=True)
     assert [(d.index, d.name, d.can_open) for d in listed] == [
         (0, "Gone A", False),
         (1, "Bench A", True),
@@ -53,7 +55,7 @@ def test_open_by_index_name_and_location(adapters, device, location):
     assert init.endswith("divisor 5") and closed.startswith("close")
 
 
-@pytest.mark.parametrize("wanted, divisor, clock", [(6_000_000, 0, 6_000_000), (2_500_000, 2, 2_000_000), (100, 59405, 100), (91, 65217, 91)])
+@pytest.mark.parametrize("wanted, divisor, clock", [(6_000_000, 0, 6_000_000), (2_500_000, 2, 2_000_000), (100, 59999, 100), (857_142, 7, 750_000)])
 def test_the_fastest_clock_not_above_spi_clock(vrx5120_sim, wanted, divisor, clock):
     with vrx5120.Chip(spi_clock=wanted) as chip:
         assert chip.spi_clock == clock
@@ -61,8 +63,8 @@ def test_the_fastest_clock_not_above_spi_clock(vrx5120_sim, wanted, divisor, clo
 
 
 def test_a_clock_below_the_slowest_is_refused_before_opening(vrx5120_sim):
-    with pytest.raises(ValueError, match="below the slowest clock, 91 Hz"):
-        vrx5120.Chip(spi_clock=90)
+    with pytest.raises(ValueError, match="below the slowest SPI clock, 91.55 Hz"):
+        vrx5120.Chip(spi_clock=91)
     assert vrx5120_sim.device_log == []
 
 

@@ -64,7 +64,6 @@ BAD_INPUT = [
     (lambda c: c.set("TXCFG", b4_2=256), "does not fit its 8-bit field"),
     (lambda c: c.set("TXCFG", b4_2=-1), "does not fit"),
     (lambda c: c.set("TXCFG", b7=1 << 32), "does not fit its 32-bit field"),
-    (lambda c: c.set("TXCFG", b7=1.0), "must be a whole number"),
     (lambda c: c.set("TXCFG", b7="0xg"), "is not a number"),
     (lambda c: c.set("TXCFG", {"b7": 1}, B7=0), "given twice"),
     (lambda c: c.set("TXCFG", {"b7": 1}, b7=0), "given twice"),

@@ -64,7 +64,7 @@ try:
     vrx5120.Chip(simulated=True)
 except vrx5120.NotSimulated as error:
     print("not simulated:", error)
-print([(d.name, d.can_open) for d in vrx5120.devices()])
+print([(d.name, d.can_open) for d in vrx5120.devices(probe=True)])
 with vrx5120.Chip(spi_clock=3_000_000) as chip:
     print(chip.set("TXCFG", b7=1).sent.hex(), chip.read(0x01), chip.spi_clock)
 try:

@@ -5,8 +5,10 @@
         print(chip.set("TXCFG", b7=1, b4_2=9).limited)   # {'b4_2': (9, 4)}
         print(chip.read("TXCFG"))
 
-``Chip(simulated=True)`` works without a board, on the project's simulated
-FTCSPI; the pytest plugin's ``vrx5120_sim`` fixture gives a fresh one.
+``Chip(simulated=True)`` works without a board: a private simulated chip of
+this process on the project's simulated FTCSPI (not the tool's ``--sim``,
+which opens that FTCSPI's adapters as any adapter); the pytest plugin's
+``vrx5120_sim`` fixture gives a fresh one.
 """
 
 from __future__ import annotations
@@ -15,13 +17,15 @@ from typing import List, Optional
 
 from . import records
 from ._chip import Chip, TableWarning
+from ._configuration import ConfigurationError
 from ._devices import AdapterUnavailable, Device, NoAdapter
-from ._errors import LibraryNotFound, NotSimulated, VerifyError, VRX5120Error
+from ._errors import FtcspiNotFound, LibraryNotFound, NotSimulated, VerifyError, VRX5120Error
 from ._library import Library, PathLike, load_library
 from ._results import ApplyResult, FailedRow, SetResult, WriteResult
 from ._simulation import Simulation
 from ._sim import CallLog, SimCall
-from ._status import status_name
+from ._status import status_name, status_text
+from ._table import TableError
 
 __version__ = "1.0.0"
 
@@ -30,8 +34,10 @@ __all__ = [
     "ApplyResult",
     "CallLog",
     "Chip",
+    "ConfigurationError",
     "Device",
     "FailedRow",
+    "FtcspiNotFound",
     "Library",
     "LibraryNotFound",
     "NoAdapter",
@@ -39,6 +45,7 @@ __all__ = [
     "SetResult",
     "SimCall",
     "Simulation",
+    "TableError",
     "TableWarning",
     "VRX5120Error",
     "VerifyError",
@@ -47,13 +54,19 @@ __all__ = [
     "load_library",
     "records",
     "status_name",
+    "status_text",
 ]
 
 
-def devices(probe: bool = True, *, library: Optional[PathLike] = None) -> List[Device]:
-    """The adapters FTCSPI lists: index, name and location ID of each, and
-    (``probe``) whether it can be opened now: each is opened and closed again
-    at once, and nothing is sent to it."""
+def devices(probe: bool = False, *, library: Optional[PathLike] = None) -> List[Device]:
+    """The adapters FTCSPI lists: index, name and location ID of each, from
+    FTCSPI's count and name/location calls alone (``can_open`` is None).
+
+    ``probe=True`` also tells whether each can be opened now: each adapter
+    that no Chip of this process holds is opened and closed again at once.
+    Nothing is sent to it, but opening may reset it (the FTCSPI on libftdi1
+    detaches its serial driver and sets 9600 baud), so probe only adapters
+    that are the board's."""
     from ._devices import list_devices
 
     return list_devices(load_library(library), probe)

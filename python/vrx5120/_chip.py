@@ -4,14 +4,13 @@ from __future__ import annotations
 
 import ctypes
 import itertools
-import json
 import os
 import threading
 import warnings
 import weakref
-from typing import Any, Callable, Dict, List, Mapping, Optional, Sequence, Tuple, Union
+from typing import Any, Callable, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union
 
-from . import _devices, _fields, _table
+from . import _configuration, _devices, _fields, _table
 from ._description import Argument, Block, Field, Member, Run
 from ._errors import ZERO_CLOCK_DIVISOR, NotSimulated, VerifyError, VRX5120Error
 from ._library import Library, PathLike, load_library
@@ -51,9 +50,14 @@ class Chip:
     closes it again on ``close()`` or at the end of a ``with`` block;
     without ``device``, the only adapter there is. ``Chip(handle=N)`` uses a
     handle that another program opened and opens and closes nothing.
-    ``Chip(simulated=True)`` gives a private simulated chip (the library
-    must be bound to the simulated FTCSPI); its ``simulation`` has the call
-    log and fault injection.
+    A second Chip on an adapter that this process has open shares its
+    handle (and must ask for the same SPI clock, else ValueError); the
+    adapter is closed when the last of them closes.
+    ``Chip(simulated=True)`` gives a private simulated chip of this process
+    alone, on a handle of its own that no adapter has (the library must be
+    bound to the simulated FTCSPI); its ``simulation`` has the call log and
+    fault injection. This is not the tool's adapters of the simulated
+    FTCSPI: those are opened as any adapter, with ``device=``.
 
     ``library`` and ``ftcspi`` choose the files (see load_library).
     """
@@ -74,7 +78,8 @@ class Chip:
             raise ValueError(f"handle must be a 32-bit unsigned number, not {handle!r}")
         self.library: Library = load_library(library, ftcspi, simulated=simulated)
         self._description = self.library.description
-        self._opened: Optional[_devices.OpenedDevice] = None
+        self._hold: Optional[_devices.Hold] = None
+        self._closed = False
         self.simulation = None
         self.device: Optional[_devices.Device] = None
         self.spi_clock: Optional[int] = None
@@ -97,21 +102,33 @@ class Chip:
                 raise ValueError("spi_clock applies when the adapter is opened here, not with handle=")
             self.handle = handle
         else:
-            self._opened = _devices.open_device(self.library, device, spi_clock)
-            # Closed at exit at the latest, if the caller never closes it.
-            self._finalizer = weakref.finalize(self, self._opened.close)
-            self.handle = self._opened.handle
-            self.device = self._opened.device
-            self.spi_clock = self._opened.clock
+            self._hold = _devices.open_device(self.library, device, spi_clock)
+            # Let go at exit at the latest, if the caller never closes it.
+            self._finalizer = weakref.finalize(self, self._hold.release)
+            self.handle = self._hold.adapter.handle
+            self.device = self._hold.adapter.device
+            self.spi_clock = self._hold.adapter.clock
 
     # -- life cycle ----------------------------------------------------
 
     def close(self) -> None:
-        """Closes the adapter if this object opened it; safe to call twice."""
-        opened, self._opened = self._opened, None
-        if opened is not None:
+        """Ends this Chip: later calls raise ValueError and send nothing.
+        An adapter that it opened is closed once no other Chip of this
+        process holds it. Safe to call twice."""
+        self._closed = True
+        hold, self._hold = self._hold, None
+        if hold is not None:
             self._finalizer.detach()
-            opened.close()
+            hold.release()
+
+    @property
+    def closed(self) -> bool:
+        """Whether close() was called."""
+        return self._closed
+
+    def _check_open(self, call: str) -> None:
+        if self._closed:
+            raise ValueError(f"{call}: this Chip is closed (nothing was sent)")
 
     def __enter__(self) -> "Chip":
         return self
@@ -121,7 +138,7 @@ class Chip:
 
     def __repr__(self) -> str:
         what = "simulated" if self.simulation else (self.device.label if self.device else "handle")
-        return f"<vrx5120.Chip {what} handle={self.handle:#x}>"
+        return f"<vrx5120.Chip {what} handle={self.handle:#x}{' closed' if self._closed else ''}>"
 
     # -- names ---------------------------------------------------------
 
@@ -136,6 +153,8 @@ class Chip:
         return tuple(f.name for f in b.fields) + tuple(s.name for s in b.scalars)
 
     def _block(self, name: str) -> Block:
+        if not isinstance(name, str):
+            raise TypeError(f"block must be a block name, not {type(name).__name__} {name!r}")
         for block in self._description.blocks.values():
             if block.name.lower() == str(name).lower():
                 return block
@@ -146,20 +165,35 @@ class Chip:
 
     # -- block exports ---------------------------------------------------
 
-    def set(self, block: str, values: Optional[Mapping[str, Any]] = None, /, **fields: Any) -> SetResult:
+    def set(
+        self, block: str, values: Optional[Mapping[str, Any]] = None, /, *, zero: bool = False, **fields: Any
+    ) -> SetResult:
         """Calls one block export with its record(s) by field name.
 
         ``chip.set("TXCFG", b7=1, b4_2=9)``; DAC_Current's fields are named
         by record, ``{"PLLTest.b7": 1}`` or ``PLLTest={"b7": 1}``; FREQNCO
         also takes ``clock`` (required) and ``multiplier_code``. Fields not
-        given are 0. Values must fit the record field (0..255 for an 8-bit
-        one; a 32-bit one also takes negative values), else ValueError and
-        nothing is sent. Raises VRX5120Error for a failed call, with the
-        call's SetResult as ``.result``.
+        given are 0; with no field at all, ``zero=True`` must say that all
+        zeros are meant (else ValueError). Values are whole numbers, booleans
+        or strings written as the tool takes them ("12", "0x0c", "-1"; no
+        blanks); they must fit the record field (0..255 for an 8-bit one; a
+        32-bit one also takes negative values), else ValueError and nothing
+        is sent. Raises VRX5120Error for a failed call, with the call's
+        SetResult as ``.result``.
         """
+        self._check_open("set")
         b = self._block(block)
         where = f"set {b.name}"
-        assignments = _fields.flatten(dict(values or {})) + _fields.flatten(fields)
+        if values is not None and not isinstance(values, Mapping):
+            raise TypeError(f"{where}: values must be a mapping of field: value, not {type(values).__name__}")
+        try:
+            assignments = _fields.flatten(dict(values or {})) + _fields.flatten(fields)
+        except TypeError as error:
+            raise TypeError(f"{where}: {error}") from None
+        if not assignments and not zero:
+            raise ValueError(
+                f"{where}: no field given (fields: {' '.join(self.fields(b.name))}); zero=True sends every field as 0"
+            )
         records = {run.argument: self.library.records[run.record]() for run in b.runs}
         scalars: Dict[str, int] = {}
         given: Dict[str, int] = {}
@@ -216,10 +250,12 @@ class Chip:
         word = self._description.freqnco_word
         tuning_word = int.from_bytes(transfers[0][1:], "big") if b.name == word.export else None
         notes = [n for f in b.fields if (n := _fields.flag_note(f, given.get(f.name, 0)))]
+        sent_as: List[_fields.Note] = []
         for run, transfer in zip(b.runs, transfers):
             values = {f.name: _fields.as_given(f, _member(records[f.argument], f)) for f in run.fields}
             notes += _fields.spill_notes(run, values, transfer[1:])
-        result = SetResult(b.name, b"".join(transfers), transfers, limited, all_records, tuning_word, notes)
+            sent_as += _fields.sent_as(run, values, transfer[1:], len(b.runs) > 1)
+        result = SetResult(b.name, b"".join(transfers), transfers, limited, all_records, tuning_word, notes, sent_as)
         if status != 0:
             # Zero clock divisor, told by the divisor itself (a failing
             # FTCSPI may return 0xffffffff too): nothing sent, no record touched.
@@ -249,46 +285,27 @@ class Chip:
         tool's ``write`` file: {"COMMon": {"b7": 1}, "TXCFG": {...}, ...},
         every record present, fields left out 0, values numbers, booleans or
         "0x.." strings. A path is read as that JSON file. Takes 2.55 s."""
-        if not isinstance(configuration, Mapping):
-            configuration = _read_configuration(os.fspath(configuration))
-        name = "write_configuration"
+        self._check_open("write_configuration")
+        if isinstance(configuration, Mapping):
+            values = _configuration.parse_mapping(self._description, configuration)
+        elif isinstance(configuration, (str, bytes, os.PathLike)):
+            values = _configuration.read_file(self._description, configuration)
+        else:
+            raise TypeError(
+                "write_configuration: configuration must be a mapping of records or a path, "
+                f"not {type(configuration).__name__}"
+            )
         steps = {step.run.name: step for step in self._description.write_steps}
-        order = " ".join(steps)
         records = {s.argument: self.library.records[s.run.record]() for s in steps.values()}
         given: Dict[str, int] = {}
-        seen = set()
-        for key, values in configuration.items():
-            step = next((s for b, s in steps.items() if b.lower() == str(key).lower()), None)
-            if step is None:
-                other = any(b.lower() == str(key).lower() for b in self._description.blocks)
-                reason = f"{key!r} is not written by write_reg (use set)" if other else f"unknown record {key!r}"
-                raise ValueError(f"{name}: {reason} (records: {order})")
-            block = step.run.name
-            if block in seen:
-                raise ValueError(f"{name}: {block} is given twice")
-            seen.add(block)
-            if not isinstance(values, Mapping):
-                raise ValueError(f"{name}: {block} must be a mapping of field: value")
-            where = f"{name}: {block}"
-            # The record's fields, as its block export takes them.
-            fields = self._description.blocks[block].fields
-            done = set()
-            for field_name, value in values.items():
-                try:
-                    field = _fields.find(fields, str(field_name))
-                except KeyError:
-                    raise ValueError(f"{where}: unknown field {field_name!r} (fields: {_fields.names(fields)})") from None
-                if field.name in done:
-                    raise ValueError(f"{where}: {field.name} is given twice")
-                done.add(field.name)
-                number = _fields.parse_value(field, value, where)
+        for block, fields in values.items():
+            step = steps[block]
+            for field_name, number in fields.items():
+                field = _fields.find(self._description.blocks[block].fields, field_name)
                 if number and all(f.member != field.member for f in step.run.fields):
                     warnings.warn(f"{block}.{field.name} is not sent by write_reg; use set({block!r}) for it", stacklevel=2)
                 given[f"{block}.{field.name}"] = number
                 setattr(records[step.argument], field.member.name, _fields.stored(field, number))
-        missing = [b for b in steps if b not in seen]
-        if missing:
-            raise ValueError(f"{name}: no {missing[0]} record; write_reg writes all nine: {order}")
         before = {
             f"{block}.{f.name}": (step.argument, f, _member(records[step.argument], f))
             for block, step in steps.items()
@@ -316,8 +333,9 @@ class Chip:
         block's fields decoded from its registers (multi-register runs over
         the whole run; set bits no field owns as "reserved"); DAC_Current
         gives its six registers' fields by "Record.field"."""
+        self._check_open("read")
         if isinstance(target, bool) or not isinstance(target, (int, str)):
-            raise ValueError(f"read: a register address or a block name, not {target!r}")
+            raise TypeError(f"read: a register address or a block name, not {type(target).__name__} {target!r}")
         if isinstance(target, int):
             if not 0 <= target <= _LAST_REGISTER:
                 raise ValueError(f"read: register address {target:#x} is not in 0x00..0x1f")
@@ -339,10 +357,11 @@ class Chip:
         for block in self._description.blocks.values():
             if block.name.lower() == name.lower():
                 return block.runs
-        names = " ".join(r.name for r in self._description.runs)
+        names = " ".join(self._description.read_names)
         raise ValueError(f"read: {name!r} is neither a register address (0x00..0x1f) nor a block: {names}")
 
     def _read_register(self, address: int) -> int:
+        self._check_open("read")
         value = self.library.records["readVRX_5120"]()
         status = self._function("read_reg")(self.handle, address, ctypes.byref(value), 0, None)
         if status != 0:
@@ -353,7 +372,10 @@ class Chip:
         """The 26 registers of the read-back list, address -> value, in one
         read_reg call with read_all 1 (27 reads, 27 ms or more). ``address``
         is the register read first; it is in the result too."""
-        if isinstance(address, bool) or not isinstance(address, int) or not 0 <= address <= _LAST_REGISTER:
+        self._check_open("read_all")
+        if isinstance(address, bool) or not isinstance(address, int):
+            raise TypeError(f"read_all: address must be a register address, not {type(address).__name__} {address!r}")
+        if not 0 <= address <= _LAST_REGISTER:
             raise ValueError(f"read_all: register address {address!r} is not in 0x00..0x1f")
         first = self.library.records["readVRX_5120"]()
         every = self.library.records["rdVRX_5120"]()
@@ -378,8 +400,11 @@ class Chip:
         differently raises VerifyError. ``progress(done, total)`` is called
         after every row.
         """
+        self._check_open("apply")
         if isinstance(table, (str, os.PathLike)):
             parsed = _table.read_table(table)
+        elif isinstance(table, (bytes, Mapping)) or not isinstance(table, Iterable):
+            raise TypeError(f"apply: table must be a path or a list of (command, data) rows, not {type(table).__name__}")
         else:
             parsed = _table.table_from_rows(table)
         for warning in parsed.warnings:
@@ -442,21 +467,3 @@ def _member(record: ctypes.Structure, field: Field) -> int:
 
 def _values_of(run: Run, records: Mapping[str, ctypes.Structure]) -> Dict[str, int]:
     return {f.name: _member(records[f.argument], f) for f in run.fields}
-
-
-def _read_configuration(path: str) -> Mapping[str, Any]:
-    def no_duplicates(pairs):
-        seen: Dict[str, Any] = {}
-        for key, value in pairs:
-            if key in seen:
-                raise ValueError(f"{path}: {key!r} is given twice")
-            seen[key] = value
-        return seen
-
-    try:
-        with open(path, encoding="utf-8") as file:
-            return json.load(file, object_pairs_hook=no_duplicates)
-    except OSError as error:
-        raise ValueError(f"cannot read configuration {path}: {error.strerror or error}") from None
-    except json.JSONDecodeError as error:
-        raise ValueError(f"{path}: not valid JSON: {error}") from None

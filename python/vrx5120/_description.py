@@ -177,6 +177,12 @@ class Description:
     raw: Dict[str, Any] = field(repr=False, default_factory=dict)
 
     @property
+    def read_names(self) -> Tuple[str, ...]:
+        """What read() takes besides an address: every run, in register
+        order, then each block of several runs."""
+        return tuple(r.name for r in self.runs) + tuple(b.name for b in self.blocks.values() if len(b.runs) > 1)
+
+    @property
     def write_reg_blocks(self) -> Tuple[str, ...]:
         return tuple(step.run.name for step in self.write_steps)
 

@@ -4,16 +4,21 @@ bound from the FTCSPI module that the library is bound to."""
 from __future__ import annotations
 
 import ctypes
+import re
+import threading
 from dataclasses import dataclass
-from typing import List, Optional
+from typing import Dict, List, Optional, Tuple
 
 from ._errors import VRX5120Error
-from ._library import WINDOWS, Library, LibraryNotFound
+from ._errors import FtcspiNotFound
+from ._library import WINDOWS, Library
 
 _NAME_BUFFER = 256
 # The largest clock divisor FTCSPI accepts.
 MAX_CLOCK_DIVISOR = 65535
 DEFAULT_SPI_CLOCK = 1_000_000
+# The SPI clock is 12 MHz / ((1 + d) * 2) = 6 MHz / (1 + d) for divisor d.
+HALF_BASE_CLOCK = 6_000_000
 
 U32 = ctypes.c_uint32
 P_U32 = ctypes.POINTER(ctypes.c_uint32)
@@ -60,7 +65,7 @@ class DeviceApi:
             if function is None:
                 if key in _OPTIONAL:
                     continue
-                raise LibraryNotFound(
+                raise FtcspiNotFound(
                     f"the FTCSPI library {library.ftcspi_path or ''} has no {name}: "
                     "it cannot list or open adapters"
                 ) from None
@@ -81,12 +86,7 @@ class DeviceApi:
         buffer = ctypes.create_string_buffer(_NAME_BUFFER)
         if function(b"EN", status, buffer, _NAME_BUFFER) != 0:
             return ""
-        return buffer.value.decode("latin-1")
-
-    def clock(self, divisor: int) -> int:
-        hz = ctypes.c_uint32()
-        self.call("get_clock", divisor, ctypes.byref(hz))
-        return hz.value
+        return buffer.value.decode("utf-8", "replace")
 
 
 _apis = {}
@@ -104,15 +104,70 @@ class Device:
     was listed (``status`` is the FTCSPI status of that trial open)."""
 
     index: int
-    name: str
+    name: str  # UTF-8; a byte that is no UTF-8 is kept as a lone surrogate
     location_id: int
-    can_open: Optional[bool] = None
+    can_open: Optional[bool] = None  # None: not probed
     status: Optional[int] = None
+    open_here: bool = False  # a Chip of this process has it open
+
+    @property
+    def shown(self) -> str:
+        """The name as messages show it, with \\xNN for control bytes,
+        bytes that are no UTF-8, invisible characters and the backslash;
+        Chip(device=...) takes it back."""
+        return shown_name(self.name)
 
     @property
     def label(self) -> str:
         """How Chip(device=...) names exactly this adapter."""
-        return f"{self.name}@{self.location_id:#x}"
+        return f"{self.shown}@{self.location_id:#x}"
+
+
+def _hidden(code: int) -> bool:
+    return (
+        code < 0x20
+        or code == 0x7F
+        or code == 0x5C  # the backslash, so that \xNN says one thing only
+        or 0x80 <= code <= 0xA0
+        or code == 0xAD
+        or 0x200B <= code <= 0x200F
+        or 0x2028 <= code <= 0x202E
+        or 0x2060 <= code <= 0x206F
+        or code == 0xFEFF
+        or 0xFFF9 <= code <= 0xFFFB
+    )
+
+
+def shown_name(name: str) -> str:
+    """An adapter name with its unsafe bytes as \\xNN (see Device.shown)."""
+    out = []
+    for char in name:
+        code = ord(char)
+        if 0xDC80 <= code <= 0xDCFF:  # a byte that is no UTF-8
+            out.append(f"\\x{code - 0xDC00:02x}")
+        elif _hidden(code):
+            out.append("".join(f"\\x{b:02x}" for b in char.encode("utf-8")))
+        else:
+            out.append(char)
+    return "".join(out)
+
+
+_ESCAPE = re.compile(r"\\x([0-9a-fA-F]{2})")
+
+
+def name_bytes(name: str) -> bytes:
+    """An adapter name as FTCSPI takes it."""
+    return name.encode("utf-8", "surrogateescape")
+
+
+def unescaped_name(text: str) -> bytes:
+    """A name as shown (with \\xNN) back to its bytes."""
+    out = bytearray()
+    at = 0
+    for match in _ESCAPE.finditer(text):
+        out += name_bytes(text[at : match.start()]) + bytes([int(match.group(1), 16)])
+        at = match.end()
+    return bytes(out + name_bytes(text[at:]))
 
 
 _STATUS_DEVICE_NOT_FOUND = 2
@@ -134,8 +189,10 @@ class AdapterUnavailable(VRX5120Error, NoAdapter):
 
 
 def list_devices(library: Library, probe: bool = False) -> List[Device]:
-    """FTCSPI's adapters; with ``probe``, each opened and closed at once to
-    tell whether another program has it (nothing is sent to it)."""
+    """FTCSPI's adapters, from its count and name/location calls alone;
+    with ``probe``, each that this process does not hold is opened and
+    closed at once to tell whether another program has it (nothing is sent
+    to it, but an FTCSPI may reset the adapter on opening it)."""
     api = device_api(library)
     count = ctypes.c_uint32()
     status = api.functions["get_num_devices"](ctypes.byref(count))
@@ -152,7 +209,8 @@ def list_devices(library: Library, probe: bool = False) -> List[Device]:
             break  # unplugged while listing: the list ends early
         if status != 0:
             raise VRX5120Error(_name("get_device_name_loc_id"), status, f"adapter #{index}")
-        found.append(Device(index, name.value.decode("latin-1"), location.value))
+        raw_name = name.value.decode("utf-8", "surrogateescape")
+        found.append(Device(index, raw_name, location.value, open_here=_held(library, raw_name, location.value)))
     if not probe:
         return found
     # Probed only once the whole list is read: FTCSPI lists by index afresh
@@ -160,8 +218,13 @@ def list_devices(library: Library, probe: bool = False) -> List[Device]:
     # and leave an adapter out.
     probed = []
     for device in found:
+        if device.open_here:
+            # FTCSPI would hand back the very handle held here: never
+            # opened, so never closed under its holder.
+            probed.append(Device(device.index, device.name, device.location_id, True, None, True))
+            continue
         handle = ctypes.c_uint32()
-        opened = api.functions["open_ex"](device.name.encode("latin-1"), device.location_id, ctypes.byref(handle))
+        opened = api.functions["open_ex"](name_bytes(device.name), device.location_id, ctypes.byref(handle))
         if opened == 0:
             api.functions["close"](handle.value)
         probed.append(Device(device.index, device.name, device.location_id, opened == 0, opened))
@@ -184,6 +247,8 @@ def find_device(found: List[Device], choice: Optional[str]) -> Device:
     """``#N`` an index, ``name@location`` one adapter, ``name`` the adapter
     of that name; None the only adapter."""
     listing = "; ".join(f"#{d.index} {d.label}" for d in found)
+    if choice is not None and not isinstance(choice, str):
+        raise TypeError(f"device must be '#N', a device name or 'name@location', not {type(choice).__name__} {choice!r}")
     if not found:
         raise NoAdapter(
             "no FTCSPI adapter found: plug the board's adapter in (FTCSPI lists "
@@ -210,54 +275,110 @@ def find_device(found: List[Device], choice: Optional[str]) -> Device:
             name = head
     if not name:
         raise ValueError(f"device {choice!r}: expected '#N', NAME or NAME@LOCATION")
-    fits = [d for d in found if d.name == name and (location is None or d.location_id == location)]
+    wanted = {name_bytes(name), unescaped_name(name)}
+    fits = [d for d in found if name_bytes(d.name) in wanted and (location is None or d.location_id == location)]
     if not fits:
         raise NoAdapter(f"no adapter {choice!r}; FTCSPI lists: {listing}")
     if len(fits) > 1:
-        raise NoAdapter(f"{len(fits)} adapters are named {name!r}; add @location: {listing}")
+        raise NoAdapter(f"{len(fits)} adapters are named {shown_name(name)!r}; add @location: {listing}")
     return fits[0]
 
 
-def divisor_for(api: DeviceApi, spi_clock: int) -> int:
-    """The divisor of the fastest clock not above spi_clock (the clock falls
-    as the divisor grows)."""
-    if isinstance(spi_clock, bool) or not isinstance(spi_clock, int) or spi_clock <= 0:
+def clock_of(divisor: int) -> int:
+    """The SPI clock of a divisor in Hz, rounded down."""
+    return HALF_BASE_CLOCK // (1 + divisor)
+
+
+def divisor_for(spi_clock: int) -> int:
+    """The divisor of the fastest clock not above spi_clock, from the exact
+    6 MHz / (1 + d) (never FTCSPI's rounded figure, which may be above it).
+    ValueError below the slowest clock."""
+    if isinstance(spi_clock, bool) or not isinstance(spi_clock, int):
+        raise TypeError(f"spi_clock must be a whole number of Hz, not {type(spi_clock).__name__} {spi_clock!r}")
+    if spi_clock <= 0:
         raise ValueError(f"spi_clock must be a positive number of Hz, not {spi_clock!r}")
-    slowest = api.clock(MAX_CLOCK_DIVISOR)
-    if spi_clock < slowest:
-        raise ValueError(f"spi_clock {spi_clock} Hz is below the slowest clock, {slowest} Hz")
-    low, high = 0, MAX_CLOCK_DIVISOR
-    while low < high:
-        middle = (low + high) // 2
-        if api.clock(middle) <= spi_clock:
-            high = middle
-        else:
-            low = middle + 1
-    return low
+    divisor = -(-HALF_BASE_CLOCK // spi_clock) - 1  # smallest d with 6 MHz / (1 + d) <= spi_clock
+    if divisor > MAX_CLOCK_DIVISOR:
+        slowest = HALF_BASE_CLOCK / (MAX_CLOCK_DIVISOR + 1)
+        raise ValueError(
+            f"spi_clock {spi_clock} Hz is below the slowest SPI clock, {slowest:.2f} Hz (divisor {MAX_CLOCK_DIVISOR})"
+        )
+    return max(divisor, 0)
 
 
-class OpenedDevice:
-    """An adapter this package opened; close() closes it once."""
+class Adapter:
+    """An adapter this process opened, shared by the Chips that hold it;
+    closed when the last lets go."""
 
-    def __init__(self, api: DeviceApi, device: Device, handle: int, clock: int) -> None:
+    def __init__(self, api: DeviceApi, key: Tuple[int, bytes, int], device: Device, handle: int, divisor: int) -> None:
         self._api = api
+        self.key = key
         self.device = device
         self.handle = handle
-        self.clock = clock
-        self._closed = False
-
-    def close(self) -> None:
-        if not self._closed:
-            self._closed = True
-            self._api.call("close", self.handle)
+        self.divisor = divisor
+        self.clock = clock_of(divisor)
+        self.holders = 0
 
 
-def open_device(library: Library, choice: Optional[str], spi_clock: Optional[int]) -> OpenedDevice:
+class Hold:
+    """One Chip's hold on an adapter; release() lets go once."""
+
+    def __init__(self, adapter: Adapter) -> None:
+        self.adapter = adapter
+        self._released = False
+
+    def release(self) -> None:
+        with _open_lock:
+            if self._released:
+                return
+            self._released = True
+            adapter = self.adapter
+            adapter.holders -= 1
+            if adapter.holders > 0:
+                return
+            _open_adapters.pop(adapter.key, None)
+        adapter._api.call("close", adapter.handle)
+
+
+_open_lock = threading.RLock()
+_open_adapters: Dict[Tuple[int, bytes, int], Adapter] = {}
+
+
+def _held(library: Library, name: str, location: int) -> bool:
+    with _open_lock:
+        return (id(library), name_bytes(name), location) in _open_adapters
+
+
+def open_device(library: Library, choice: Optional[str], spi_clock: Optional[int]) -> Hold:
     api = device_api(library)
-    divisor = divisor_for(api, DEFAULT_SPI_CLOCK if spi_clock is None else spi_clock)
-    device = find_device(list_devices(library), choice)
+    divisor = divisor_for(DEFAULT_SPI_CLOCK if spi_clock is None else spi_clock)
+    with _open_lock:
+        device = find_device(list_devices(library), choice)
+        key = (id(library), name_bytes(device.name), device.location_id)
+        shared = _open_adapters.get(key)
+        if shared is not None:
+            if shared.divisor != divisor:
+                raise ValueError(
+                    f"adapter {device.label} is open in this process at SPI clock {shared.clock} Hz "
+                    f"(divisor {shared.divisor}); a second Chip on it cannot have {clock_of(divisor)} Hz "
+                    f"(divisor {divisor})"
+                )
+            shared.holders += 1
+            return Hold(shared)
+        adapter = Adapter(api, key, device, _open(api, device), divisor)
+        try:
+            api.call("init_device", adapter.handle, divisor)
+        except BaseException:
+            api.call("close", adapter.handle)
+            raise
+        adapter.holders = 1
+        _open_adapters[key] = adapter
+        return Hold(adapter)
+
+
+def _open(api: DeviceApi, device: Device) -> int:
     handle = ctypes.c_uint32()
-    status = api.functions["open_ex"](device.name.encode("latin-1"), device.location_id, ctypes.byref(handle))
+    status = api.functions["open_ex"](name_bytes(device.name), device.location_id, ctypes.byref(handle))
     if status in (_STATUS_DEVICE_NOT_FOUND, _STATUS_INVALID_DEVICE_NAME, _STATUS_INVALID_LOCATION_ID):
         raise AdapterUnavailable(_name("open_ex"), status, f"adapter {device.label} is gone (unplugged since it was listed?)")
     if status == _STATUS_DEVICE_NOT_OPENED:
@@ -268,10 +389,4 @@ def open_device(library: Library, choice: Optional[str], spi_clock: Optional[int
         raise AdapterUnavailable(_name("open_ex"), status, f"adapter {device.label} is in use by another program")
     if status != 0:
         raise VRX5120Error(_name("open_ex"), status, f"adapter {device.label}")
-    opened = OpenedDevice(api, device, handle.value, api.clock(divisor))
-    try:
-        api.call("init_device", handle.value, divisor)
-    except BaseException:
-        opened.close()
-        raise
-    return opened
+    return handle.value

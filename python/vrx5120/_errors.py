@@ -4,7 +4,7 @@ from __future__ import annotations
 
 from typing import Any, Optional
 
-from ._status import status_name
+from ._status import status_name, status_text
 
 ZERO_CLOCK_DIVISOR = -1
 
@@ -28,12 +28,18 @@ class VRX5120Error(Exception):
         if status == ZERO_CLOCK_DIVISOR:
             text += "zero clock divisor, nothing was sent"
         else:
-            text += f"FTCSPI status {status}, {self.name}"
+            text += status_text(status)
         super().__init__(text + (f" ({detail})" if detail else ""))
 
 
 class LibraryNotFound(OSError):
-    """The VRX5120 library (or its FTCSPI) could not be found or loaded."""
+    """The VRX5120 library could not be found or loaded, or (its subclass
+    FtcspiNotFound) the library was found but not its FTCSPI."""
+
+
+class FtcspiNotFound(LibraryNotFound):
+    """The VRX5120 library is there, but the FTCSPI library it needs cannot
+    be found or loaded, or lacks a function."""
 
 
 class NotSimulated(RuntimeError):

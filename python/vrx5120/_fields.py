@@ -3,7 +3,7 @@ register description alone)."""
 
 from __future__ import annotations
 
-from typing import Any, Dict, Iterable, List, Mapping, Sequence
+from typing import Any, Dict, Iterable, List, Mapping, NamedTuple, Optional, Sequence
 
 from ._description import Field, Run
 
@@ -16,13 +16,13 @@ def parse_value(field: Field, value: Any, where: str) -> int:
     elif isinstance(value, int):
         number = value
     elif isinstance(value, str):
-        number = _parse_text(value)
+        number = parse_text(value)
         if number is None:
             raise ValueError(
                 f"{where}: {field.name} {value!r} is not a number (decimal, or hex with 0x)"
             )
     else:
-        raise ValueError(
+        raise TypeError(
             f"{where}: {field.name} must be a whole number, not {type(value).__name__} {value!r}"
         )
     if not field.member.fits(number):
@@ -33,8 +33,10 @@ def parse_value(field: Field, value: Any, where: str) -> int:
     return number
 
 
-def _parse_text(text: str):
-    body = text.strip()
+def parse_text(text: str) -> Optional[int]:
+    """A decimal or "0x.." number written exactly so (no blanks, no "+"),
+    "-" allowed before either; None for anything else."""
+    body = text
     negative = body.startswith("-")
     if negative:
         body = body[1:]
@@ -44,6 +46,8 @@ def _parse_text(text: str):
     if not digits or any(c not in allowed for c in digits):
         return None
     number = int(digits, base)
+    if number >= 1 << 63:
+        return None  # beyond any 64-bit number: no number of a field
     return -number if negative else number
 
 
@@ -117,7 +121,12 @@ def flatten(assignments: Mapping[str, Any]) -> List[tuple]:
     """{"PLLTest": {"b7": 1}} and {"PLLTest.b7": 1} alike, as (name, value)."""
     flat = []
     for key, value in assignments.items():
+        if not isinstance(key, str):
+            raise TypeError(f"field names are strings, not {type(key).__name__} {key!r}")
         if isinstance(value, Mapping):
+            for inner in value:
+                if not isinstance(inner, str):
+                    raise TypeError(f"field names are strings, not {type(inner).__name__} {inner!r} (in {key})")
             flat.extend((f"{key}.{inner}", v) for inner, v in value.items())
         else:
             flat.append((key, value))
@@ -170,4 +179,30 @@ def spill_notes(run: Run, values: Mapping[str, int], data: bytes) -> List[str]:
         if i + 1 == len(wide) and elsewhere:
             note += ", and " + ", ".join(elsewhere)
         notes.append(note)
+    return notes
+
+
+class Note(NamedTuple):
+    """A field whose bits went out holding other than the record's value:
+    ``given`` as the record held it (after any limit), ``used`` as its bits
+    were sent; "reserved" for set bits that no field owns (given 0)."""
+
+    field: str
+    given: int
+    used: int
+
+
+def sent_as(run: Run, values: Mapping[str, int], data: bytes, qualified: bool = False) -> List[Note]:
+    """The notes of spill_notes as data: every field of the run whose bits
+    were sent holding another value than the record's, then the reserved
+    bits set. values: the fields as the record holds them after the call."""
+    decoded = decode_run(run, list(data))
+    notes = []
+    for field in run.fields:
+        if field.register_name != field.member.name or field.name not in values:
+            continue  # FREQNCO's word is no field value
+        if decoded[field.register_name] != values[field.name]:
+            notes.append(Note(field.name, values[field.name], decoded[field.register_name]))
+    if decoded.get("reserved"):
+        notes.append(Note(f"{run.name}.reserved" if qualified else "reserved", 0, decoded["reserved"]))
     return notes

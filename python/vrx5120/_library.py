@@ -23,7 +23,7 @@ from pathlib import Path
 from typing import Callable, Dict, List, Optional, Type, Union
 
 from . import _description, _records, records
-from ._errors import LibraryNotFound
+from ._errors import FtcspiNotFound, LibraryNotFound
 
 PathLike = Union[str, "os.PathLike[str]"]
 
@@ -52,6 +52,15 @@ class Library:
         try:
             self.dll = ctypes.CDLL(path)
         except OSError as error:
+            # The file is there but will not load: on Linux the loader names
+            # the dependency it misses; on Windows a dependency is missing
+            # when the file itself is there.
+            if ("FTCSPI" in str(error) and not WINDOWS) or (WINDOWS and Path(path).is_file()):
+                raise FtcspiNotFound(
+                    f"the VRX5120 library {path} is there, but not the FTCSPI library "
+                    f"({FTCSPI_FILE}) it needs: install FTCSPI, or give one with ftcspi= or "
+                    f"${FTCSPI_ENV} ({error})"
+                ) from error
             raise LibraryNotFound(f"cannot load the VRX5120 library {path}: {error}") from error
         self.path = _loaded_path(self.dll, "COMMon") or path
         self.ftcspi = _bound_ftcspi(self.dll)
@@ -94,7 +103,7 @@ def _has(dll: ctypes.CDLL, name: str) -> bool:
 
 def _load_ftcspi_first(path: str) -> None:
     if not Path(path).is_file():
-        raise LibraryNotFound(f"no FTCSPI library at {path}")
+        raise FtcspiNotFound(f"no FTCSPI library at {path}")
     try:
         if WINDOWS:
             ctypes.WinDLL(str(Path(path).resolve()))
@@ -103,7 +112,7 @@ def _load_ftcspi_first(path: str) -> None:
             # satisfied by this one (matched by its SONAME).
             ctypes.CDLL(str(Path(path).resolve()), mode=ctypes.RTLD_GLOBAL)
     except OSError as error:
-        raise LibraryNotFound(f"cannot load FTCSPI {path}: {error}") from error
+        raise FtcspiNotFound(f"cannot load FTCSPI {path}: {error}") from error
 
 
 def _bound_ftcspi(library: ctypes.CDLL) -> ctypes.CDLL:
@@ -122,7 +131,7 @@ def _bound_ftcspi(library: ctypes.CDLL) -> ctypes.CDLL:
         path = _file_of(address)
         if path is not None:
             return ctypes.CDLL(path, mode=os.RTLD_NOLOAD | os.RTLD_NOW)
-    raise LibraryNotFound("the VRX5120 library is loaded but no FTCSPI in the process has ftcspi_write")
+    raise FtcspiNotFound("the VRX5120 library is loaded but no FTCSPI in the process has ftcspi_write")
 
 
 class _DlInfo(ctypes.Structure):
@@ -242,6 +251,7 @@ def load_library(
                 )
             return _loaded
         errors = []
+        ftcspi_missing = None
         for candidate in candidates(path):
             if os.sep in candidate and not Path(candidate).is_file():
                 errors.append(f"{candidate}: no such file")
@@ -252,8 +262,13 @@ def load_library(
             try:
                 _loaded = Library(candidate, chosen)
                 return _loaded
+            except FtcspiNotFound as error:
+                ftcspi_missing = ftcspi_missing or error
+                errors.append(str(error))
             except LibraryNotFound as error:
                 errors.append(str(error))
+        if ftcspi_missing is not None:
+            raise ftcspi_missing
         raise LibraryNotFound(
             "cannot find the VRX5120 library (give its path, or set "
             f"${LIBRARY_ENV}): " + "; ".join(errors)

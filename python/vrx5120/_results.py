@@ -4,7 +4,7 @@ from __future__ import annotations
 
 import ctypes
 from dataclasses import dataclass, field
-from typing import Dict, List, Optional, Tuple
+from typing import Any, Dict, List, Optional, Tuple
 
 
 @dataclass
@@ -17,6 +17,9 @@ class SetResult:
     and wrote back. ``notes``: as the tool's set says them, flags that are
     neither 0 nor 1 and values wider than their bits, with what they set.
     ``records``: the records after the call, by the export's argument names.
+    ``sent_as``: the same as the notes say, as data: Note(field, given,
+    used) for every field whose bits went out holding another value than
+    its record's, and "reserved" for set bits that no field owns.
     """
 
     block: str
@@ -26,6 +29,7 @@ class SetResult:
     records: Dict[str, ctypes.Structure] = field(repr=False)
     tuning_word: Optional[int] = None  # FREQNCO only
     notes: List[str] = field(default_factory=list)
+    sent_as: List[Any] = field(default_factory=list)
 
 
 @dataclass

@@ -7,49 +7,41 @@ import ctypes
 from dataclasses import dataclass
 from typing import Iterator, List, Optional, Sequence, overload
 
+from .records import DESCRIPTION
+
 REGISTERS = 32
-MAX_DATA = 16
-WRITE, READ = 0, 1
 
 
-class _Call(ctypes.Structure):
-    # vrxsim_call, naturally aligned as the C compiler lays it out.
-    _fields_ = [
-        ("kind", ctypes.c_uint32),
-        ("handle", ctypes.c_uint32),
-        ("start_condition", ctypes.c_uint32 * 4),
-        ("arg3", ctypes.c_uint32),
-        ("arg4", ctypes.c_uint32),
-        ("control_bits", ctypes.c_uint32),
-        ("control_bytes", ctypes.c_uint32),
-        ("arg8", ctypes.c_uint32),
-        ("arg9", ctypes.c_uint32),
-        ("data_bits_to_read", ctypes.c_uint32),
-        ("data_bytes", ctypes.c_uint32),
-        ("wait_complete", ctypes.c_uint32 * 4),
-        ("high_pins", ctypes.c_uint32 * 8),
-        ("returned_on_entry", ctypes.c_uint32),
-        ("control_byte", ctypes.c_uint8),
-        ("data", ctypes.c_uint8 * MAX_DATA),
-        ("read_value", ctypes.c_uint8),
-        ("status", ctypes.c_uint32),
-        ("control_buffer", ctypes.c_uint64),
-        ("data_buffer", ctypes.c_uint64),
-        ("entry_ns", ctypes.c_uint64),
-        ("exit_ns", ctypes.c_uint64),
-    ]
+_CTYPES = {
+    "uint8_t": ctypes.c_uint8,
+    "uint32_t": ctypes.c_uint32,
+    "uint64_t": ctypes.c_uint64,
+    "char": ctypes.c_char,
+}
 
 
-class _DeviceCall(ctypes.Structure):
-    # vrxsim_device_call
-    _fields_ = [
-        ("kind", ctypes.c_uint32),
-        ("handle", ctypes.c_uint32),
-        ("location", ctypes.c_uint32),
-        ("divisor", ctypes.c_uint32),
-        ("status", ctypes.c_uint32),
-        ("name", ctypes.c_char * 64),
-    ]
+def _structure(name: str) -> type:
+    """A call record of the simulated FTCSPI, laid out as the description
+    (written from its C header) gives it: natural alignment, checked."""
+    raw = DESCRIPTION.raw["sim_records"][name]
+    fields = []
+    for member in raw["fields"]:
+        ctype = _CTYPES[member["type"]]
+        fields.append((member["name"], ctype * member["count"] if "count" in member else ctype))
+    cls = type(name, (ctypes.Structure,), {"_fields_": fields})
+    for member in raw["fields"]:
+        if getattr(cls, member["name"]).offset != member["offset"]:
+            raise ImportError(f"{name}.{member['name']}: offset differs from the simulated FTCSPI's header")
+    if ctypes.sizeof(cls) != raw["size"]:
+        raise ImportError(f"{name}: size differs from the simulated FTCSPI's header")
+    return cls
+
+
+_Call = _structure("vrxsim_call")
+_DeviceCall = _structure("vrxsim_device_call")
+_KINDS = DESCRIPTION.raw["sim_kinds"]
+WRITE, READ = _KINDS["write"], _KINDS["read"]
+MAX_DATA = len(_Call().data)
 
 
 @dataclass(frozen=True)
@@ -120,10 +112,10 @@ class SimApi:
         if self._get_device_call(index, ctypes.byref(raw)) != 0:
             return None
         status = f" status {raw.status}" if raw.status else ""
-        if raw.kind == 0:
+        if raw.kind == _KINDS["open"]:
             name = raw.name.decode("utf-8", "replace")
             return f'open "{name}"@{raw.location:#010x} -> {raw.handle:#010x}{status}'
-        if raw.kind == 1:
+        if raw.kind == _KINDS["init"]:
             return f"init {raw.handle:#010x} divisor {raw.divisor}{status}"
         return f"close {raw.handle:#010x}{status}"
 

@@ -1,79 +1,23 @@
-"""FTCSPI status names, as the tool reports them ("FTCSPI status 2, device
-not found"); the tests check them against the C table."""
+"""FTCSPI statuses in words, as the tool reports them: "FTCSPI status 2,
+device not found". The names come from the register description, which the
+build writes from the C table."""
 
-from typing import Optional
+from typing import Dict, Optional
 
+from .records import DESCRIPTION
 
-STATUS_NAMES = {
-    0: "success",
-    1: "invalid handle",
-    2: "device not found",
-    3: "device not opened",
-    4: "I/O error",
-    5: "insufficient resources",
-    6: "invalid parameter",
-    7: "invalid baud rate",
-    8: "EEPROM or device write error",
-    9: "EEPROM or device write error",
-    10: "EEPROM or device write error",
-    11: "EEPROM or device write error",
-    12: "EEPROM or device write error",
-    13: "EEPROM or device write error",
-    14: "EEPROM or device write error",
-    15: "EEPROM or device write error",
-    16: "invalid arguments",
-    17: "not supported",
-    18: "other error",
-    19: "device list not ready",
-    20: "failed to complete command",
-    21: "failed to synchronize device MPSSE",
-    22: "invalid device name index",
-    23: "null device name buffer pointer",
-    24: "device name buffer too small",
-    25: "invalid device name",
-    26: "invalid location ID",
-    27: "device in use",
-    28: "too many devices",
-    29: "null channel buffer pointer",
-    30: "channel buffer too small",
-    31: "invalid channel",
-    32: "invalid timer value",
-    33: "invalid clock divisor",
-    34: "null input buffer pointer",
-    35: "null chip select buffer pointer",
-    36: "null input output buffer pointer",
-    37: "null output pins buffer pointer",
-    38: "null initial condition buffer pointer",
-    39: "null write control buffer pointer",
-    40: "null write data buffer pointer",
-    41: "null wait data write buffer pointer",
-    42: "null read data buffer pointer",
-    43: "null read commands data buffer pointer",
-    44: "invalid number of control bits",
-    45: "invalid number of control bytes",
-    46: "number of control bytes too small",
-    47: "invalid number of write data bits",
-    48: "invalid number of write data bytes",
-    49: "number of write data bytes too small",
-    50: "invalid number of read data bits",
-    51: "invalid initial clock pin state",
-    52: "invalid chip select pin",
-    53: "invalid data write complete pin",
-    54: "data write complete timeout",
-    55: "invalid configuration of higher GPIO pin",
-    56: "command sequence buffer full",
-    57: "no command sequence",
-    58: "null close final state buffer pointer",
-    59: "null DLL version buffer pointer",
-    60: "DLL version buffer too small",
-    61: "null language code buffer pointer",
-    62: "null error message buffer pointer",
-    63: "error message buffer too small",
-    64: "invalid language code",
-    65: "invalid status code",
-}
+STATUS_NAMES: Dict[int, str] = {s["status"]: s["name"] for s in DESCRIPTION.raw["ftcspi_statuses"]}
 
 
 def status_name(status: int) -> Optional[str]:
     """The name of an FTCSPI status, or None for a number FTCSPI does not use."""
     return STATUS_NAMES.get(status)
+
+
+def status_text(status: int) -> str:
+    """"FTCSPI status 27, device in use"; for a number that FTCSPI does not
+    use, "FTCSPI status 3735928559 (0xdeadbeef), not an FTCSPI status"."""
+    name = status_name(status)
+    if name is None:
+        return f"FTCSPI status {status} ({status:#010x}), not an FTCSPI status"
+    return f"FTCSPI status {status}, {name}"

@@ -69,6 +69,16 @@ def _split_cells(line: str) -> List[str]:
     return [_cell(c) for c in cells]
 
 
+class TableError(ValueError):
+    """A register table that cannot be sent; nothing was. ``lines``: the
+    bad lines (rows given as a list: their index from 1), empty for a fault
+    of the whole table."""
+
+    def __init__(self, message: str, lines: List[int]) -> None:
+        super().__init__(message)
+        self.lines = lines
+
+
 @dataclass(frozen=True)
 class TableRow:
     line: int  # in the file from 1; for rows given as a list, their index from 1
@@ -113,10 +123,13 @@ class _Parser:
         self.rows: List[TableRow] = []
         self.warnings: List[str] = []
         self.errors: List[str] = []
+        self.error_lines: List[int] = []
         self.seen_content = False
         self.too_many = False
 
     def where(self, line: int) -> str:
+        if not self.error_lines or self.error_lines[-1] != line:
+            self.error_lines.append(line)
         return f"{self.name}:{line}: "
 
     def line(self, number: int, text: str) -> None:
@@ -181,13 +194,13 @@ class _Parser:
         # Sent as they stand; the user should know what the chip makes of them.
         if command & READ_FLAG:
             self.warnings.append(
-                self.where(number) + f"command byte 0x{command:02x} has the read flag set: "
+                f"{self.name}:{number}: " + f"command byte 0x{command:02x} has the read flag set: "
                 "the chip stores nothing for it"
             )
         elif command & LENGTH_CODE:
             count = ((command & LENGTH_CODE) >> LENGTH_SHIFT) + 1
             self.warnings.append(
-                self.where(number) + f"command byte 0x{command:02x} announces {count} data "
+                f"{self.name}:{number}: " + f"command byte 0x{command:02x} announces {count} data "
                 f"bytes; one is sent, to register 0x{command & ADDRESS_MASK:02x}"
             )
         self.rows.append(TableRow(number, command, value))
@@ -201,7 +214,7 @@ class _Parser:
             message = "\n".join(self.errors[:MAX_REPORTED])
             if len(self.errors) > MAX_REPORTED:
                 message += f"\n... and {len(self.errors) - MAX_REPORTED} more bad lines"
-            raise ValueError(message + "\nnothing was sent")
+            raise TableError(message + "\nnothing was sent", sorted(set(self.error_lines)))
         return RegisterTable(self.name, self.rows, self.warnings)
 
 
@@ -219,13 +232,10 @@ def parse_table_text(text: str, name: str = "<table>") -> RegisterTable:
 
 def read_table(path: Union[str, "os.PathLike[str]"]) -> RegisterTable:
     name = os.fspath(path)
-    try:
-        with open(path, "rb") as file:
-            data = file.read(MAX_BYTES + 1)
-    except OSError as error:
-        raise ValueError(f"cannot read register table {name}: {error.strerror or error}") from None
+    with open(path, "rb") as file:  # FileNotFoundError and the like as they are
+        data = file.read(MAX_BYTES + 1)
     if len(data) > MAX_BYTES:
-        raise ValueError(f"{name}: larger than 1 MiB, too large for a table of this chip\nnothing was sent")
+        raise TableError(f"{name}: larger than 1 MiB, too large for a table of this chip\nnothing was sent", [])
     return parse_table_text(data.decode("utf-8", "surrogateescape"), name)
 
 
@@ -233,7 +243,9 @@ def table_from_rows(rows: Iterable[Sequence[object]], name: str = "rows") -> Reg
     """Rows given as (command, data) pairs of ints or number strings."""
     parser = _Parser(name)
     for index, row in enumerate(rows, start=1):
-        cells = list(row) if not isinstance(row, (str, bytes)) else [row]
+        if isinstance(row, (str, bytes)) or not isinstance(row, Iterable):
+            raise TypeError(f"{name}: row {index} must be a (command, data) pair, not {type(row).__name__} {row!r}")
+        cells = list(row)
         if len(cells) != 2:
             parser.errors.append(
                 parser.where(index) + f"{len(cells)} fields (a row is: command byte, data byte)"

@@ -25,10 +25,22 @@ from ._simulation import Simulation
 
 @pytest.fixture
 def vrx5120_sim() -> Iterator[Simulation]:
-    """A fresh simulated chip: registers all 0, empty call log, no pending
-    failures. ``.chip`` is the Chip, ``.log`` its FTCSPI calls,
-    ``.fail(nth, status)`` makes a call fail, ``.registers`` the 32
-    registers."""
+    """A fresh simulated chip (a vrx5120.Simulation): registers all 0,
+    empty logs, no pending failures, the default virtual adapters.
+
+    .chip                  the Chip (a private simulated chip of this test)
+    .log                   its FTCSPI transfers: .writes(), .lines(), .clear()
+    .registers             the chip's 32 registers; .set_registers(values)
+    .fail(nth, status)     the nth FTCSPI call from now returns status
+    .adapters(listing)     the virtual adapters for Chip(device=...) and
+                           devices(): "3", "none", "NAME@LOC[!busy|!unplugs|
+                           !nosync],..."; None: the default
+    .device_log            every open, init and close of an adapter
+    .open_handles          adapters open now in this process
+    .strict_handles(on)    transfers on a handle not open fail with status 1
+    .deviations, .last_deviation   fixed FTCSPI arguments that were wrong
+    .reset()               clears the whole simulated FTCSPI
+    """
     chip = Chip(simulated=True)
     simulation = chip.simulation
     assert simulation is not None
