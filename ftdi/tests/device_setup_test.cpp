@@ -1,31 +1,15 @@
 // The set-up of an adapter for SPI, byte for byte, and its synchronisation
 // failing.
 #include "ftdi/tests/model_fixture.h"
+#include "ftdi/tests/wire_tables.h"
 
 namespace vrx::ftdi::test {
 namespace {
-
-using Kind = UsbOperation::Kind;
-
-struct Step {
-  Kind kind;
-  Bytes bytes;
-};
 
 std::vector<Step> steps() {
   std::vector<Step> out;
   for (const UsbOperation& op : bus().log()) out.push_back({op.kind, op.bytes});
   return out;
-}
-
-bool operator==(const Step& a, const Step& b) {
-  return a.kind == b.kind && a.bytes == b.bytes;
-}
-
-void PrintTo(const Step& step, std::ostream* os) {
-  *os << "{" << step.kind << ":";
-  for (std::uint8_t b : step.bytes) *os << " " << std::hex << int{b};
-  *os << "}";
 }
 
 class DeviceSetup : public testing::Test {
@@ -45,35 +29,10 @@ class DeviceSetup : public testing::Test {
   std::uint32_t handle_ = 0;
 };
 
-// Reset and flush, latency timer 16 ms, bit mode reset then MPSSE, the
-// bad-command echoes of 0xaa and 0xab, then each its own write: ADBUS all
-// low, ACBUS outputs high, the divisor, loopback off; then a flush.
-std::vector<Step> set_up(const std::vector<Step>& clock_steps,
-                         std::uint8_t high_pins) {
-  std::vector<Step> out = {{Kind::kReset, {}},
-                           {Kind::kFlush, {}},
-                           {Kind::kLatency, {16}},
-                           {Kind::kBitMode, {0x00, 0x00}},
-                           {Kind::kBitMode, {0x00, 0x02}},
-                           {Kind::kFlush, {}},
-                           {Kind::kWrite, {0xaa}},
-                           {Kind::kRead, {0xfa, 0xaa}},
-                           {Kind::kWrite, {0xab}},
-                           {Kind::kRead, {0xfa, 0xab}}};
-  out.insert(out.end(), clock_steps.begin(), clock_steps.end());
-  const std::vector<Step> rest = {{Kind::kWrite, {0x80, 0x00, 0xfb}},
-                                  {Kind::kWrite, {0x82, high_pins, high_pins}},
-                                  {Kind::kWrite, {0x86, 0x05, 0x00}},
-                                  {Kind::kWrite, {0x85}},
-                                  {Kind::kFlush, {}}};
-  out.insert(out.end(), rest.begin(), rest.end());
-  return out;
-}
-
 TEST_F(DeviceSetup, FullSpeedChip) {
   Open(false);
   ASSERT_EQ(ftcspi_init_device(handle_, kDivisor), 0u);
-  EXPECT_EQ(steps(), set_up({}, 0x0f));
+  EXPECT_EQ(steps(), full_speed_set_up());
   // 20 ms after synchronising, 30 ms at the end.
   EXPECT_EQ(bus().counters().sleeps, 2u);
   EXPECT_EQ(bus().counters().slept_ms, 50u);
@@ -88,10 +47,7 @@ TEST_F(DeviceSetup, FullSpeedChip) {
 TEST_F(DeviceSetup, HighSpeedChipRunsAtTheReportedClock) {
   Open(true);
   ASSERT_EQ(ftcspi_init_device(handle_, kDivisor), 0u);
-  EXPECT_EQ(steps(), set_up({{Kind::kWrite, {0x8b}},
-                             {Kind::kWrite, {0x97}},
-                             {Kind::kWrite, {0x8d}}},
-                            0xff));
+  EXPECT_EQ(steps(), high_speed_set_up());
   std::uint32_t reported = 0;
   ASSERT_EQ(ftcspi_get_clock(kDivisor, &reported), 0u);
   EXPECT_EQ(reported, 1000000u);

@@ -1,50 +1,19 @@
 // What one transfer sends over USB, byte for byte, and what the chip on the
 // modelled pins makes of it.
 #include "ftdi/tests/model_fixture.h"
+#include "ftdi/tests/wire_tables.h"
 
 namespace vrx::ftdi::test {
 namespace {
 
-struct WriteCase {
-  const char* what;
-  std::uint8_t command;
-  Bytes data;
-  Bytes usb;
-};
-
 class OneWrite : public ModelAdapterTest,
                  public testing::WithParamInterface<WriteCase> {};
 
-// High byte as left by the set-up, CS asserted, the command through the
-// 8-bit command, data bytes before the last through the byte command, the
-// last through the 8-bit command, CS released. No send-immediate, no reply.
-INSTANTIATE_TEST_SUITE_P(
-    DataBytes, OneWrite,
-    testing::Values(
-        WriteCase{"one",
-                  0x01,
-                  {0xb3},
-                  {0x82, 0x0f, 0x0f, 0x80, 0x02, 0xfb, 0x13, 0x07, 0x01, 0x13,
-                   0x07, 0xb3, 0x80, 0x0a, 0xfb}},
-        WriteCase{"two",
-                  0x28,
-                  {0xbe, 0xef},
-                  {0x82, 0x0f, 0x0f, 0x80, 0x02, 0xfb, 0x13, 0x07, 0x28, 0x11,
-                   0x00, 0x00, 0xbe, 0x13, 0x07, 0xef, 0x80, 0x0a, 0xfb}},
-        WriteCase{"three",
-                  0x4b,
-                  {0x96, 0x55, 0xa5},
-                  {0x82, 0x0f, 0x0f, 0x80, 0x02, 0xfb, 0x13, 0x07, 0x4b, 0x11,
-                   0x01, 0x00, 0x96, 0x55, 0x13, 0x07, 0xa5, 0x80, 0x0a, 0xfb}},
-        WriteCase{
-            "four",
-            0x66,
-            {0x12, 0x34, 0x56, 0x78},
-            {0x82, 0x0f, 0x0f, 0x80, 0x02, 0xfb, 0x13, 0x07, 0x66, 0x11, 0x02,
-             0x00, 0x12, 0x34, 0x56, 0x13, 0x07, 0x78, 0x80, 0x0a, 0xfb}}),
-    [](const testing::TestParamInfo<WriteCase>& param) {
-      return std::string(param.param.what);
-    });
+INSTANTIATE_TEST_SUITE_P(DataBytes, OneWrite,
+                         testing::ValuesIn(one_write_cases()),
+                         [](const testing::TestParamInfo<WriteCase>& param) {
+                           return std::string(param.param.what);
+                         });
 
 TEST_P(OneWrite, IsOneUsbWriteAndNoReply) {
   const WriteCase& c = GetParam();
@@ -68,13 +37,10 @@ TEST_P(OneWrite, IsOneUsbWriteAndNoReply) {
 TEST_F(ModelAdapterTest, OneReadIsOneUsbWriteAndOneReply) {
   bus().adapter(0).target.registers()[0x1b] = 0x82;
   const std::uint64_t before = bus().now_ms();
-  ASSERT_EQ(args_.read(handle_, 0x9b), 0u);
+  ASSERT_EQ(args_.read(handle_, kReadCommand), 0u);
   ASSERT_EQ(bus().log().size(), 2u);
   EXPECT_EQ(bus().log()[0].kind, UsbOperation::kWrite);
-  // CS asserted, the command, 8 bits in on the falling edge, CS released,
-  // send immediate.
-  EXPECT_EQ(bus().log()[0].bytes, (Bytes{0x80, 0x02, 0xfb, 0x13, 0x07, 0x9b,
-                                         0x27, 0x07, 0x80, 0x0a, 0xfb, 0x87}));
+  EXPECT_EQ(bus().log()[0].bytes, one_read_usb());
   EXPECT_EQ(bus().log()[1].kind, UsbOperation::kRead);
   EXPECT_EQ(bus().log()[1].bytes, Bytes{0x82});
   EXPECT_EQ(args_.data[0], 0x82);

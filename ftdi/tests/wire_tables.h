@@ -1,0 +1,113 @@
+#pragma once
+// What the exports send over USB today, byte for byte, as data: the tests
+// over the engine model and those over the emulated USB check the same
+// tables.
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "ftdi/model/model_bus.h"
+
+namespace vrx::ftdi::test {
+
+using Bytes = std::vector<std::uint8_t>;
+using Kind = model::UsbOperation::Kind;
+
+// One ftcspi_write of the library's: the command byte, its data bytes and
+// the one USB write they become.
+struct WriteCase {
+  const char* what;
+  std::uint8_t command;
+  Bytes data;
+  Bytes usb;
+};
+
+// High byte as left by the set-up, CS asserted, the command through the
+// 8-bit command, data bytes before the last through the byte command, the
+// last through the 8-bit command, CS released. No send-immediate, no reply.
+inline const std::vector<WriteCase>& one_write_cases() {
+  static const std::vector<WriteCase> cases = {
+      {"one",
+       0x01,
+       {0xb3},
+       {0x82, 0x0f, 0x0f, 0x80, 0x02, 0xfb, 0x13, 0x07, 0x01, 0x13, 0x07, 0xb3,
+        0x80, 0x0a, 0xfb}},
+      {"two",
+       0x28,
+       {0xbe, 0xef},
+       {0x82, 0x0f, 0x0f, 0x80, 0x02, 0xfb, 0x13, 0x07, 0x28, 0x11, 0x00, 0x00,
+        0xbe, 0x13, 0x07, 0xef, 0x80, 0x0a, 0xfb}},
+      {"three", 0x4b, {0x96, 0x55, 0xa5}, {0x82, 0x0f, 0x0f, 0x80, 0x02,
+                                           0xfb, 0x13, 0x07, 0x4b, 0x11,
+                                           0x01, 0x00, 0x96, 0x55, 0x13,
+                                           0x07, 0xa5, 0x80, 0x0a, 0xfb}},
+      {"four",
+       0x66,
+       {0x12, 0x34, 0x56, 0x78},
+       {0x82, 0x0f, 0x0f, 0x80, 0x02, 0xfb, 0x13, 0x07, 0x66, 0x11, 0x02,
+        0x00, 0x12, 0x34, 0x56, 0x13, 0x07, 0x78, 0x80, 0x0a, 0xfb}}};
+  return cases;
+}
+
+// One ftcspi_read of register 0x1b: CS asserted, the command, 8 bits in on
+// the falling edge, CS released, send immediate.
+inline constexpr std::uint8_t kReadCommand = 0x9b;
+inline const Bytes& one_read_usb() {
+  static const Bytes bytes = {0x80, 0x02, 0xfb, 0x13, 0x07, 0x9b,
+                              0x27, 0x07, 0x80, 0x0a, 0xfb, 0x87};
+  return bytes;
+}
+
+// One USB operation of the set-up.
+struct Step {
+  Kind kind;
+  Bytes bytes;
+};
+
+inline bool operator==(const Step& a, const Step& b) {
+  return a.kind == b.kind && a.bytes == b.bytes;
+}
+
+inline void PrintTo(const Step& step, std::ostream* os) {
+  *os << "{" << step.kind << ":";
+  for (std::uint8_t b : step.bytes) *os << " " << std::hex << int{b};
+  *os << "}";
+}
+
+// Reset and flush, latency timer 16 ms, bit mode reset then MPSSE, the
+// bad-command echoes of 0xaa and 0xab, then each its own write: ADBUS all
+// low, ACBUS outputs high, the divisor, loopback off; then a flush.
+inline std::vector<Step> set_up_steps(const std::vector<Step>& clock_steps,
+                                      std::uint8_t high_pins) {
+  std::vector<Step> out = {{Kind::kReset, {}},
+                           {Kind::kFlush, {}},
+                           {Kind::kLatency, {16}},
+                           {Kind::kBitMode, {0x00, 0x00}},
+                           {Kind::kBitMode, {0x00, 0x02}},
+                           {Kind::kFlush, {}},
+                           {Kind::kWrite, {0xaa}},
+                           {Kind::kRead, {0xfa, 0xaa}},
+                           {Kind::kWrite, {0xab}},
+                           {Kind::kRead, {0xfa, 0xab}}};
+  out.insert(out.end(), clock_steps.begin(), clock_steps.end());
+  const std::vector<Step> rest = {{Kind::kWrite, {0x80, 0x00, 0xfb}},
+                                  {Kind::kWrite, {0x82, high_pins, high_pins}},
+                                  {Kind::kWrite, {0x86, 0x05, 0x00}},
+                                  {Kind::kWrite, {0x85}},
+                                  {Kind::kFlush, {}}};
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
+}
+
+// A full-speed chip's set-up at divisor 5 (1 MHz).
+inline std::vector<Step> full_speed_set_up() { return set_up_steps({}, 0x0f); }
+
+// An H-series chip's: divide-by-5 on, adaptive clocking off, three-phase
+// clocking off first, each its own write.
+inline std::vector<Step> high_speed_set_up() {
+  return set_up_steps(
+      {{Kind::kWrite, {0x8b}}, {Kind::kWrite, {0x97}}, {Kind::kWrite, {0x8d}}},
+      0xff);
+}
+
+}  // namespace vrx::ftdi::test

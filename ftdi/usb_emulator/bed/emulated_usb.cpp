@@ -1,0 +1,302 @@
+#include "ftdi/usb_emulator/bed/emulated_usb.h"
+
+#include <umockdev.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <stdexcept>
+
+#include "ftdi/usb_emulator/bed/emulator_state.h"
+#include "ftdi/usb_emulator/usbdevfs/urb_server.h"
+
+namespace vrx::ftdi::emulator {
+
+namespace {
+
+std::string hex(const Bytes& bytes) {
+  std::string out;
+  char digits[3];
+  for (const std::uint8_t b : bytes) {
+    std::snprintf(digits, sizeof digits, "%02x", b);
+    out += digits;
+  }
+  return out;
+}
+
+std::string three_digits(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%03u", value);
+  return text;
+}
+
+// "1-2.3", or "usb1" for the root hub (no ports).
+std::string sysfs_name(std::uint8_t bus, const std::vector<std::uint8_t>& ports,
+                       std::size_t depth) {
+  if (depth == 0) return "usb" + std::to_string(bus);
+  std::string name = std::to_string(bus) + "-";
+  for (std::size_t i = 0; i < depth; ++i) {
+    if (i > 0) name += ".";
+    name += std::to_string(ports[i]);
+  }
+  return name;
+}
+
+std::string sysfs_path(std::uint8_t bus, const std::vector<std::uint8_t>& ports,
+                       std::size_t depth) {
+  std::string path = "/devices/pci0000:00/0000:00:14.0";
+  for (std::size_t d = 0; d <= depth; ++d)
+    path += "/" + sysfs_name(bus, ports, d);
+  return path;
+}
+
+// A hub's descriptors: device class 9, one configuration, one interface
+// with its interrupt endpoint.
+Bytes hub_descriptors(bool root) {
+  return {18,
+          1,
+          0x00,
+          0x02,
+          9,
+          0,
+          1,
+          64,
+          0x6b,
+          0x1d,
+          root ? std::uint8_t{2} : std::uint8_t{0x10},
+          0,
+          0x00,
+          0x01,
+          0,
+          0,
+          0,
+          1,
+          9,
+          2,
+          25,
+          0,
+          1,
+          1,
+          0,
+          0xe0,
+          0,
+          9,
+          4,
+          0,
+          0,
+          1,
+          9,
+          0,
+          0,
+          0,
+          7,
+          5,
+          0x81,
+          3,
+          2,
+          0,
+          12};
+}
+
+std::string device_text(const std::string& path, std::uint8_t bus,
+                        std::uint8_t number, const std::string& devpath,
+                        bool high_speed, const Bytes& descriptors,
+                        const std::string& extra) {
+  const std::string node =
+      "bus/usb/" + three_digits(bus) + "/" + three_digits(number);
+  return "P: " + path + "\nN: " + node +
+         "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nE: DRIVER=usb\nE: "
+         "BUSNUM=" +
+         three_digits(bus) + "\nE: DEVNUM=" + three_digits(number) +
+         "\nE: DEVNAME=/dev/" + node + "\nA: busnum=" + std::to_string(bus) +
+         "\\n\nA: devnum=" + std::to_string(number) +
+         "\\n\nA: devpath=" + devpath +
+         "\\n\nA: bConfigurationValue=1\\n\nA: speed=" +
+         (high_speed ? "480" : "12") + "\\n\n" + extra +
+         "H: descriptors=" + hex(descriptors) + "\n";
+}
+
+}  // namespace
+
+void reexec_under_umockdev(int argc, char** argv) {
+  (void)argc;
+  const char* preload = std::getenv("LD_PRELOAD");
+  if (preload != nullptr &&
+      std::string(preload).find("libumockdev-preload") != std::string::npos)
+    return;
+  // ASan wants to be first in the preload list; umockdev's preload is.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string options = asan != nullptr ? asan : "";
+  if (options.find("verify_asan_link_order") == std::string::npos)
+    options +=
+        (options.empty() ? "" : ":") + std::string("verify_asan_link_order=0");
+  setenv("ASAN_OPTIONS", options.c_str(), 1);
+  std::vector<char*> args = {const_cast<char*>("umockdev-wrapper")};
+  for (int i = 0; argv[i] != nullptr; ++i) args.push_back(argv[i]);
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  std::perror("umockdev-wrapper");
+  std::exit(127);
+}
+
+struct EmulatedUsb::Impl {
+  EmulatorState state;
+  UMockdevTestbed* testbed = nullptr;
+  std::unique_ptr<UrbServer> server;
+  std::set<std::string> hubs;               // sysfs paths added
+  std::map<int, std::uint8_t> next_number;  // per bus
+
+  std::uint8_t allocate(std::uint8_t bus) {
+    auto [it, fresh] = next_number.try_emplace(bus, 1);
+    return it->second++;
+  }
+
+  void add(const std::string& text) {
+    GError* error = nullptr;
+    if (!umockdev_testbed_add_from_string(testbed, text.c_str(), &error)) {
+      const std::string message = error != nullptr ? error->message : "?";
+      g_clear_error(&error);
+      throw std::runtime_error("umockdev: " + message + "\n" + text);
+    }
+  }
+
+  void add_hubs(std::uint8_t bus, const std::vector<std::uint8_t>& ports) {
+    for (std::size_t depth = 0; depth < ports.size(); ++depth) {
+      const std::string path = sysfs_path(bus, ports, depth);
+      if (!hubs.insert(path).second) continue;
+      const std::string devpath =
+          depth == 0 ? "0"
+                     : sysfs_name(bus, ports, depth)
+                           .substr(std::to_string(bus).size() + 1);
+      add(device_text(path, bus, allocate(bus), devpath, true,
+                      hub_descriptors(depth == 0), ""));
+    }
+  }
+
+  // Adds the adapter's sysfs entry and device node, served by the server.
+  void attach(int index) {
+    PluggedAdapter& plugged = state.at(index);
+    const AdapterSetup& setup = plugged.adapter->setup();
+    const std::uint8_t number = allocate(setup.bus);
+    const std::string node =
+        "/dev/bus/usb/" + three_digits(setup.bus) + "/" + three_digits(number);
+    GError* error = nullptr;
+    if (!umockdev_testbed_attach_ioctl(testbed, node.c_str(), server->handler(),
+                                       &error)) {
+      const std::string message = error != nullptr ? error->message : "?";
+      g_clear_error(&error);
+      throw std::runtime_error("umockdev_testbed_attach_ioctl: " + message);
+    }
+    {
+      const std::lock_guard lock(state.mutex);
+      plugged.adapter->power_on();
+      plugged.device_number = number;
+      ++plugged.generation;
+      plugged.present = true;
+      plugged.unplug_at_write = 0;
+      state.nodes[node] = {index, plugged.generation};
+    }
+    const std::string name =
+        sysfs_name(setup.bus, setup.ports, setup.ports.size());
+    const UsbIdentity& id = setup.identity;
+    const std::string strings = "A: manufacturer=" + id.manufacturer +
+                                "\\n\nA: product=" + product_string(id) +
+                                "\\n\nA: serial=" + id.serial + "\\n\n";
+    add(device_text(plugged.syspath, setup.bus, number,
+                    name.substr(std::to_string(setup.bus).size() + 1),
+                    plugged.adapter->spec().high_speed, sysfs_descriptors(id),
+                    strings));
+  }
+
+  void remove(int index) {
+    std::string path;
+    {
+      const std::lock_guard lock(state.mutex);
+      PluggedAdapter& plugged = state.at(index);
+      plugged.present = false;
+      path = plugged.syspath;
+    }
+    const std::string sys = "/sys" + path;
+    umockdev_testbed_uevent(testbed, sys.c_str(), "remove");
+    umockdev_testbed_remove_device(testbed, sys.c_str());
+  }
+};
+
+EmulatedUsb::EmulatedUsb() : impl_(std::make_unique<Impl>()) {
+  impl_->testbed = umockdev_testbed_new();
+  impl_->server = std::make_unique<UrbServer>(impl_->state);
+}
+
+EmulatedUsb::~EmulatedUsb() {
+  impl_->server.reset();
+  g_object_unref(impl_->testbed);
+}
+
+int EmulatedUsb::plug(const AdapterSetup& setup) {
+  if (setup.ports.empty() || setup.ports.size() > 7)
+    throw std::invalid_argument("a port path has 1 to 7 ports");
+  impl_->add_hubs(setup.bus, setup.ports);
+  int index = 0;
+  {
+    const std::lock_guard lock(impl_->state.mutex);
+    index = static_cast<int>(impl_->state.adapters.size());
+    PluggedAdapter plugged;
+    plugged.adapter = std::make_unique<EmulatedAdapter>(index, setup);
+    plugged.syspath = sysfs_path(setup.bus, setup.ports, setup.ports.size());
+    impl_->state.adapters.push_back(std::move(plugged));
+  }
+  impl_->attach(index);
+  return index;
+}
+
+void EmulatedUsb::unplug(int adapter) { impl_->remove(adapter); }
+
+void EmulatedUsb::replug(int adapter) {
+  impl_->remove(adapter);
+  impl_->attach(adapter);
+}
+
+void EmulatedUsb::unplug_at_write(int adapter, std::uint32_t nth) {
+  const std::lock_guard lock(impl_->state.mutex);
+  impl_->state.at(adapter).unplug_at_write = nth;
+}
+
+bool EmulatedUsb::present(int adapter) {
+  const std::lock_guard lock(impl_->state.mutex);
+  return impl_->state.at(adapter).present;
+}
+
+std::uint8_t EmulatedUsb::device_number(int adapter) {
+  const std::lock_guard lock(impl_->state.mutex);
+  return impl_->state.at(adapter).device_number;
+}
+
+std::string EmulatedUsb::driver(int adapter, int interface) {
+  const std::lock_guard lock(impl_->state.mutex);
+  return impl_->state.at(adapter).adapter->driver(interface);
+}
+
+std::string EmulatedUsb::port_name(int adapter) {
+  const std::lock_guard lock(impl_->state.mutex);
+  const AdapterSetup& s = impl_->state.at(adapter).adapter->setup();
+  return sysfs_name(s.bus, s.ports, s.ports.size());
+}
+
+std::vector<UsbEvent> EmulatedUsb::events() {
+  const std::lock_guard lock(impl_->state.mutex);
+  return impl_->state.log;
+}
+
+void EmulatedUsb::clear_events() {
+  const std::lock_guard lock(impl_->state.mutex);
+  impl_->state.log.clear();
+}
+
+void EmulatedUsb::with_adapter(
+    int adapter, const std::function<void(EmulatedAdapter&)>& fn) {
+  const std::lock_guard lock(impl_->state.mutex);
+  fn(*impl_->state.at(adapter).adapter);
+}
+
+}  // namespace vrx::ftdi::emulator
