@@ -3,6 +3,7 @@
 # configuration and a `read --all` over the model's libFTCSPI.so must put
 # out, frame by frame, what the same commands send to the simulated chip
 # (its call log), MOSI and MISO. -DTOOL= -DMODEL= -DCONFIG= -DWORK=
+# [-DEMULATOR=]
 find_program(SIGROK_CLI sigrok-cli)
 if(NOT SIGROK_CLI)
   message("SKIPPED: sigrok-cli is not installed (Debian package sigrok-cli, "
@@ -13,7 +14,7 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
 function(run)
-  execute_process(COMMAND ${TOOL} -q ${ARGN} WORKING_DIRECTORY ${WORK}
+  execute_process(COMMAND ${EMULATOR} ${TOOL} -q ${ARGN} WORKING_DIRECTORY ${WORK}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "vrx5120 ${ARGN}: exit status ${rc}\n${out}\n${err}")

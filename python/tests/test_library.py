@@ -133,3 +133,41 @@ def test_the_libftdi1_ftcspi_with_no_adapter_plugged_in(chip):
         "no FTCSPI adapter found: plug the board's adapter in (FTCSPI lists channel A of each "
         "FT2232-type adapter) and check its driver",
     ], run.stderr
+
+
+MODEL_ADAPTER = """
+import sys
+import vrx5120
+print([(d.name, hex(d.location_id), d.can_open) for d in vrx5120.devices()])
+with vrx5120.Chip() as chip:
+    if sys.argv[1:] == ["set"]:
+        chip.set("TXCFG", b7=1, b1_0=3)
+    print(hex(chip.read(0x01)))
+"""
+
+
+def test_the_engine_models_ftcspi_serves_as_an_adapter(chip, tmp_path):
+    """The FTCSPI over the MPSSE engine model lists one adapter; its chip
+    keeps its registers between runs and its pins are traced."""
+    model = Path(chip.library.path).parent / "ftdi" / "model-ftcspi" / "libFTCSPI.so"
+    if not model.is_file():
+        import pytest
+
+        pytest.skip("needs the build tree's FTCSPI over the engine model")
+    env = dict(
+        VRX5120_LIBRARY=chip.library.path,
+        VRX5120_FTCSPI=str(model),
+        VRX5120_MODEL_STATE=str(tmp_path / "registers"),
+        VRX5120_TRACE=str(tmp_path / "pins.vcd"),
+    )
+    adapter = "[('Dual RS232 A', '0x1200001', True)]"
+    for args, register in ((["set"], "0x83"), ([], "0x83")):
+        run = subprocess.run(
+            [sys.executable, "-c", MODEL_ADAPTER, *args],
+            capture_output=True,
+            text=True,
+            env={**{k: v for k, v in os.environ.items() if not k.startswith("VRX5120_")}, **env},
+        )
+        assert run.stdout.splitlines() == [adapter, register], run.stderr
+        trace = (tmp_path / "pins.vcd").read_text()
+        assert "$var wire 1 k SK $end" in trace and "\n0c\n" in trace
