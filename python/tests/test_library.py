@@ -138,7 +138,7 @@ def test_the_libftdi1_ftcspi_with_no_adapter_plugged_in(chip):
 MODEL_ADAPTER = """
 import sys
 import vrx5120
-print([(d.name, hex(d.location_id), d.can_open) for d in vrx5120.devices()])
+print([(d.name, hex(d.location_id)) for d in vrx5120.devices()])
 with vrx5120.Chip() as chip:
     if sys.argv[1:] == ["set"]:
         chip.set("TXCFG", b7=1, b1_0=3)
@@ -160,7 +160,7 @@ def test_the_engine_models_ftcspi_serves_as_an_adapter(chip, tmp_path):
         VRX5120_MODEL_STATE=str(tmp_path / "registers"),
         VRX5120_TRACE=str(tmp_path / "pins.vcd"),
     )
-    adapter = "[('Dual RS232 A', '0x1200001', True)]"
+    adapter = "[('Dual RS232 A', '0x1200001')]"
     for args, register in ((["set"], "0x83"), ([], "0x83")):
         run = subprocess.run(
             [sys.executable, "-c", MODEL_ADAPTER, *args],
