@@ -1,5 +1,7 @@
 #include "ftdi/adapter.h"
 
+#include <string>
+
 #include "ftdi/mpsse_opcodes.h"
 #include "spi/ftcspi_status.h"
 
@@ -7,9 +9,17 @@ namespace vrx::ftdi {
 
 namespace {
 using namespace vrx::spi;
-constexpr std::size_t kSyncReadSize = 64;
 constexpr std::uint32_t kSyncProbeIntervalMs = 1;
 constexpr std::uint32_t kWriteCompletePollIntervalMs = 1;
+
+std::string seconds(std::uint32_t ms) {
+  return std::to_string(ms / 1000).append(" s");
+}
+
+std::string hex(std::uint8_t byte) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  return {kDigits[byte >> 4], kDigits[byte & 0xf]};
+}
 }  // namespace
 
 #define VRX_RETURN_IF_FAILED(expression)                          \
@@ -19,89 +29,116 @@ constexpr std::uint32_t kWriteCompletePollIntervalMs = 1;
   } while (false)
 
 Adapter::Adapter(UsbBus& bus, std::unique_ptr<UsbChannel> channel,
-                 std::uint32_t location_id)
-    : bus_(bus), channel_(std::move(channel)), location_id_(location_id) {}
+                 std::uint32_t location_id, std::uint32_t connection)
+    : bus_(bus),
+      channel_(std::move(channel)),
+      location_id_(location_id),
+      connection_(connection) {}
 
 std::uint32_t Adapter::send(const Bytes& bytes) {
-  return channel_->write(bytes.data(), bytes.size());
+  const std::uint32_t status = channel_->write(bytes.data(), bytes.size());
+  // Part of it may have reached the engine: it may wait for the rest.
+  if (status != 0) out_of_step_ = true;
+  return status;
 }
 
 std::uint32_t Adapter::receive(std::size_t count, std::uint32_t timeout_ms) {
   in_.clear();
   // Until all of it has arrived, the reply may still come and would be
   // taken for the next one's.
-  replies_unsure_ = true;
+  out_of_step_ = true;
   const std::uint64_t start = bus_.now_ms();
   while (in_.size() < count) {
     VRX_RETURN_IF_FAILED(channel_->read_some(in_, count - in_.size()));
     if (in_.size() < count && bus_.now_ms() - start >= timeout_ms)
-      return kFtcFailedToCompleteCommand;
+      return bus_.fail(kFtcFailedToCompleteCommand,
+                       std::string("no reply within ")
+                           .append(seconds(timeout_ms))
+                           .append(" (")
+                           .append(std::to_string(in_.size()))
+                           .append(" of ")
+                           .append(std::to_string(count))
+                           .append(" bytes came)"));
   }
-  replies_unsure_ = false;
+  // Bytes beyond the reply belong to no command of ours.
+  out_of_step_ = channel_->holds_unread_replies();
   return 0;
 }
 
-// After a reply that failed or came too late, what may still be on its way
-// is dropped before the next command that expects one.
-std::uint32_t Adapter::drop_stale_replies() {
-  if (!replies_unsure_) return 0;
-  VRX_RETURN_IF_FAILED(channel_->flush());
-  replies_unsure_ = false;
-  return 0;
+// Bytes that came with no command of ours asking (a late reply, a
+// bad-command echo) would be taken for the next reply.
+std::uint32_t Adapter::make_sure_in_step() {
+  if (channel_->holds_unread_replies()) out_of_step_ = true;
+  return out_of_step_ ? synchronise() : 0;
 }
 
 std::uint32_t Adapter::init(std::uint32_t clock_divisor) {
   if (clock_divisor > 0xffff) return kFtcInvalidClockDivisor;
   VRX_RETURN_IF_FAILED(channel_->reset());
-  VRX_RETURN_IF_FAILED(channel_->flush());
+  VRX_RETURN_IF_FAILED(channel_->purge_replies());
   VRX_RETURN_IF_FAILED(channel_->set_latency_timer(kLatencyTimerMs));
   VRX_RETURN_IF_FAILED(channel_->set_bit_mode(0x00, kBitModeReset));
   VRX_RETURN_IF_FAILED(channel_->set_bit_mode(0x00, kBitModeMpsse));
   VRX_RETURN_IF_FAILED(synchronise());
   bus_.sleep_ms(kSettleAfterSyncMs);
   // Sent with MPSSE running, so that the chip takes them as commands.
-  if (channel_->chip() == ChipKind::kHighSpeed)
+  if (is_high_speed(channel_->chip()))
     for (const Bytes& command : high_speed_clock_setup())
       VRX_RETURN_IF_FAILED(send(command));
   for (const Bytes& command : pin_and_clock_setup(
            channel_->chip(), static_cast<std::uint16_t>(clock_divisor)))
     VRX_RETURN_IF_FAILED(send(command));
   pins_ = pins_after_setup(channel_->chip());
-  VRX_RETURN_IF_FAILED(channel_->flush());
-  replies_unsure_ = false;
+  VRX_RETURN_IF_FAILED(channel_->purge_replies());
   bus_.sleep_ms(kSettleAfterSetupMs);
   return 0;
 }
 
 // The engine answers an unknown opcode with 0xfa and the opcode: seeing
-// that answer to 0xaa shows MPSSE runs, and the answer to 0xab after it
-// shows the reply stream is aligned.
+// that answer to 0xaa shows MPSSE runs (0xaa is sent again until then, as
+// the engine may still be inside a command), and the answer to 0xab after
+// it shows the reply stream is aligned: what came before it is dropped.
 std::uint32_t Adapter::synchronise() {
-  VRX_RETURN_IF_FAILED(channel_->flush());
+  VRX_RETURN_IF_FAILED(channel_->purge_replies());
+  VRX_RETURN_IF_FAILED(
+      await_echo(kFirstSyncProbe, true, kFtcFailedToCompleteCommand));
+  VRX_RETURN_IF_FAILED(
+      await_echo(kSecondSyncProbe, false, kFtcFailedToSynchronizeDeviceMpsse));
+  out_of_step_ = false;
+  return 0;
+}
+
+std::uint32_t Adapter::await_echo(std::uint8_t probe, bool repeat,
+                                  std::uint32_t status) {
+  const Bytes message = sync_probe(probe);
   in_.clear();
-  const Bytes first{kFirstSyncProbe};
   const std::uint64_t start = bus_.now_ms();
+  VRX_RETURN_IF_FAILED(send(message));
   for (;;) {
-    VRX_RETURN_IF_FAILED(send(first));
-    VRX_RETURN_IF_FAILED(channel_->read_some(in_, kSyncReadSize));
-    if (holds_bad_command_echo(in_, kFirstSyncProbe)) break;
+    const std::size_t had = in_.size();
+    // Exactly the echo's length: a longer read would wait for bytes that
+    // never come.
+    VRX_RETURN_IF_FAILED(
+        channel_->read_some(in_, kBadCommandEchoBytes - in_.size()));
+    if (in_.size() == kBadCommandEchoBytes) {
+      if (is_bad_command_echo(in_, probe)) return 0;
+      in_.erase(in_.begin());  // an older reply before the echo
+    }
     if (bus_.now_ms() - start >= kSyncTimeoutMs)
-      return kFtcFailedToCompleteCommand;
-    bus_.sleep_ms(kSyncProbeIntervalMs);
-  }
-  in_.clear();
-  VRX_RETURN_IF_FAILED(send(Bytes{kSecondSyncProbe}));
-  const std::uint64_t second = bus_.now_ms();
-  for (;;) {
-    VRX_RETURN_IF_FAILED(channel_->read_some(in_, kSyncReadSize));
-    if (holds_bad_command_echo(in_, kSecondSyncProbe)) return 0;
-    if (bus_.now_ms() - second >= kSyncTimeoutMs)
-      return kFtcFailedToSynchronizeDeviceMpsse;
+      return bus_.fail(status, std::string("no answer to the sync probe 0x")
+                                   .append(hex(probe))
+                                   .append(" within ")
+                                   .append(seconds(kSyncTimeoutMs)));
+    if (repeat && in_.size() == had) {
+      bus_.sleep_ms(kSyncProbeIntervalMs);
+      VRX_RETURN_IF_FAILED(send(message));
+    }
   }
 }
 
 std::uint32_t Adapter::write(const WriteCall& call) {
   VRX_RETURN_IF_FAILED(check_write(call, pins_));
+  VRX_RETURN_IF_FAILED(make_sure_in_step());
   out_.clear();
   append_write(call, pins_, out_);
   VRX_RETURN_IF_FAILED(send(out_));
@@ -112,7 +149,7 @@ std::uint32_t Adapter::write(const WriteCall& call) {
 std::uint32_t Adapter::wait_for_write_complete(const WriteCall& call) {
   const std::uint64_t start = bus_.now_ms();
   for (;;) {
-    VRX_RETURN_IF_FAILED(drop_stale_replies());
+    VRX_RETURN_IF_FAILED(make_sure_in_step());
     out_.clear();
     append_write_complete_poll(call, out_);
     VRX_RETURN_IF_FAILED(send(out_));
@@ -127,16 +164,17 @@ std::uint32_t Adapter::wait_for_write_complete(const WriteCall& call) {
 std::uint32_t Adapter::read(const ReadCall& call) {
   if (call.bytes_returned != nullptr) *call.bytes_returned = 0;
   VRX_RETURN_IF_FAILED(check_read(call, pins_));
+  VRX_RETURN_IF_FAILED(make_sure_in_step());
   if (any_high_pin_flagged(call.high_pins)) {
     bus_.sleep_ms(kHighPinPollSleepMs);
-    VRX_RETURN_IF_FAILED(channel_->flush());
+    VRX_RETURN_IF_FAILED(channel_->purge_replies());
     out_.clear();
     append_high_pin_poll(out_);
     VRX_RETURN_IF_FAILED(send(out_));
     VRX_RETURN_IF_FAILED(receive(1, kReplyTimeoutMs));
     store_high_pin_levels(in_[0], call.high_pins);
   }
-  VRX_RETURN_IF_FAILED(drop_stale_replies());
+  VRX_RETURN_IF_FAILED(make_sure_in_step());
   out_.clear();
   append_read(call, pins_, out_);
   VRX_RETURN_IF_FAILED(send(out_));

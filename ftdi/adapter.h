@@ -12,11 +12,13 @@ namespace vrx::ftdi {
 class Adapter {
  public:
   Adapter(UsbBus& bus, std::unique_ptr<UsbChannel> channel,
-          std::uint32_t location_id);
+          std::uint32_t location_id, std::uint32_t connection);
   Adapter(const Adapter&) = delete;
   Adapter& operator=(const Adapter&) = delete;
 
   std::uint32_t location_id() const { return location_id_; }
+  // The plug-in of the adapter this handle was opened on.
+  std::uint32_t connection() const { return connection_; }
 
   std::uint32_t init(std::uint32_t clock_divisor);
   // One USB write; a wait for the write-complete pin only when asked.
@@ -28,18 +30,27 @@ class Adapter {
 
  private:
   std::uint32_t synchronise();
+  // Sends a probe until its echo is the next reply; `status` if none comes
+  // within the sync timeout.
+  std::uint32_t await_echo(std::uint8_t probe, bool repeat,
+                           std::uint32_t status);
+  // Before a transfer: re-synchronises when the reply stream may be out of
+  // step with the commands.
+  std::uint32_t make_sure_in_step();
   std::uint32_t send(const Bytes& bytes);
   // Reads until `count` bytes have arrived, or the timeout's status.
   std::uint32_t receive(std::size_t count, std::uint32_t timeout_ms);
   std::uint32_t wait_for_write_complete(const WriteCall& call);
-  std::uint32_t drop_stale_replies();
 
   UsbBus& bus_;
   std::unique_ptr<UsbChannel> channel_;
   std::uint32_t location_id_;
+  std::uint32_t connection_;
   PinState pins_;
-  // A reply was asked for and not all of it taken.
-  bool replies_unsure_ = false;
+  // After a failed write, a reply that failed or came late, or bytes
+  // nobody asked for, the engine may be inside a command or replies may be
+  // on their way: the next transfer re-synchronises first.
+  bool out_of_step_ = false;
   Bytes out_;
   Bytes in_;
 };

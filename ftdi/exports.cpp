@@ -105,26 +105,35 @@ VRX_FTDI_API uint32_t ftcspi_open_ex(char* device_name, uint32_t location_id,
   std::vector<AdapterInfo> adapters;
   if (const uint32_t s = list_adapters(adapters); s != 0) return call.done(s);
   bool name_found = false;
-  bool found = false;
+  const AdapterInfo* found = nullptr;
   for (const AdapterInfo& adapter : adapters) {
     if (adapter.description != device_name) continue;
     name_found = true;
-    found = found || adapter.location_id == location_id;
+    if (adapter.location_id == location_id) found = &adapter;
   }
   if (!name_found) return call.done(kFtcInvalidDeviceName);
-  if (!found) return call.done(kFtcInvalidLocationId);
-  for (const auto& [open_handle, adapter] : exports().open)
-    if (adapter->location_id() == location_id) {
-      *handle = open_handle;
+  if (found == nullptr) return call.done(kFtcInvalidLocationId);
+  auto& open = exports().open;
+  for (auto it = open.begin(); it != open.end(); ++it) {
+    if (it->second->location_id() != location_id) continue;
+    if (it->second->connection() == found->connection) {
+      *handle = it->first;
       return call.done(0);
     }
+    // Opened on an earlier plug-in of this adapter, now gone: that handle
+    // ends here, so that it never reaches the device plugged in since.
+    it->second->close();
+    open.erase(it);
+    usb_bus().clear_error();
+    break;
+  }
   std::unique_ptr<UsbChannel> channel;
   if (const uint32_t s = usb_bus().open(location_id, channel); s != 0)
     return call.done(s);
   const uint32_t opened = exports().next_handle++;
   if (exports().next_handle == 0) exports().next_handle = 1;
-  exports().open[opened] =
-      std::make_unique<Adapter>(usb_bus(), std::move(channel), location_id);
+  open[opened] = std::make_unique<Adapter>(usb_bus(), std::move(channel),
+                                           location_id, found->connection);
   *handle = opened;
   return call.done(0);
 }

@@ -1,14 +1,17 @@
 // The USB transport on libftdi1: adapters found by USB vendor and product
-// ID, channel A opened by its location, and each operation one libftdi1
-// call whose failure becomes an FTCSPI status with libftdi1's own text.
+// ID (listed from enumeration and descriptors only), a channel opened by
+// its location, and each operation one libftdi1 call whose failure becomes
+// an FTCSPI status with libftdi1's own text.
 #include <libftdi1/ftdi.h>
 #include <libusb.h>
 
-#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "ftdi/adapter_list.h"
 #include "ftdi/usb_transport.h"
 #include "spi/ftcspi_status.h"
 
@@ -17,12 +20,6 @@ namespace vrx::ftdi {
 namespace {
 
 using namespace vrx::spi;
-
-constexpr int kFtdiVendor = 0x0403;
-// Two-channel FT2232C/D and FT2232H, single-channel FT232H.
-constexpr int kMpsseProducts[] = {0x6010, 0x6014};
-constexpr int kMaxPortDepth = 5;
-constexpr std::uint32_t kChannelA = 1;
 
 std::string reason(const char* call, ftdi_context* context, int result) {
   return std::string(call)
@@ -33,17 +30,16 @@ std::string reason(const char* call, ftdi_context* context, int result) {
       .append(")");
 }
 
-// Read as hex: bus (2 digits), up to five hub ports (a digit each), then
-// the channel (1 = A), e.g. 0x01230001 for bus 1, ports 2.3.
-std::uint32_t location_of(libusb_device* device) {
-  std::uint8_t ports[7] = {};
-  const int depth = libusb_get_port_numbers(device, ports, 7);
-  std::uint32_t location =
-      static_cast<std::uint32_t>(libusb_get_bus_number(device)) << 24;
-  for (int i = 0; i < std::min(depth, kMaxPortDepth); ++i)
-    location |= (ports[i] & 0xfU) << (20 - 4 * i);
-  return location | kChannelA;
-}
+// The lists of ftdi_usb_find_all, kept while their devices are used.
+struct FoundLists {
+  FoundLists() = default;
+  FoundLists(const FoundLists&) = delete;
+  FoundLists& operator=(const FoundLists&) = delete;
+  ~FoundLists() {
+    for (ftdi_device_list*& list : lists) ftdi_list_free(&list);
+  }
+  std::vector<ftdi_device_list*> lists;
+};
 
 class Bus;
 
@@ -57,15 +53,22 @@ class Channel final : public UsbChannel {
   Channel& operator=(const Channel&) = delete;
 
   ChipKind chip() const override {
-    return context_->type == TYPE_2232H || context_->type == TYPE_232H
-               ? ChipKind::kHighSpeed
-               : ChipKind::kFullSpeed;
+    switch (context_->type) {
+      case TYPE_2232H:
+      case TYPE_232H:
+        return ChipKind::kHighSpeed;
+      case TYPE_4232H:
+        return ChipKind::kHighSpeedNoHighByte;
+      default:
+        return ChipKind::kFullSpeed;
+    }
   }
   std::uint32_t reset() override {
     return check("ftdi_usb_reset", ftdi_usb_reset(context_));
   }
-  std::uint32_t flush() override {
-    return check("ftdi_tcioflush", ftdi_tcioflush(context_));
+  // The read side only: commands still queued for the engine stay.
+  std::uint32_t purge_replies() override {
+    return check("ftdi_tciflush", ftdi_tciflush(context_));
   }
   std::uint32_t set_latency_timer(std::uint8_t ms) override {
     return check("ftdi_set_latency_timer",
@@ -77,16 +80,18 @@ class Channel final : public UsbChannel {
   std::uint32_t write(const std::uint8_t* bytes, std::size_t count) override;
   std::uint32_t read_some(std::vector<std::uint8_t>& into,
                           std::size_t at_most) override;
-  std::uint32_t close() override {
-    const int result = ftdi_usb_close(context_);
-    return check("ftdi_usb_close", result);
+  bool holds_unread_replies() const override {
+    return context_->readbuffer_remaining != 0;
   }
+  std::uint32_t close() override;
+  void set_channel(char channel) { channel_ = channel; }
 
  private:
   std::uint32_t check(const char* call, int result);
 
   Bus& bus_;
   ftdi_context* context_;
+  char channel_ = 'A';
   std::vector<std::uint8_t> chunk_;
 };
 
@@ -106,9 +111,10 @@ class Bus final : public UsbBus {
   }
 
  private:
-  // Calls visit(device) for every adapter found; a status on failure.
-  template <typename Visit>
-  std::uint32_t each_adapter(ftdi_context* context, Visit visit);
+  // Every channel of every adapter found, with its location; a status on
+  // failure. Opens no device.
+  std::uint32_t find(ftdi_context* context, FoundLists& lists,
+                     std::vector<FoundChannel>& out);
 };
 
 std::uint32_t Channel::check(const char* call, int result) {
@@ -139,50 +145,74 @@ std::uint32_t Channel::read_some(std::vector<std::uint8_t>& into,
   return 0;
 }
 
-template <typename Visit>
-std::uint32_t Bus::each_adapter(ftdi_context* context, Visit visit) {
-  for (const int product : kMpsseProducts) {
-    ftdi_device_list* devices = nullptr;
-    const int found =
-        ftdi_usb_find_all(context, &devices, kFtdiVendor, product);
-    if (found < 0) {
-      ftdi_list_free(&devices);
+// libftdi1 gives a failed close no text of its own.
+std::uint32_t Channel::close() {
+  const int result = ftdi_usb_close(context_);
+  if (result == 0) return 0;
+  return bus_.fail(kFtcIoError,
+                   std::string("ftdi_usb_close: channel ")
+                       .append(1, channel_)
+                       .append("'s USB interface could not be released (")
+                       .append(std::to_string(result))
+                       .append("); the adapter may have been unplugged"));
+}
+
+std::uint32_t Bus::find(ftdi_context* context, FoundLists& lists,
+                        std::vector<FoundChannel>& out) {
+  std::vector<FoundDevice> devices;
+  for (const UsbId& id : searched_ids(std::getenv(kExtraIdsVariable))) {
+    ftdi_device_list*& list = lists.lists.emplace_back(nullptr);
+    const int found = ftdi_usb_find_all(context, &list, id.vendor, id.product);
+    if (found < 0)
       return fail(found == -3 ? kFtcInsufficientResources : kFtcIoError,
                   reason("ftdi_usb_find_all", context, found));
+    for (ftdi_device_list* d = list; d != nullptr; d = d->next) {
+      FoundDevice device;
+      device.handle = d->dev;
+      device.bus = libusb_get_bus_number(d->dev);
+      const int depth =
+          libusb_get_port_numbers(d->dev, device.ports, kMaxPortDepth);
+      device.depth = depth < 0 ? 0 : static_cast<std::uint8_t>(depth);
+      device.address = libusb_get_device_address(d->dev);
+      libusb_device_descriptor descriptor{};
+      if (libusb_get_device_descriptor(d->dev, &descriptor) == 0) {
+        device.vendor = descriptor.idVendor;
+        device.product = descriptor.idProduct;
+        device.bcd_device = descriptor.bcdDevice;
+      }
+      add_device(device, devices);
     }
-    bool stop = false;
-    for (ftdi_device_list* d = devices; d != nullptr && !stop; d = d->next)
-      stop = visit(d->dev);
-    ftdi_list_free(&devices);
-    if (stop) break;
   }
+  out = channels_of(devices);
   return 0;
 }
 
 std::uint32_t Bus::list(std::vector<AdapterInfo>& adapters) {
   adapters.clear();
-  ftdi_context* context = ftdi_new();
+  // Declared first, freed last: the lists belong to its libusb context.
+  const std::unique_ptr<ftdi_context, void (*)(ftdi_context*)> context(
+      ftdi_new(), ftdi_free);
   if (context == nullptr)
     return fail(kFtcInsufficientResources, "ftdi_new: failed");
-  const std::uint32_t status = each_adapter(context, [&](libusb_device* dev) {
-    char product[128] = {};
-    // Reading the strings needs access to the device (see the udev rule).
-    const int got = ftdi_usb_get_strings(context, dev, nullptr, 0, product,
-                                         sizeof product, nullptr, 0);
-    const std::string name =
-        got == 0 ? std::string(product) : "FTDI adapter (no access)";
-    const std::uint32_t location = location_of(dev);
-    // Once each, should a device answer to more than one search.
-    for (const AdapterInfo& listed : adapters)
-      if (listed.location_id == location) return false;
-    adapters.push_back({name + " A", location});
-    return false;
-  });
-  ftdi_free(context);
-  std::sort(adapters.begin(), adapters.end(),
-            [](const AdapterInfo& a, const AdapterInfo& b) {
-              return a.location_id < b.location_id;
-            });
+  FoundLists lists;
+  std::vector<FoundChannel> channels;
+  const std::uint32_t status = find(context.get(), lists, channels);
+  std::string product;
+  const void* product_of = nullptr;
+  for (const FoundChannel& channel : channels) {
+    // Reading the strings needs access to the device (see the udev rule);
+    // it claims, detaches and resets nothing.
+    if (channel.device.handle != product_of) {
+      char text[128] = {};
+      auto* dev = static_cast<libusb_device*>(channel.device.handle);
+      const int got = ftdi_usb_get_strings(context.get(), dev, nullptr, 0, text,
+                                           sizeof text, nullptr, 0);
+      product = got == 0 ? std::string(text) : "FTDI adapter (no access)";
+      product_of = channel.device.handle;
+    }
+    adapters.push_back({product + " " + channel.channel, channel.location_id,
+                        connection_of(channel.device)});
+  }
   return status;
 }
 
@@ -191,17 +221,25 @@ std::uint32_t Bus::open(std::uint32_t location_id,
   ftdi_context* context = ftdi_new();
   if (context == nullptr)
     return fail(kFtcInsufficientResources, "ftdi_new: failed");
+  // Owns the context from here; the lists go before it.
   auto opened = std::make_unique<Channel>(*this, context);
-  if (const int r = ftdi_set_interface(context, INTERFACE_A); r < 0)
+  FoundLists lists;
+  std::vector<FoundChannel> channels;
+  if (const std::uint32_t s = find(context, lists, channels); s != 0) return s;
+  const FoundChannel* wanted = nullptr;
+  for (const FoundChannel& c : channels)
+    if (c.location_id == location_id) wanted = &c;
+  if (wanted == nullptr) return kFtcDeviceNotFound;
+  opened->set_channel(wanted->channel);
+  const ftdi_interface interface =
+      wanted->channel == 'B' ? INTERFACE_B : INTERFACE_A;
+  if (const int r = ftdi_set_interface(context, interface); r < 0)
     return fail(kFtcDeviceNotOpened, reason("ftdi_set_interface", context, r));
-  int result = 1;  // not found
-  const std::uint32_t status = each_adapter(context, [&](libusb_device* dev) {
-    if (location_of(dev) != location_id) return false;
-    result = ftdi_usb_open_dev(context, dev);
-    return true;
-  });
-  if (status != 0) return status;
-  if (result > 0) return kFtcDeviceNotFound;
+  // ftdi_sio, if bound to the channel, is detached while it is open and
+  // bound again when it is closed.
+  context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
+  const int result = ftdi_usb_open_dev(
+      context, static_cast<libusb_device*>(wanted->device.handle));
   if (result < 0) {
     // -5: the interface is claimed, by another program or a kernel driver
     // that could not be detached.

@@ -10,8 +10,13 @@
 namespace vrx::ftdi {
 
 // Full speed: FT2232C/D, SK from 12 MHz. High speed: FT2232H, FT232H, whose
-// 60 MHz clock is divided by 5 to give the same 12 MHz.
-enum class ChipKind { kFullSpeed, kHighSpeed };
+// 60 MHz clock is divided by 5 to give the same 12 MHz. The FT4232H is high
+// speed too but has no high byte: it refuses 0x82 and 0x83.
+enum class ChipKind { kFullSpeed, kHighSpeed, kHighSpeedNoHighByte };
+
+constexpr bool is_high_speed(ChipKind chip) {
+  return chip != ChipKind::kFullSpeed;
+}
 
 inline constexpr std::uint8_t kLatencyTimerMs = 16;
 inline constexpr std::uint32_t kSyncTimeoutMs = 5000;
@@ -25,13 +30,17 @@ inline constexpr std::uint32_t kHighPinPollSleepMs = 5;
 std::vector<Bytes> high_speed_clock_setup();
 
 // After synchronisation, each its own write: all ADBUS low (so CS is
-// asserted until the first transfer), ACBUS outputs driven high, the clock
-// divisor, loopback off.
+// asserted until the first transfer), ACBUS outputs driven high (on chips
+// with a high byte), the clock divisor, loopback off.
 std::vector<Bytes> pin_and_clock_setup(ChipKind chip, std::uint16_t divisor);
 PinState pins_after_setup(ChipKind chip);
 
-// Whether the reply stream holds the engine's answer to a sync probe.
-bool holds_bad_command_echo(const Bytes& replies, std::uint8_t probe);
+// A sync probe: the unknown opcode, then send-immediate so that its answer
+// comes at once rather than when the latency timer runs out.
+Bytes sync_probe(std::uint8_t probe);
+// Whether replies (the length of one answer) are the engine's answer to it.
+bool is_bad_command_echo(const Bytes& replies, std::uint8_t probe);
+inline constexpr std::size_t kBadCommandEchoBytes = 2;
 
 // SK frequency for a divisor, from the 12 MHz base.
 std::uint32_t clock_hz(std::uint32_t divisor);

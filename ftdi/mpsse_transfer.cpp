@@ -98,8 +98,10 @@ bool is_output(const PinState& pins, std::uint32_t high_pin) {
 std::uint32_t check_high_pins(const std::uint32_t* high_pins,
                               const PinState& pins) {
   if (high_pins == nullptr) return kFtcNullOutputPinsBufferPointer;
+  // Without a high byte no pin can be driven or read (no 0x82/0x83).
   for (std::uint32_t pin = 1; pin <= kHighPins; ++pin)
-    if (high_pins[2 * (pin - 1)] != 0 && !is_output(pins, pin))
+    if (high_pins[2 * (pin - 1)] != 0 &&
+        (!pins.high_byte || !is_output(pins, pin)))
       return kFtcInvalidConfigurationHigherGpioPin;
   return 0;
 }
@@ -130,7 +132,8 @@ std::uint32_t check_write(const WriteCall& call, const PinState& pins) {
   if (wait == nullptr) return kFtcNullWaitDataWriteBufferPointer;
   if (wait[kWait] != 0) {
     if (wait[kWaitPin] > kHighPins) return kFtcInvalidDataWriteCompletePin;
-    if (wait[kWaitPin] > 0 && is_output(pins, wait[kWaitPin]))
+    if (wait[kWaitPin] > 0 &&
+        (!pins.high_byte || is_output(pins, wait[kWaitPin])))
       return kFtcInvalidConfigurationHigherGpioPin;
   }
   return 0;
@@ -162,7 +165,8 @@ void append_write(const WriteCall& call, PinState& pins, Bytes& out) {
   // This transfer drives GPIOH1..4 only; ACBUS4..7 become inputs.
   pins.high_value &= 0x0f;
   pins.high_direction &= 0x0f;
-  out.insert(out.end(), {kSetHighByte, pins.high_value, pins.high_direction});
+  if (pins.high_byte)
+    out.insert(out.end(), {kSetHighByte, pins.high_value, pins.high_direction});
 
   const ChipSelectLevels cs = chip_select_levels(call.start_condition, pins);
   out.insert(out.end(), {kSetLowByte, cs.active, kLowDirection});

@@ -14,6 +14,9 @@ struct PinState {
   std::uint8_t low_value = 0;  // ADBUS4..7 levels under every transfer
   std::uint8_t high_value = 0;
   std::uint8_t high_direction = 0;  // ACBUS outputs
+  // The chip has a high byte (0x82/0x83); without one, no transfer may
+  // drive or read a high pin.
+  bool high_byte = true;
 };
 
 // Start-condition record: SK idle level, DO level, CS idle level, CS pin.
@@ -60,8 +63,9 @@ inline constexpr std::uint32_t kMaxDataBytes = 65535;
 std::uint32_t check_write(const WriteCall& call, const PinState& pins);
 std::uint32_t check_read(const ReadCall& call, const PinState& pins);
 
-// The bytes of one checked write: high byte, CS asserted, control bits, data
-// bits, CS released. Flagged high pins change the saved high byte.
+// The bytes of one checked write: high byte (if the chip has one), CS asserted,
+// control bits, data bits, CS released. Flagged high pins change the saved high
+// byte.
 void append_write(const WriteCall& call, PinState& pins, Bytes& out);
 
 // The bytes of one checked read: CS asserted, control bits, the read, CS

@@ -16,8 +16,11 @@
 namespace vrx::ftdi {
 
 struct AdapterInfo {
-  std::string description;  // USB product string, then " A"
+  std::string description;  // USB product string, then " A" or " B"
   std::uint32_t location_id;
+  // Changes when the adapter is plugged in again (bus and device number):
+  // a handle opened before belongs to a device that is gone.
+  std::uint32_t connection = 0;
 };
 
 class UsbChannel {
@@ -25,8 +28,9 @@ class UsbChannel {
   virtual ~UsbChannel() = default;
   virtual ChipKind chip() const = 0;
   virtual std::uint32_t reset() = 0;
-  // Drops what the chip holds in both directions.
-  virtual std::uint32_t flush() = 0;
+  // Drops the replies on their way to the host, in the chip and here;
+  // commands still queued for the engine are kept.
+  virtual std::uint32_t purge_replies() = 0;
   virtual std::uint32_t set_latency_timer(std::uint8_t ms) = 0;
   virtual std::uint32_t set_bit_mode(std::uint8_t mask, std::uint8_t mode) = 0;
   // One USB write of all the bytes.
@@ -35,13 +39,15 @@ class UsbChannel {
   // one latency period.
   virtual std::uint32_t read_some(std::vector<std::uint8_t>& into,
                                   std::size_t at_most) = 0;
+  // Reply bytes already received and not yet taken by read_some.
+  virtual bool holds_unread_replies() const { return false; }
   virtual std::uint32_t close() = 0;
 };
 
 class UsbBus {
  public:
   virtual ~UsbBus() = default;
-  // Channel A of every adapter with an MPSSE engine, in a stable order.
+  // Every channel with an MPSSE engine, in a stable order.
   virtual std::uint32_t list(std::vector<AdapterInfo>& adapters) = 0;
   virtual std::uint32_t open(std::uint32_t location_id,
                              std::unique_ptr<UsbChannel>& channel) = 0;

@@ -17,12 +17,15 @@ class ModelChannel final : public UsbChannel {
   ChipKind chip() const override {
     return adapter_.high_speed ? ChipKind::kHighSpeed : ChipKind::kFullSpeed;
   }
+  bool holds_unread_replies() const override {
+    return !adapter_.engine->sent_replies().empty();
+  }
   std::uint32_t reset() override {
     const std::uint32_t s = bus_.operation(UsbOperation::kReset, {});
     if (s == 0) drop_buffers();
     return s;
   }
-  std::uint32_t flush() override {
+  std::uint32_t purge_replies() override {
     const std::uint32_t s = bus_.operation(UsbOperation::kFlush, {});
     if (s == 0) drop_buffers();
     return s;
@@ -87,11 +90,14 @@ class ModelChannel final : public UsbChannel {
   }
   void lose_echo() {
     if (bus_.lose_echo_of == 0) return;
-    auto& held = adapter_.engine->held_replies();
-    for (std::size_t i = 0; i + 1 < held.size(); ++i)
-      if (held[i] == kBadCommandReply && held[i + 1] == bus_.lose_echo_of)
-        held.erase(held.begin() + static_cast<std::ptrdiff_t>(i),
-                   held.begin() + static_cast<std::ptrdiff_t>(i + 2));
+    // Held, or already sent on by a send-immediate in the same write.
+    for (auto* replies :
+         {&adapter_.engine->held_replies(), &adapter_.engine->sent_replies()})
+      for (std::size_t i = 0; i + 1 < replies->size(); ++i)
+        if ((*replies)[i] == kBadCommandReply &&
+            (*replies)[i + 1] == bus_.lose_echo_of)
+          replies->erase(replies->begin() + static_cast<std::ptrdiff_t>(i),
+                         replies->begin() + static_cast<std::ptrdiff_t>(i + 2));
   }
 
   ModelBus& bus_;

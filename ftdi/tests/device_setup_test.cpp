@@ -33,9 +33,11 @@ TEST_F(DeviceSetup, FullSpeedChip) {
   Open(false);
   ASSERT_EQ(ftcspi_init_device(handle_, kDivisor), 0u);
   EXPECT_EQ(steps(), full_speed_set_up());
-  // 20 ms after synchronising, 30 ms at the end.
+  // 20 ms after synchronising, 30 ms at the end, and no latency period:
+  // each echo came by its 0x87.
   EXPECT_EQ(bus().counters().sleeps, 2u);
   EXPECT_EQ(bus().counters().slept_ms, 50u);
+  EXPECT_EQ(bus().now_ms(), 50u);
   const auto& engine = *bus().adapter(0).engine;
   EXPECT_EQ(engine.low_value(), 0x00);  // CS low until the first transfer
   EXPECT_EQ(engine.low_direction(), 0xfb);
@@ -70,7 +72,7 @@ TEST_F(DeviceSetup, NoEchoForFiveSecondsFailsToComplete) {
   EXPECT_EQ(ftcspi_init_device(handle_, kDivisor), 20u);
   const std::vector<Bytes> sent = writes();
   ASSERT_GE(sent.size(), 5000u / 17u);
-  for (const Bytes& bytes : sent) ASSERT_EQ(bytes, Bytes{0xaa});
+  for (const Bytes& bytes : sent) ASSERT_EQ(bytes, (Bytes{0xaa, 0x87}));
   EXPECT_GE(bus().now_ms(), 5000u);
   const std::vector<Step> all = steps();
   const std::vector<Step> start(all.begin(), all.begin() + 8);
@@ -80,7 +82,7 @@ TEST_F(DeviceSetup, NoEchoForFiveSecondsFailsToComplete) {
                                       {Kind::kBitMode, {0x00, 0x00}},
                                       {Kind::kBitMode, {0x00, 0x02}},
                                       {Kind::kFlush, {}},
-                                      {Kind::kWrite, {0xaa}},
+                                      {Kind::kWrite, {0xaa, 0x87}},
                                       {Kind::kRead, {}}}));
 }
 
@@ -89,7 +91,7 @@ TEST_F(DeviceSetup, MissingSecondEchoFailsToSynchronise) {
   Open(false);
   bus().lose_echo_of = 0xab;
   EXPECT_EQ(ftcspi_init_device(handle_, kDivisor), 21u);
-  EXPECT_EQ(writes(), (std::vector<Bytes>{{0xaa}, {0xab}}));
+  EXPECT_EQ(writes(), (std::vector<Bytes>{{0xaa, 0x87}, {0xab, 0x87}}));
   EXPECT_GE(bus().now_ms(), 5000u);
 }
 

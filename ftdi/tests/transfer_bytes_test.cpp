@@ -50,8 +50,26 @@ TEST_F(ModelAdapterTest, OneReadIsOneUsbWriteAndOneReply) {
   EXPECT_EQ(bus().now_ms(), before);
 }
 
+// What re-synchronising puts before a transfer: a purge of replies (the
+// chip's commands stay queued), then the two probes and their echoes.
+std::vector<UsbOperation::Kind> kinds() {
+  std::vector<UsbOperation::Kind> out;
+  for (const UsbOperation& op : bus().log()) out.push_back(op.kind);
+  return out;
+}
+const std::vector<UsbOperation::Kind> kResync = {
+    UsbOperation::kFlush, UsbOperation::kWrite, UsbOperation::kRead,
+    UsbOperation::kWrite, UsbOperation::kRead};
+const std::vector<Bytes> kResyncWrites = {{0xaa, 0x87}, {0xab, 0x87}};
+
+std::vector<UsbOperation::Kind> then(std::vector<UsbOperation::Kind> first,
+                                     std::vector<UsbOperation::Kind> rest) {
+  first.insert(first.end(), rest.begin(), rest.end());
+  return first;
+}
+
 // A reply left over from a failed read is not taken for the next read's:
-// it is flushed first, and only then.
+// the next transfer re-synchronises first, and only that one.
 TEST_F(ModelAdapterTest, ReadAfterAFailedReplyGetsItsOwnByte) {
   auto& registers = bus().adapter(0).target.registers();
   registers[0x1a] = 0x11;
@@ -61,12 +79,55 @@ TEST_F(ModelAdapterTest, ReadAfterAFailedReplyGetsItsOwnByte) {
   bus().log().clear();
   ASSERT_EQ(args_.read(handle_, 0x9b), 0u);
   EXPECT_EQ(args_.data[0], 0x22);
-  ASSERT_EQ(bus().log().size(), 3u);
-  EXPECT_EQ(bus().log()[0].kind, UsbOperation::kFlush);
+  EXPECT_EQ(kinds(),
+            then(kResync, {UsbOperation::kWrite, UsbOperation::kRead}));
   bus().log().clear();
   ASSERT_EQ(args_.read(handle_, 0x9a), 0u);
   EXPECT_EQ(args_.data[0], 0x11);
   EXPECT_EQ(bus().log().size(), 2u);
+}
+
+// A write that failed may have left the engine inside a command: the next
+// write re-synchronises before its own bytes, which stay today's.
+TEST_F(ModelAdapterTest, WriteAfterAFailedWriteResynchronisesFirst) {
+  bus().fail_operation(1, 4);
+  ASSERT_EQ(args_.write(handle_, 0x01, {0xb3}), 4u);
+  bus().log().clear();
+  ASSERT_EQ(args_.write(handle_, 0x01, {0xb3}), 0u);
+  EXPECT_EQ(kinds(), then(kResync, {UsbOperation::kWrite}));
+  std::vector<Bytes> expected = kResyncWrites;
+  expected.push_back({0x82, 0x0f, 0x0f, 0x80, 0x02, 0xfb, 0x13, 0x07, 0x01,
+                      0x13, 0x07, 0xb3, 0x80, 0x0a, 0xfb});
+  EXPECT_EQ(writes(), expected);
+  EXPECT_EQ(bus().adapter(0).target.registers()[0x01], 0xb3);
+}
+
+// Bytes no command asked for (here a bad-command echo) are never taken for
+// read data.
+TEST_F(ModelAdapterTest, StrayEchoIsNotTakenForReadData) {
+  bus().adapter(0).target.registers()[0x1b] = 0x82;
+  auto& sent = bus().adapter(0).engine->sent_replies();
+  sent.insert(sent.end(), {0xfa, 0x82});
+  ASSERT_EQ(args_.read(handle_, 0x9b), 0u);
+  EXPECT_EQ(args_.data[0], 0x82);
+  EXPECT_EQ(args_.returned, 1u);
+  EXPECT_EQ(kinds(),
+            then(kResync, {UsbOperation::kWrite, UsbOperation::kRead}));
+}
+
+// The engine never answers: status 20 with what did not come, after 5 s.
+TEST_F(ModelAdapterTest, ReplyThatNeverComesSaysSo) {
+  bus().adapter(0).mpsse = false;  // the bytes go out as UART data
+  ASSERT_EQ(args_.read(handle_, 0x9b), 20u);
+  EXPECT_GE(bus().now_ms(), 5000u);
+  char language[] = "EN";
+  char message[128] = {};
+  ASSERT_EQ(ftcspi_get_error_code_string(language, 20, message, sizeof message),
+            0u);
+  EXPECT_STREQ(message,
+               "failed to complete command: no reply within 5 s (0 of 1 "
+               "bytes came)");
+  bus().adapter(0).mpsse = true;
 }
 
 TEST_F(ModelAdapterTest, EveryRegisterReadsBackWhatWasWritten) {

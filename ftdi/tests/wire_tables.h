@@ -74,9 +74,10 @@ inline void PrintTo(const Step& step, std::ostream* os) {
   *os << "}";
 }
 
-// Reset and flush, latency timer 16 ms, bit mode reset then MPSSE, the
-// bad-command echoes of 0xaa and 0xab, then each its own write: ADBUS all
-// low, ACBUS outputs high, the divisor, loopback off; then a flush.
+// Reset and a purge of replies, latency timer 16 ms, bit mode reset then
+// MPSSE, the bad-command echoes of 0xaa and 0xab (each sent on at once by
+// the 0x87 after it), then each its own write: ADBUS all low, ACBUS
+// outputs high, the divisor, loopback off; then a purge of replies.
 inline std::vector<Step> set_up_steps(const std::vector<Step>& clock_steps,
                                       std::uint8_t high_pins) {
   std::vector<Step> out = {{Kind::kReset, {}},
@@ -85,9 +86,9 @@ inline std::vector<Step> set_up_steps(const std::vector<Step>& clock_steps,
                            {Kind::kBitMode, {0x00, 0x00}},
                            {Kind::kBitMode, {0x00, 0x02}},
                            {Kind::kFlush, {}},
-                           {Kind::kWrite, {0xaa}},
+                           {Kind::kWrite, {0xaa, 0x87}},
                            {Kind::kRead, {0xfa, 0xaa}},
-                           {Kind::kWrite, {0xab}},
+                           {Kind::kWrite, {0xab, 0x87}},
                            {Kind::kRead, {0xfa, 0xab}}};
   out.insert(out.end(), clock_steps.begin(), clock_steps.end());
   const std::vector<Step> rest = {{Kind::kWrite, {0x80, 0x00, 0xfb}},

@@ -46,8 +46,9 @@ function(expect_exit status)
   endif()
 endfunction()
 
-# The set-up as the facts of FTCSPI give it, with the divisor for 1 MHz.
-set(set_up "aa\n(aa\n)*ab\n80 00 fb\n82 0f 0f\n86 05 00\n85\n")
+# The set-up, with the divisor for 1 MHz: each sync probe is answered at
+# once (by its 0x87), so each goes out once.
+set(set_up "aa 87\nab 87\n80 00 fb\n82 0f 0f\n86 05 00\n85\n")
 
 if(CASE STREQUAL "devices")
   run("" devices)
