@@ -23,11 +23,15 @@ INSTANTIATE_TEST_SUITE_P(Chips, WireTables,
                            return std::string(chip_spec(param.param).name);
                          });
 
-TEST_P(WireTables, ListedByProductStringWithChannelA) {
+// Channel A, and channel B where the chip has MPSSE on it too (FT2232H).
+TEST_P(WireTables, ListedByProductStringPerChannel) {
+  const ChipSpec& spec = chip_spec(GetParam());
   const std::vector<Listed> adapters = listed_adapters();
-  ASSERT_EQ(adapters.size(), 1u);
-  EXPECT_EQ(adapters[0].name,
-            std::string(chip_spec(GetParam()).product_string) + " A");
+  ASSERT_EQ(adapters.size(), spec.mpsse_channels);
+  EXPECT_EQ(adapters[0].name, std::string(spec.product_string) + " A");
+  if (spec.mpsse_channels == 2) {
+    EXPECT_EQ(adapters[1].name, std::string(spec.product_string) + " B");
+  }
 }
 
 TEST_P(WireTables, SetUpIsTodaysTable) {
