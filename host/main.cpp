@@ -7,6 +7,7 @@
 #include "commands/command.h"
 #include "output/printable.h"
 #include "platform/interruption.h"
+#include "platform/standard_streams.h"
 #include "run/command_run.h"
 #include "run/options.h"
 #include "run/tool_error.h"
@@ -35,6 +36,12 @@ Examples:
   vrx5120 set TXCFG b7=1 b4_2=9
   vrx5120 set FREQNCO frequency=10000000 clock=100000000 multiplier_code=1
   vrx5120 write config.json)";
+
+ToolError results_not_written() {
+  return ToolError(kExitAfterSending,
+                   "the results could not all be written to standard output "
+                   "(closed early, or the disk full?)");
+}
 
 struct AddedCommand {
   CLI::App* app;
@@ -83,23 +90,25 @@ int run_on_chip(Command* command, const GlobalOptions& options) {
   chip.finish();
   // A closed pipe raises no signal here (see interruption.h): the write
   // failed, and the state was saved all the same.
-  if (!std::cout)
-    throw ToolError(kExitAfterSending,
-                    "the results could not all be written to standard "
-                    "output (closed early?)");
+  if (!std::cout) throw results_not_written();
   return status;
 }
 
 // command: the one given, nullptr for none (--reset alone).
 int run_command(Command* command, const GlobalOptions& options) {
-  if (command != nullptr && command->chip_use() == ChipUse::kNone)
-    return command->run(options, std::cout);
-  return run_on_chip(command, options);
+  if (command == nullptr || command->chip_use() != ChipUse::kNone)
+    return run_on_chip(command, options);
+  const int status = command->run(options, std::cout);
+  std::cout.flush();
+  if (!std::cout) throw results_not_written();
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: no file of the run may become stdout.
+  open_closed_standard_streams();
   install_interruption_handlers();
   CLI::App app{
       "vrx5120: set up and read back a VRX5120 DAC through the VRX5120 "

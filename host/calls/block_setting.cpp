@@ -7,6 +7,7 @@
 #include "blocks/nco.h"
 #include "chip/record_fields.h"
 #include "chip/register_layout.h"
+#include "chip/run_packer.h"
 #include "inputs/numbers.h"
 #include "output/help_lists.h"
 #include "output/spill_notes.h"
@@ -138,37 +139,46 @@ std::string bytes_text(const std::vector<std::uint8_t>& bytes) {
   return text;
 }
 
-// DAC_Current and minus report no bytes; the simulated chip saw them.
-std::string wire_text(const Session& s, std::size_t calls_before) {
-  if (s.sim == nullptr) return "(this export reports no bytes)";
-  const std::vector<vrxsim_call> calls = s.sim->calls();
-  std::string text;
-  for (std::size_t i = calls_before; i < calls.size(); ++i)
-    text += (text.empty() ? "" : "; ") + bytes_text(wire_bytes(calls[i]));
-  return text;
-}
-
-// What each run of the call sent: from the output record, or for
-// DAC_Current and minus from the simulated chip's log.
-std::vector<SentRun> sent_runs(const Session& s, std::string_view block,
-                               const BlockCallResult& call,
-                               std::size_t calls_before) {
+// The runs an export without an output record (minus, DAC_Current) sent,
+// packed here from its records as the library packs them.
+std::vector<SentRun> packed_runs(std::string_view block,
+                                 const CallRecords& records) {
   std::vector<SentRun> runs;
-  if (call.sent) {
-    const RunLayout* run = run_of_block(block);
-    if (run != nullptr)
-      runs.push_back({run, Bytes(call.sent->begin() + 1, call.sent->end())});
-    return runs;
-  }
-  if (s.sim == nullptr) return runs;
-  const std::vector<vrxsim_call> calls = s.sim->calls();
-  for (std::size_t i = calls_before; i < calls.size(); ++i) {
-    const Bytes bytes = wire_bytes(calls[i]);
-    const RunLayout* run = run_of_register(vrx::spi::register_of(bytes[0]));
-    if (calls[i].kind == VRXSIM_WRITE && run != nullptr)
-      runs.push_back({run, Bytes(bytes.begin() + 1, bytes.end())});
+  const RunLayout* single = run_of_block(block);
+  const std::span<const blocks::Run* const> all =
+      single != nullptr
+          ? std::span<const blocks::Run* const>(&single, 1)
+          : std::span<const blocks::Run* const>(blocks::kTestRegisterRuns);
+  for (const blocks::Run* run : all) {
+    const std::span<const unsigned char> in = input_record(records, *run);
+    std::vector<unsigned char> record(in.begin(), in.end());
+    limit_record(*run, record);
+    const vrx::spi::RegisterRun packed = pack_record(*run, record);
+    runs.push_back(
+        {run, Bytes(packed.data.begin(), packed.data.begin() + packed.count)});
   }
   return runs;
+}
+
+// What each run of the call sent: from the output record, or packed here.
+std::vector<SentRun> sent_runs(std::string_view block,
+                               const BlockCallResult& call,
+                               const CallRecords& records) {
+  if (!call.sent) return packed_runs(block, records);
+  std::vector<SentRun> runs;
+  if (const RunLayout* run = run_of_block(block))
+    runs.push_back({run, Bytes(call.sent->begin() + 1, call.sent->end())});
+  return runs;
+}
+
+std::string runs_text(const std::vector<SentRun>& runs) {
+  std::string text;
+  for (const SentRun& run : runs) {
+    Bytes bytes{run.run->command()};
+    bytes.insert(bytes.end(), run.data.begin(), run.data.end());
+    text += (text.empty() ? "" : "; ") + bytes_text(bytes);
+  }
+  return text;
 }
 
 }  // namespace
@@ -188,14 +198,14 @@ int set_block(Session& s, const std::string& name,
   assign_fields(block, fields, assignments, records);
 
   const FieldSnapshot before(records, fields);
-  const std::size_t calls_before = s.sim != nullptr ? s.sim->calls().size() : 0;
   const BlockCallResult call = call_block(s.api, s.handle, block, records);
   if (call.result == VRX5120_ZERO_CLOCK_DIVISOR &&
       call.source == ResultSource::kFreqnco)
     check_result(call.result, std::string(block), call.source);
 
   std::string line = std::string(block) + ": sent ";
-  line += call.sent ? bytes_text(*call.sent) : wire_text(s, calls_before);
+  const std::vector<SentRun> sent = sent_runs(block, call, records);
+  line += call.sent ? bytes_text(*call.sent) : runs_text(sent);
   if (block == blocks::kFreqNco.name && call.sent) {
     const Bytes data(call.sent->begin() + 1, call.sent->end());
     const DecodedRun word = decode_run(blocks::kFreqNco, data);
@@ -206,8 +216,7 @@ int set_block(Session& s, const std::string& name,
     s.out << "  " << describe_limited(limited, false) << "\n";
   // FREQNCO sends its tuning word, not the value given.
   if (block != blocks::kFreqNco.name)
-    for (const std::string& note :
-         spill_notes(records, fields, sent_runs(s, block, call, calls_before)))
+    for (const std::string& note : spill_notes(records, fields, sent))
       s.out << "  " << note << "\n";
   check_result(call.result, std::string(block), call.source);
   return kExitOk;

@@ -7,6 +7,7 @@
 #include "chip/record_fields.h"
 #include "chip/register_layout.h"
 #include "inputs/numbers.h"
+#include "output/printable.h"
 #include "output/register_listing.h"
 #include "run/tool_error.h"
 
@@ -18,6 +19,9 @@ constexpr std::uint8_t kLastRegister = vrx::spi::kAddressField;
 
 // A register address, or the first register of a block's run.
 std::uint8_t resolve_target(const std::string& target) {
+  if (is_number_text(target) && !parse_number(target))
+    throw bad_input("register address " + printable(target) + " is above " +
+                    hex(kLastRegister));
   if (const auto number = parse_number(target)) {
     if (*number > kLastRegister)
       throw bad_input("register address " + target + " is above " +

@@ -5,6 +5,7 @@
 #include "blocks/register_map.h"
 #include "chip/register_layout.h"
 #include "inputs/numbers.h"
+#include "output/printable.h"
 #include "run/tool_error.h"
 
 namespace vrxtool {
@@ -19,29 +20,38 @@ constexpr std::string_view kTestRegisterBlock = "DAC_Current";
 struct RunRecord {
   const blocks::Run* run;
   std::size_t offset;
+  std::size_t size;
 };
+
+#define VRX_RUN_RECORD(run, member)                        \
+  RunRecord {                                              \
+    &run, offsetof(CallRecords, member),                   \
+        sizeof(static_cast<CallRecords*>(nullptr)->member) \
+  }
 
 const std::vector<RunRecord>& run_records() {
   static const std::vector<RunRecord> records = {
-      {&blocks::kCommon, offsetof(CallRecords, common)},
-      {&blocks::kTxCfg, offsetof(CallRecords, txcfg)},
-      {&blocks::kPllCfg, offsetof(CallRecords, pllcfg)},
-      {&blocks::kFreqNco, offsetof(CallRecords, freqnco)},
-      {&blocks::kPhiNco, offsetof(CallRecords, phinco)},
-      {&blocks::kDacACfg, offsetof(CallRecords, dac_a_cfg)},
-      {&blocks::kDacBCfg, offsetof(CallRecords, dac_b_cfg)},
-      {&blocks::kDacAAux, offsetof(CallRecords, dac_a_aux)},
-      {&blocks::kDacBAux, offsetof(CallRecords, dac_b_aux)},
-      {&blocks::kMinus, offsetof(CallRecords, minus)},
-      {&blocks::kPllTest, offsetof(CallRecords, pll_test)},
-      {&blocks::kDacTest0, offsetof(CallRecords, dac_test0)},
-      {&blocks::kDacTest1, offsetof(CallRecords, dac_test1)},
-      {&blocks::kDacTest2, offsetof(CallRecords, dac_test2)},
-      {&blocks::kDacTest3, offsetof(CallRecords, dac_test3)},
-      {&blocks::kFunctionalTest, offsetof(CallRecords, functional_test)},
+      VRX_RUN_RECORD(blocks::kCommon, common),
+      VRX_RUN_RECORD(blocks::kTxCfg, txcfg),
+      VRX_RUN_RECORD(blocks::kPllCfg, pllcfg),
+      VRX_RUN_RECORD(blocks::kFreqNco, freqnco),
+      VRX_RUN_RECORD(blocks::kPhiNco, phinco),
+      VRX_RUN_RECORD(blocks::kDacACfg, dac_a_cfg),
+      VRX_RUN_RECORD(blocks::kDacBCfg, dac_b_cfg),
+      VRX_RUN_RECORD(blocks::kDacAAux, dac_a_aux),
+      VRX_RUN_RECORD(blocks::kDacBAux, dac_b_aux),
+      VRX_RUN_RECORD(blocks::kMinus, minus),
+      VRX_RUN_RECORD(blocks::kPllTest, pll_test),
+      VRX_RUN_RECORD(blocks::kDacTest0, dac_test0),
+      VRX_RUN_RECORD(blocks::kDacTest1, dac_test1),
+      VRX_RUN_RECORD(blocks::kDacTest2, dac_test2),
+      VRX_RUN_RECORD(blocks::kDacTest3, dac_test3),
+      VRX_RUN_RECORD(blocks::kFunctionalTest, functional_test),
   };
   return records;
 }
+
+#undef VRX_RUN_RECORD
 
 bool is_test_register(const blocks::Run* run) {
   for (const blocks::Run* test : blocks::kTestRegisterRuns)
@@ -108,6 +118,15 @@ unsigned bits_of(FieldType type) {
 }  // namespace
 
 std::string_view test_register_block() { return kTestRegisterBlock; }
+
+std::span<const unsigned char> input_record(const CallRecords& records,
+                                            const vrx::blocks::Run& run) {
+  for (const RunRecord& record : run_records())
+    if (record.run->address == run.address)
+      return {reinterpret_cast<const unsigned char*>(&records) + record.offset,
+              record.size};
+  return {};
+}
 
 const std::vector<std::string_view>& write_blocks() {
   static const std::vector<std::string_view> names = [] {
@@ -206,12 +225,21 @@ void store_field(CallRecords& records, const RecordField& field,
   std::memcpy(at, &narrow, sizeof narrow);
 }
 
+namespace {
+
+std::int64_t top_of(const RecordField& field) {
+  return (std::int64_t{1} << bits_of(field.type)) - 1;
+}
+std::int64_t bottom_of(const RecordField& field) {
+  return field.type == FieldType::kInt32
+             ? -(std::int64_t{1} << (bits_of(field.type) - 1))
+             : 0;
+}
+
+}  // namespace
+
 bool fits_field(const RecordField& field, std::int64_t value) {
-  const unsigned bits = bits_of(field.type);
-  const std::int64_t top = (std::int64_t{1} << bits) - 1;
-  const std::int64_t bottom =
-      field.type == FieldType::kInt32 ? -(std::int64_t{1} << (bits - 1)) : 0;
-  return value >= bottom && value <= top;
+  return value >= bottom_of(field) && value <= top_of(field);
 }
 
 std::string field_range(const RecordField& field) {
@@ -231,6 +259,13 @@ std::string field_range(const RecordField& field) {
 std::int64_t parse_field_value(const RecordField& field, std::string_view text,
                                const std::string& where) {
   const auto value = parse_number(text, true);
+  // Beyond 64 bits: its sign tells which end of the field it passed.
+  if (!value && is_number_text(text, true))
+    throw bad_input(
+        where + ": " + std::string(field.name) + " " + printable(text) +
+        (text.front() == '-' ? " is below " + std::to_string(bottom_of(field))
+                             : " is above " + std::to_string(top_of(field))) +
+        ": the field takes " + field_range(field));
   if (!value)
     throw bad_input(where + ": " + std::string(field.name) + " value '" +
                     std::string(text) +

@@ -5,6 +5,7 @@
 // description of its register runs.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,10 @@ struct RecordField {
   const vrx::blocks::Run* run = nullptr;
   const vrx::blocks::Field* packed_as = nullptr;
 };
+
+// The bytes of the input record of a run (by its address), empty for none.
+std::span<const unsigned char> input_record(const CallRecords& records,
+                                            const vrx::blocks::Run& run);
 
 // DAC_Current: the export that writes the six test registers.
 std::string_view test_register_block();

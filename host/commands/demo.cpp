@@ -8,6 +8,7 @@
 #include "calls/table_sending.h"
 #include "commands/command.h"
 #include "demo_files.h"
+#include "output/printable.h"
 #include "run/tool_error.h"
 
 namespace vrxtool {
@@ -35,8 +36,8 @@ int DemoCommand::run(Session& s) {
     throw bad_input(
         "demo runs on the simulated chip only, and the FTCSPI library that " +
         library + " loaded is not the simulated one");
-  s.out << "VRX5120 demo on a fresh simulated chip\nlibrary: " << library
-        << "\n\n";
+  s.out << "VRX5120 demo on a fresh simulated chip\nlibrary: "
+        << printable_name(library) << "\n\n";
 
   s.out << "1. The whole configuration through write_reg "
            "(host/examples/demo-config.json):\n";

@@ -8,8 +8,10 @@
 #include "adapters/adapter_list.h"
 #include "commands/command.h"
 #include "ftcspi/status_text.h"
+#include "library/loaded_library.h"
+#include "output/printable.h"
 #include "platform/interruption.h"
-#include "run/command_run.h"
+#include "run/options.h"
 #include "run/tool_error.h"
 
 namespace vrxtool {
@@ -62,7 +64,8 @@ int DevicesCommand::run(const GlobalOptions& options, std::ostream& out) {
                                    ? default_library_path()
                                    : std::filesystem::path(options.library));
   const FtcspiDevices ftcspi = require_ftcspi_devices(library);
-  if (!options.quiet) std::cerr << "FTCSPI library: " << ftcspi.module << "\n";
+  if (!options.quiet)
+    std::cerr << "FTCSPI library: " << printable_name(ftcspi.module) << "\n";
 
   std::vector<Listed> listed;
   for (const ListedAdapter& adapter : list_adapters(ftcspi))
@@ -71,14 +74,15 @@ int DevicesCommand::run(const GlobalOptions& options, std::ostream& out) {
   if (json_) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const Listed& l : listed)
-      list.push_back(
-          {{"index", l.adapter.index},
-           {"name", l.adapter.name},
-           {"location", l.adapter.location},
-           {"device", l.adapter.name + "@" + location_text(l.adapter.location)},
-           {"can_open", l.open_status == 0},
-           {"status", l.open_status},
-           {"status_text", describe_ftcspi_status(l.open_status)}});
+      list.push_back({{"index", l.adapter.index},
+                      {"name", utf8_or_escaped(l.adapter.name)},
+                      {"location", l.adapter.location},
+                      {"device", utf8_or_escaped(l.adapter.name) + "@" +
+                                     location_text(l.adapter.location)},
+                      {"can_open", l.open_status == 0},
+                      {"status", l.open_status},
+                      {"status_text", utf8_or_escaped(describe_ftcspi_status(
+                                          l.open_status))}});
     out << list.dump(2) << "\n";
   } else if (!listed.empty()) {
     std::size_t width = 4;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ftcspi/status_text.h"
+#include "output/printable.h"
 #include "run/tool_error.h"
 
 namespace vrxtool {
@@ -90,9 +91,9 @@ FtcspiDevices require_ftcspi_devices(const DynamicLibrary& library) {
   const auto devices = bind_ftcspi_devices(library, &module);
   if (!devices) {
     const std::string which =
-        module.empty()
-            ? "the FTCSPI library that " + library.path().string() + " loaded"
-            : module;
+        module.empty() ? "the FTCSPI library that " +
+                             printable_name(library.path().string()) + " loaded"
+                       : printable_name(module);
     throw ToolError(kExitNoLibrary,
                     which + " does not offer FTCSPI's device functions (" +
                         kNames[0] + ", " + kNames[2] + ", " + kNames[3] +

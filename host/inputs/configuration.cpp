@@ -31,7 +31,8 @@ std::int64_t config_number(const RecordField& field, const ConfigValue& value,
   using Kind = ConfigValue::Kind;
   if (value.kind == Kind::kBoolean) return value.boolean ? 1 : 0;
   if (value.kind == Kind::kString) {
-    if (!parse_number(value.text, true))  // shown cut, as it came from a file
+    // Shown cut, as it came from a file.
+    if (!parse_number(value.text, true) && !is_number_text(value.text, true))
       throw bad_input(where + ": " + field.name + " value '" +
                       printable(value.text) +
                       "' is not a number (decimal, or hex with 0x)");

@@ -9,6 +9,7 @@
 #include <io.h>
 #endif
 
+#include "output/printable.h"
 #include "platform/system_error.h"
 #include "run/tool_error.h"
 
@@ -33,7 +34,7 @@ std::FILE* open_input(const std::string& path) {
 }  // namespace
 
 std::string input_name(const std::string& path) {
-  return path == "-" ? "<stdin>" : path;
+  return path == "-" ? "<stdin>" : printable_name(path);
 }
 
 std::string read_input_file(const std::string& path, const std::string& what) {

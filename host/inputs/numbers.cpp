@@ -29,6 +29,20 @@ std::optional<std::int64_t> parse_number(std::string_view text,
   return negative ? -value : value;
 }
 
+bool is_number_text(std::string_view text, bool allow_negative) {
+  if (allow_negative && !text.empty() && text.front() == '-')
+    text.remove_prefix(1);
+  const bool hex_digits =
+      text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  if (hex_digits) text.remove_prefix(2);
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (!(c >= '0' && c <= '9') &&
+        !(hex_digits && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))))
+      return false;
+  return true;
+}
+
 std::string hex(std::uint64_t value, int digits) {
   char text[24];
   std::snprintf(text, sizeof text, "0x%0*llx", digits,

@@ -88,6 +88,12 @@ class TableParser {
   std::optional<std::uint8_t> byte(int number, std::string_view what,
                                    std::string_view field) {
     const auto value = parse_number(field, true);
+    if (!value && is_number_text(field, true)) {
+      errors_.push_back(
+          where(number) + std::string(what) + " " + printable(field) +
+          (field.front() == '-' ? " is below 0" : " is above 255"));
+      return std::nullopt;
+    }
     if (!value) {
       errors_.push_back(where(number) + std::string(what) + " " +
                         quoted(field) +

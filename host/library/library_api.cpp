@@ -1,6 +1,7 @@
 #include "library/library_api.h"
 
 #include "ftcspi/status_text.h"
+#include "output/printable.h"
 #include "run/tool_error.h"
 
 namespace vrxtool {
@@ -11,7 +12,7 @@ template <typename Function>
 void bind(const DynamicLibrary& library, const char* name, Function& to) {
   void* address = library.symbol(name);
   if (address == nullptr)
-    throw ToolError(kExitNoLibrary, library.path().string() +
+    throw ToolError(kExitNoLibrary, printable_name(library.path().string()) +
                                         " does not export " + name +
                                         ": not a VRX5120 library");
   to = reinterpret_cast<Function>(address);

@@ -110,6 +110,27 @@ std::string printable(std::string_view text, std::size_t max_length) {
   return out;
 }
 
+std::string printable_name(std::string_view text) {
+  return printable(text, text.size());
+}
+
+std::string utf8_or_escaped(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    std::uint32_t code = 0;
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::size_t length = byte < 0x80 ? 1 : utf8_sequence(text, i, code);
+    if (length == 0) {
+      append_escaped_byte(out, byte);
+      ++i;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
 std::string printable_message(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size();)

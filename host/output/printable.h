@@ -12,6 +12,13 @@ namespace vrxtool {
 // after max_length characters with "..." and the full length.
 std::string printable(std::string_view text, std::size_t max_length = 40);
 
+// A path or name in a message, escaped as printable() does but never cut.
+std::string printable_name(std::string_view text);
+
+// Valid UTF-8 for JSON: every byte that is not part of a UTF-8 sequence
+// written as the four characters "\xNN"; everything else as it is.
+std::string utf8_or_escaped(std::string_view text);
+
 // A whole message: the same escapes except for line ends and tabs, never cut.
 std::string printable_message(std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "platform/dynamic_library.h"
 
+#include "output/printable.h"
 #include "run/tool_error.h"
 
 #ifdef _WIN32
@@ -29,7 +30,9 @@ std::string last_error_text(DWORD code) {
 std::string load_error_text(const std::filesystem::path& path) {
   const DWORD code = GetLastError();
   std::string text = "cannot load ";
-  text.append(path.string()).append(": ").append(last_error_text(code));
+  text.append(printable_name(path.string()))
+      .append(": ")
+      .append(last_error_text(code));
   std::error_code error;
   if (code == ERROR_MOD_NOT_FOUND && std::filesystem::exists(path, error))
     text.append(
@@ -126,7 +129,7 @@ DynamicLibrary::DynamicLibrary(const std::filesystem::path& path)
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr)
     throw ToolError(kExitNoLibrary,
-                    std::string("cannot load library: ") + dlerror());
+                    "cannot load library: " + printable_name(dlerror()));
 }
 
 DynamicLibrary::~DynamicLibrary() { dlclose(handle_); }
@@ -159,7 +162,7 @@ std::string DynamicLibrary::module_of(const void* address) {
 void DynamicLibrary::load_for_process(const std::filesystem::path& path) {
   if (dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL) == nullptr)
     throw ToolError(kExitNoLibrary,
-                    std::string("cannot load FTCSPI library: ") + dlerror());
+                    "cannot load FTCSPI library: " + printable_name(dlerror()));
 }
 
 std::string shared_library_name(const std::string& base) {

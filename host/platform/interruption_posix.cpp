@@ -18,11 +18,20 @@ namespace {
 
 std::atomic<int> interrupting_signal{0};
 
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+// Those not ignored when the program started: a signal that nohup or the
+// parent set to be ignored stays ignored.
 sigset_t interrupting_signals() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+  for (const int number : kSignals) {
+    struct sigaction current {};
+    if (sigaction(number, nullptr, &current) == 0 &&
+        current.sa_handler == SIG_IGN)
+      continue;
     sigaddset(&set, number);
+  }
   return set;
 }
 
@@ -33,8 +42,8 @@ sigset_t interrupting_signals() {
   interrupting_signal = number;
   // From now on a second signal, delivered to this thread alone, ends the
   // process at once.
-  for (const int each : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-    signal(each, SIG_DFL);
+  for (const int each : kSignals)
+    if (sigismember(&set, each) == 1) signal(each, SIG_DFL);
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   std::fprintf(stderr, "\nvrx5120: interrupted (%s)\n",
                interruption_name().c_str());

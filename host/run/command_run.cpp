@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "ftcspi/status_text.h"
+#include "output/printable.h"
 #include "run/tool_error.h"
 
 namespace vrxtool {
@@ -25,7 +26,7 @@ CommandRun::CommandRun(const GlobalOptions& options, bool private_chip)
       throw bad_input(
           "--reset, --state and --sim-* need the simulated chip, and the "
           "FTCSPI library loaded with " +
-          library_path() + " is not the simulated one");
+          printable_name(library_path()) + " is not the simulated one");
   } else {
     files_ = std::make_unique<SimulatedChipFiles>(*sim_, options, private_chip);
     connection_.on_open(

@@ -59,8 +59,15 @@ void add_global_options(CLI::App& app, GlobalOptions& options) {
 
 void refuse_options_as_values(CLI::App& app, const CLI::App& root) {
   for (CLI::Option* option : app.get_options()) {
-    if (option->get_positional() || option->get_items_expected_min() == 0)
-      continue;
+    if (option->get_items_expected_min() == 0) continue;
+    // "" would read as not given: --state "" as the default state file.
+    option->check(
+        [](const std::string& value) -> std::string {
+          return value.empty() ? "is empty: give a value, or leave it out"
+                               : std::string();
+        },
+        "", "not empty");
+    if (option->get_positional()) continue;
     option->check(
         [&root](const std::string& value) -> std::string {
           if (value.size() < 2 || value.front() != '-' ||

@@ -30,8 +30,9 @@ void add_global_options(CLI::App& app, GlobalOptions& options);
 // CLI11 gives an option that needs a value the next argument, whatever it
 // is: `--state --reset` would name a state file "--reset" and drop the
 // reset. Makes an option's value that is another option of this tool an
-// error (a file of that name is still ./--reset), in app and every
-// subcommand of it; root is the whole command line.
+// error (a file of that name is still ./--reset), and so an empty value of
+// any option or argument, in app and every subcommand of it; root is the
+// whole command line.
 void refuse_options_as_values(CLI::App& app, const CLI::App& root);
 
 }  // namespace vrxtool

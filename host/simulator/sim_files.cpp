@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "inputs/numbers.h"
+#include "output/printable.h"
 #include "platform/system_error.h"
 #include "run/tool_error.h"
 
@@ -87,15 +88,24 @@ void SimulatedChipFiles::open_call_log() {
   if (options_.sim_log.empty()) return;
   std::error_code error;
   if (std::filesystem::is_directory(options_.sim_log, error))
-    throw bad_input("cannot write the call log " + options_.sim_log +
-                    ": it is a folder");
+    throw bad_input("cannot write the call log " +
+                    printable_name(options_.sim_log) + ": it is a folder");
+  // A FIFO would block the run until something reads it.
+  const auto status = std::filesystem::status(options_.sim_log, error);
+  if (!error && std::filesystem::exists(status) &&
+      !std::filesystem::is_regular_file(status) &&
+      !std::filesystem::is_character_file(status))
+    throw bad_input("cannot write the call log " +
+                    printable_name(options_.sim_log) +
+                    ": it is not a regular file");
   if (state_file_ && same_file(options_.sim_log, state_file_->target()))
-    throw bad_input("--sim-log " + options_.sim_log +
+    throw bad_input("--sim-log " + printable_name(options_.sim_log) +
                     " is the state file; the call log needs a file of its own");
   errno = 0;
   call_log_.open(options_.sim_log, std::ios::trunc);
   if (!call_log_)
-    throw bad_input("cannot write the call log " + options_.sim_log + ": " +
+    throw bad_input("cannot write the call log " +
+                    printable_name(options_.sim_log) + ": " +
                     (errno != 0 ? errno_reason(errno) : "cannot open it"));
 }
 
@@ -106,7 +116,7 @@ void SimulatedChipFiles::open_state() {
   state_file_ = std::make_unique<LockedFile>(path, [&] {
     if (!options_.quiet)
       std::cerr << "vrx5120: waiting for another run that holds "
-                << path.string() << "\n";
+                << printable_name(path.string()) << "\n";
   });
   state_text_ = state_file_->read();
   // A broken file is still replaced by --reset.
@@ -173,7 +183,8 @@ void SimulatedChipFiles::save_on_interruption(
     std::cerr << "vrx5120: " << transfers
               << (transfers == 1 ? " transfer" : " transfers")
               << " of this run had gone out; the state file "
-              << state_path().string() << " holds what they wrote\n";
+              << printable_name(state_path().string())
+              << " holds what they wrote\n";
   } catch (const std::exception& e) {
     std::cerr << "vrx5120: " << e.what() << "\n";
   }

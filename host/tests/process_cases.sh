@@ -7,6 +7,9 @@ set -uo pipefail
 name=$1 tool=$2 work=$3 FIXTURES=$4
 shift 4
 emulator=("$@")
+# A job started with & has SIGINT ignored (no job control here), and the
+# tool keeps a signal ignored: runs that are to be interrupted get it back.
+interruptible=(env --default-signal=INT "${emulator[@]}")
 windows=0
 [[ $tool == *.exe ]] && windows=1
 # Ctrl-C's exit status: death by SIGINT, or on Windows 0xC000013A (wine
@@ -306,7 +309,7 @@ case_dash_reads_standard_input() {
 # and the tool says how many.
 interrupt_apply() {
   make_table 20 >t.csv
-  VRXSIM_DEVICE_LOG=devices.log "${emulator[@]}" "$tool" --state state \
+  VRXSIM_DEVICE_LOG=devices.log "${interruptible[@]}" "$tool" --state state \
     --sim-log calls.log apply t.csv >out 2>err &
   local pid=$!
   wait_for_text err
@@ -347,7 +350,7 @@ case_sigint_during_apply_on_another_ftcspi_counts_rows() {
   [ $windows = 1 ] && return 0
   make_table 20 >t.csv
   LD_LIBRARY_PATH="$(dirname "$tool")/vendor-like-ftcspi" \
-    VRXSIM_DEVICE_LOG=devices.log "${emulator[@]}" "$tool" apply t.csv \
+    VRXSIM_DEVICE_LOG=devices.log "${interruptible[@]}" "$tool" apply t.csv \
     >out 2>err &
   local pid=$!
   wait_for_text err
@@ -378,7 +381,7 @@ case_adapter_name_control_bytes_are_escaped() {
 # Interrupted inside write_reg's waits: the transfers already made are in
 # the state.
 case_sigterm_during_write_keeps_the_sent_runs() {
-  VRXSIM_DEVICE_LOG=devices.log "${emulator[@]}" "$tool" --state state \
+  VRXSIM_DEVICE_LOG=devices.log "${interruptible[@]}" "$tool" --state state \
     --sim-log calls.log write "$FIXTURES/good-config.json" >out 2>err &
   local pid=$!
   wait_for_text err
@@ -404,7 +407,7 @@ case_closed_pipe_keeps_the_state() {
 # A second signal while the first one's cleanups wait: ends the run at once.
 case_second_sigint_stops_at_once() {
   make_table 20 >t.csv
-  "${emulator[@]}" "$tool" --state state apply t.csv >out 2>err &
+  "${interruptible[@]}" "$tool" --state state apply t.csv >out 2>err &
   local pid=$!
   wait_for_text err
   kill -INT $pid
@@ -429,7 +432,7 @@ case_waiting_run_says_so() {
 # Long tables show their time left in minutes.
 case_time_left_in_minutes() {
   make_table 401 >t.csv
-  "${emulator[@]}" "$tool" --state state apply t.csv >out 2>err &
+  "${interruptible[@]}" "$tool" --state state apply t.csv >out 2>err &
   local pid=$!
   wait_for_text err
   kill -INT $pid
