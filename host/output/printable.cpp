@@ -116,19 +116,24 @@ std::string printable_name(std::string_view text) {
 
 std::string utf8_or_escaped(std::string_view text) {
   std::string out;
+  bool escaped = false;
   for (std::size_t i = 0; i < text.size();) {
     std::uint32_t code = 0;
     const auto byte = static_cast<unsigned char>(text[i]);
     const std::size_t length = byte < 0x80 ? 1 : utf8_sequence(text, i, code);
     if (length == 0) {
       append_escaped_byte(out, byte);
+      escaped = true;
       ++i;
-    } else {
-      out.append(text.substr(i, length));
-      i += length;
+      continue;
     }
+    if (byte == '\\')
+      out += "\\x5c";
+    else
+      out.append(text.substr(i, length));
+    i += length;
   }
-  return out;
+  return escaped ? out : std::string(text);
 }
 
 std::string printable_message(std::string_view text) {

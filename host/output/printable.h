@@ -15,8 +15,9 @@ std::string printable(std::string_view text, std::size_t max_length = 40);
 // A path or name in a message, escaped as printable() does but never cut.
 std::string printable_name(std::string_view text);
 
-// Valid UTF-8 for JSON: every byte that is not part of a UTF-8 sequence
-// written as the four characters "\xNN"; everything else as it is.
+// Valid UTF-8 for JSON: text that is UTF-8 as it is; other text with every
+// byte that is no part of a UTF-8 sequence, and every backslash, written
+// as the four characters "\xNN", so that the escape can be undone.
 std::string utf8_or_escaped(std::string_view text);
 
 // A whole message: the same escapes except for line ends and tabs, never cut.

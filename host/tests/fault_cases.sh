@@ -25,7 +25,8 @@ vendor() {
   fi
 }
 posix_only() { [ $windows = 0 ]; }
-has() { grep -Eq -- "$1" "${2:-err}"; }
+# Windows text streams end lines with \r\n.
+has() { tr -d '\r' <"${2:-err}" | grep -Eq -- "$1"; }
 # Register r (0..31) of the adapter at 0x101 in the state file.
 register_1() { tr -d '\r' <state | awk '$1 ~ /0x00000101$/ { print $3 }'; }
 table20() { for ((i = 1; i <= 20; ++i)); do printf '0x01,%d\n' "$i"; done >t.csv; }
@@ -66,7 +67,8 @@ row devices_json_name_not_utf8 0 \
   'VRXSIM_ADAPTERS=$'"'"'Bad\xff\xfeName@0x31'"'"' T devices --json' \
   'has "\"name\": \"Bad\\\\\\\\xff\\\\\\\\xfeName\"" out &&
    ! has "[[:cntrl:]]" <(tr -d "\r\n" <out) &&
-   { ! command -v python3 >/dev/null || python3 -c "import json,sys; json.load(sys.stdin)" <out; }'
+   { ! command -v python3 >/dev/null || python3 -c "import json,sys; json.load(sys.stdin)" <out; }' \
+  posix_only
 
 # ---- input ---------------------------------------------------------------
 row number_beyond_64_bits_in_set 2 'T --state state set TXCFG b7=99999999999999999999' \
