@@ -39,6 +39,8 @@ MpsseEngine::MpsseEngine(SpiTarget& target, bool high_speed)
     : target_(target), high_speed_(high_speed) {
   set_trace_clock(steady_clock_ns);
   show_target();
+  // Nothing of it left buffered for a forked child to write again.
+  if (trace_ != nullptr) trace_->flush();
 }
 
 MpsseEngine::~MpsseEngine() {
