@@ -174,14 +174,24 @@ std::uint32_t Adapter::read(const ReadCall& call) {
     VRX_RETURN_IF_FAILED(receive(1, kReplyTimeoutMs));
     store_high_pin_levels(in_[0], call.high_pins);
   }
-  VRX_RETURN_IF_FAILED(make_sure_in_step());
   out_.clear();
   append_read(call, pins_, out_);
-  VRX_RETURN_IF_FAILED(send(out_));
   const std::uint32_t count = reply_bytes(call.data_bits);
-  VRX_RETURN_IF_FAILED(receive(count, kReplyTimeoutMs));
-  deliver_reply(in_.data(), count, call);
-  return 0;
+  // Bytes left over after the reply mean that something no command of ours
+  // asked for came before it, with the reply: the bytes taken are not the
+  // reply. Once in step again, the read is made again.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    VRX_RETURN_IF_FAILED(make_sure_in_step());
+    VRX_RETURN_IF_FAILED(send(out_));
+    VRX_RETURN_IF_FAILED(receive(count, kReplyTimeoutMs));
+    if (!out_of_step_) {
+      deliver_reply(in_.data(), count, call);
+      return 0;
+    }
+  }
+  return bus_.fail(kFtcFailedToSynchronizeDeviceMpsse,
+                   "bytes that no command asked for came with the reply, "
+                   "also after synchronising again");
 }
 
 // Like FTCSPI: no bytes and no bit-mode reset, so the pins keep their

@@ -115,6 +115,25 @@ TEST_F(ModelAdapterTest, StrayEchoIsNotTakenForReadData) {
             then(kResync, {UsbOperation::kWrite, UsbOperation::kRead}));
 }
 
+// Stray bytes still in the chip come with the reply: they are seen left
+// over, the bytes taken are dropped, and the read is made again once in
+// step.
+TEST_F(ModelAdapterTest, StrayBytesBeforeTheReplyMakeTheReadAgain) {
+  bus().adapter(0).target.registers()[0x1b] = 0x82;
+  auto& held = bus().adapter(0).engine->held_replies();
+  held.insert(held.end(), {0xfa, 0x55});
+  ASSERT_EQ(args_.read(handle_, 0x9b), 0u);
+  EXPECT_EQ(args_.data[0], 0x82);
+  std::vector<UsbOperation::Kind> expected = {UsbOperation::kWrite,
+                                              UsbOperation::kRead};
+  expected = then(expected, kResync);
+  expected = then(expected, {UsbOperation::kWrite, UsbOperation::kRead});
+  EXPECT_EQ(kinds(), expected);
+  bus().log().clear();
+  ASSERT_EQ(args_.read(handle_, 0x9b), 0u);
+  EXPECT_EQ(bus().log().size(), 2u);  // in step again
+}
+
 // The engine never answers: status 20 with what did not come, after 5 s.
 TEST_F(ModelAdapterTest, ReplyThatNeverComesSaysSo) {
   bus().adapter(0).mpsse = false;  // the bytes go out as UART data

@@ -1,0 +1,227 @@
+// Opening, setting up and closing over the real libusb and libftdi1: the
+// serial driver given back, unplugging and plugging in again, the set-up's
+// round trips, purges of replies only, the FT4232H and channel B.
+#include <chrono>
+#include <cstdio>
+
+#include "ftdi/usb_emulator/tests/emulated_fixture.h"
+
+namespace vrx::ftdi::emulator::test {
+namespace {
+
+std::string text(std::uint32_t status) {
+  char language[] = "EN";
+  char message[512] = {};
+  ftcspi_get_error_code_string(language, status, message, sizeof message);
+  return message;
+}
+
+std::vector<Bytes> bulk_writes(const std::vector<UsbEvent>& events,
+                               int interface) {
+  std::vector<Bytes> out;
+  for (const UsbEvent& e : events)
+    if (e.kind == UsbEvent::kBulkOut && e.interface == interface)
+      out.push_back(e.bytes);
+  return out;
+}
+
+class Handling : public EmulatedUsbTest {
+ protected:
+  // Opens the listed entry of that name.
+  void Open(const std::string& wanted) {
+    for (const Listed& l : listed_adapters())
+      if (l.name == wanted) {
+        std::string name = l.name;
+        ASSERT_EQ(ftcspi_open_ex(name.data(), l.location, &handle_), 0u);
+        return;
+      }
+    FAIL() << wanted << " not listed";
+  }
+};
+
+TEST_F(Handling, ClosingGivesTheSerialDriverBack) {
+  usb_->plug(adapter_on(ChipType::kFt2232H, {1}));
+  ASSERT_NO_FATAL_FAILURE(OpenAndInit());
+  EXPECT_EQ(usb_->driver(0, 0), "usbfs");
+  EXPECT_EQ(usb_->driver(0, 1), "ftdi_sio");
+  ASSERT_EQ(ftcspi_close(handle_), 0u);
+  handle_ = 0;
+  EXPECT_EQ(usb_->driver(0, 0), "ftdi_sio");
+}
+
+// The old handle answers 4 while the adapter is gone and after it is back,
+// reaching nothing; opening the location again gives a fresh handle, and
+// the old one is then no handle (1). A failed close says what failed.
+TEST_F(Handling, UnplugAndReplugGiveAFreshHandle) {
+  usb_->plug(adapter_on(ChipType::kFt2232D, {1, 2}));
+  ASSERT_NO_FATAL_FAILURE(OpenAndInit());
+  const Listed entry = listed_adapters()[0];
+  const std::uint32_t old = handle_;
+  usb_->unplug(0);
+  EXPECT_EQ(args_.write(old, 0x01, {0xb3}), 4u);
+  usb_->replug(0);
+  usb_->clear_events();
+  EXPECT_EQ(args_.write(old, 0x01, {0xb3}), 4u);
+  EXPECT_EQ(ftcspi_init_device(old, kDivisor), 4u);
+  EXPECT_TRUE(bulk_writes(usb_->events(), 0).empty());
+  std::string name = entry.name;
+  ASSERT_EQ(ftcspi_open_ex(name.data(), entry.location, &handle_), 0u);
+  EXPECT_NE(handle_, old);
+  EXPECT_EQ(ftcspi_close(old), 1u);
+  ASSERT_EQ(ftcspi_init_device(handle_, kDivisor), 0u);
+  ASSERT_EQ(args_.write(handle_, 0x01, {0xb3}), 0u);
+  usb_->with_adapter(0, [](EmulatedAdapter& adapter) {
+    EXPECT_EQ(adapter.channel(0).target().registers()[0x01], 0xb3);
+  });
+
+  usb_->unplug(0);
+  EXPECT_EQ(ftcspi_close(handle_), 4u);
+  handle_ = 0;
+  EXPECT_NE(text(4).find("ftdi_usb_close: channel A's USB interface could "
+                         "not be released"),
+            std::string::npos)
+      << text(4);
+}
+
+struct SetUpCase {
+  ChipType chip;
+  std::vector<Bytes> set_up;  // the USB writes of the initialisation
+  Bytes write;                // of the write of 0xb3 to register 1
+};
+
+const Bytes kWriteBody = {0x80, 0x02, 0xfb, 0x13, 0x07, 0x01,
+                          0x13, 0x07, 0xb3, 0x80, 0x0a, 0xfb};
+
+Bytes with_high_byte() {
+  Bytes out = {0x82, 0x0f, 0x0f};
+  out.insert(out.end(), kWriteBody.begin(), kWriteBody.end());
+  return out;
+}
+
+class SetUp : public Handling, public testing::WithParamInterface<SetUpCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Chips, SetUp,
+                         testing::Values(SetUpCase{ChipType::kFt2232D,
+                                                   {{0xaa, 0x87},
+                                                    {0xab, 0x87},
+                                                    {0x80, 0x00, 0xfb},
+                                                    {0x82, 0x0f, 0x0f},
+                                                    {0x86, 0x05, 0x00},
+                                                    {0x85}},
+                                                   with_high_byte()},
+                                         SetUpCase{ChipType::kFt2232H,
+                                                   {{0xaa, 0x87},
+                                                    {0xab, 0x87},
+                                                    {0x8b},
+                                                    {0x97},
+                                                    {0x8d},
+                                                    {0x80, 0x00, 0xfb},
+                                                    {0x82, 0xff, 0xff},
+                                                    {0x86, 0x05, 0x00},
+                                                    {0x85}},
+                                                   with_high_byte()},
+                                         SetUpCase{ChipType::kFt4232H,
+                                                   {{0xaa, 0x87},
+                                                    {0xab, 0x87},
+                                                    {0x8b},
+                                                    {0x97},
+                                                    {0x8d},
+                                                    {0x80, 0x00, 0xfb},
+                                                    {0x86, 0x05, 0x00},
+                                                    {0x85}},
+                                                   kWriteBody}),
+                         [](const testing::TestParamInfo<SetUpCase>& param) {
+                           return std::string(chip_spec(param.param.chip).name);
+                         });
+
+// Each sync probe's echo comes by its 0x87: one IN transfer with data per
+// probe and none that waited for the latency timer; every purge is of the
+// replies only. The count and the time go to the README.
+TEST_P(SetUp, RoundTripsAndPurgesOfTheSetUp) {
+  usb_->plug(adapter_on(GetParam().chip, {1}));
+  ASSERT_NO_FATAL_FAILURE(OpenFirst());
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(ftcspi_init_device(handle_, kDivisor), 0u);
+  const double ms = std::chrono::duration<double, std::milli>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+  const std::vector<UsbEvent> events = usb_->events();
+  EXPECT_EQ(bulk_writes(events, 0), GetParam().set_up);
+  const UsbCounts counts = count(events);
+  EXPECT_EQ(counts.bulk_in, 2u);
+  EXPECT_EQ(counts.replies, 2u);
+  EXPECT_EQ(counts.control, 7u);
+  for (const std::uint16_t purge : purges_of(events))
+    EXPECT_EQ(purge, kPurgeChipToHost);
+  std::printf("set-up of %s: %u control, %u writes, %u replies, %.1f ms\n",
+              chip_spec(GetParam().chip).name, counts.control, counts.bulk_out,
+              counts.replies, ms);
+  usb_->clear_events();
+  ASSERT_EQ(args_.write(handle_, 0x01, {0xb3}), 0u);
+  EXPECT_EQ(bulk_writes(usb_->events(), 0),
+            std::vector<Bytes>{GetParam().write});
+}
+
+// No 0x82/0x83 on an FT4232H: a transfer with a flagged high pin is
+// refused with status 55, nothing sent.
+TEST_F(Handling, Ft4232hRefusesHighPins) {
+  usb_->plug(adapter_on(ChipType::kFt4232H, {1}));
+  ASSERT_NO_FATAL_FAILURE(OpenAndInit());
+  args_.high_pins[0] = 1;
+  args_.high_pins[1] = 1;
+  EXPECT_EQ(args_.write(handle_, 0x01, {0xb3}), 55u);
+  EXPECT_EQ(args_.read(handle_, 0x9b), 55u);
+  EXPECT_TRUE(usb_->events().empty());
+}
+
+// Channel B of an FT2232H and of an FT4232H: its own adapter on interface
+// B, with its own chip behind it.
+TEST_F(Handling, ChannelBIsAnAdapterOfItsOwn) {
+  usb_->plug(adapter_on(ChipType::kFt2232H, {1}, "FT000001"));
+  usb_->plug(adapter_on(ChipType::kFt4232H, {2}, "FT000002"));
+  for (const char* name : {"Dual RS232-HS B", "Quad RS232-HS B"}) {
+    ASSERT_NO_FATAL_FAILURE(Open(name));
+    ASSERT_EQ(ftcspi_init_device(handle_, kDivisor), 0u);
+    usb_->clear_events();
+    ASSERT_EQ(args_.write(handle_, 0x02, {0x5a}), 0u);
+    EXPECT_EQ(bulk_writes(usb_->events(), 1).size(), 1u) << name;
+    EXPECT_TRUE(bulk_writes(usb_->events(), 0).empty()) << name;
+    EXPECT_EQ(ftcspi_close(handle_), 0u);
+    handle_ = 0;
+  }
+  for (int adapter = 0; adapter < 2; ++adapter)
+    usb_->with_adapter(adapter, [](EmulatedAdapter& a) {
+      EXPECT_EQ(a.channel(1).target().registers()[0x02], 0x5a);
+      EXPECT_EQ(a.channel(0).target().registers()[0x02], 0x00);
+    });
+}
+
+// Stray bytes from the chip ahead of a reply are never taken for it: the
+// read is made again once in step.
+TEST_F(Handling, StrayEchoIsNotTakenForReadData) {
+  usb_->plug(adapter_on(ChipType::kFt2232D, {1}));
+  ASSERT_NO_FATAL_FAILURE(OpenAndInit());
+  usb_->with_adapter(0, [](EmulatedAdapter& adapter) {
+    adapter.channel(0).target().registers()[0x1b] = 0x82;
+    auto& held = adapter.channel(0).engine()->held_replies();
+    held.insert(held.end(), {0xfa, 0x55});
+  });
+  ASSERT_EQ(args_.read(handle_, 0x9b), 0u);
+  EXPECT_EQ(args_.data[0], 0x82);
+}
+
+// The chip never answers (it left MPSSE): status 20 that says so.
+TEST_F(Handling, ReplyThatNeverComesSaysSo) {
+  usb_->plug(adapter_on(ChipType::kFt2232D, {1}));
+  ASSERT_NO_FATAL_FAILURE(OpenAndInit());
+  usb_->with_adapter(0, [](EmulatedAdapter& adapter) {
+    adapter.channel(0).set_bit_mode(0x00, 0x00);
+  });
+  EXPECT_EQ(args_.read(handle_, 0x9b), 20u);
+  EXPECT_EQ(text(20),
+            "failed to complete command: no reply within 5 s (0 of 1 bytes "
+            "came)");
+}
+
+}  // namespace
+}  // namespace vrx::ftdi::emulator::test
