@@ -30,7 +30,7 @@ ToolError no_adapter_found() {
 std::string shown_name(const ListedAdapter& adapter) {
   // The name is the adapter's USB product string: nothing in it may move
   // the cursor or end a line.
-  return printable(adapter.name, kNameSize);
+  return escaped_name(adapter.name);
 }
 
 std::string device_text(const ListedAdapter& adapter) {

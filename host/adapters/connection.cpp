@@ -29,7 +29,7 @@ AdapterConnection::AdapterConnection(const DynamicLibrary& library,
                                ? kDefaultSpiClockHz
                                : parse_clock_hz(options_.spi_clock);
   ftcspi_ = require_ftcspi_devices(library);
-  spi_clock_ = choose_spi_clock(*ftcspi_, hz);
+  spi_clock_ = choose_spi_clock(hz);
 }
 
 std::uint32_t AdapterConnection::device_handle() {

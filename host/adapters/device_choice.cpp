@@ -1,6 +1,7 @@
 #include "adapters/device_choice.h"
 
 #include "inputs/numbers.h"
+#include "output/printable.h"
 #include "run/tool_error.h"
 
 namespace vrxtool {
@@ -68,7 +69,8 @@ ListedAdapter choose_adapter(const std::vector<ListedAdapter>& adapters,
   }
   std::vector<ListedAdapter> fits;
   for (const ListedAdapter& adapter : adapters)
-    if (adapter.name == choice->name &&
+    if ((adapter.name == choice->name ||
+         adapter.name == unescaped_name(choice->name)) &&
         (!choice->location || adapter.location == *choice->location))
       fits.push_back(adapter);
   if (fits.size() == 1) return fits.front();

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "ftcspi/status_text.h"
 #include "inputs/numbers.h"
 #include "run/tool_error.h"
 
@@ -10,17 +9,8 @@ namespace vrxtool {
 
 namespace {
 
+// SK = 12 MHz / ((1 + d) * 2) = 6 MHz / (1 + d).
 constexpr std::uint64_t kHalfBaseHz = 6'000'000;
-
-std::uint32_t clock_of(const FtcspiDevices& ftcspi, std::uint32_t divisor) {
-  std::uint32_t hz = 0;
-  const std::uint32_t status = ftcspi.get_clock(divisor, &hz);
-  if (status != 0)
-    throw ToolError(kExitCallFailed,
-                    "FTCSPI's clock of divisor " + std::to_string(divisor) +
-                        " failed: " + describe_ftcspi_status(status));
-  return hz;
-}
 
 }  // namespace
 
@@ -40,10 +30,11 @@ std::uint32_t parse_clock_hz(const std::string& text) {
                                     scale);
 }
 
-SpiClock choose_spi_clock(const FtcspiDevices& ftcspi, std::uint32_t hz) {
-  // SK = 12 MHz / ((1 + d) * 2): the smallest d with 6 MHz / (1 + d) <= hz.
-  // FTCSPI's own figure is rounded down, so it cannot choose by itself.
-  const std::uint64_t divisor = (kHalfBaseHz + hz - 1) / hz - 1;
+SpiClock choose_spi_clock(std::uint32_t hz) {
+  // The smallest d with 6 MHz / (1 + d) <= hz, from the exact clock:
+  // FTCSPI's own figure is rounded down, and may be above hz.
+  const std::uint64_t divisor =
+      hz == 0 ? UINT64_MAX : (kHalfBaseHz + hz - 1) / hz - 1;
   if (divisor > FTCSPI_MAX_CLOCK_DIVISOR) {
     char slowest[32];
     std::snprintf(slowest, sizeof slowest, "%.2f",
@@ -52,12 +43,8 @@ SpiClock choose_spi_clock(const FtcspiDevices& ftcspi, std::uint32_t hz) {
                     ": the slowest SPI clock is " + slowest + " Hz (divisor " +
                     std::to_string(FTCSPI_MAX_CLOCK_DIVISOR) + ")");
   }
-  SpiClock clock{static_cast<std::uint32_t>(divisor), 0};
-  clock.hz = clock_of(ftcspi, clock.divisor);
-  // An FTCSPI on another base clock: slower until its figure fits.
-  while (clock.hz > hz && clock.divisor < FTCSPI_MAX_CLOCK_DIVISOR)
-    clock.hz = clock_of(ftcspi, ++clock.divisor);
-  return clock;
+  return {static_cast<std::uint32_t>(divisor),
+          static_cast<std::uint32_t>(kHalfBaseHz / (1 + divisor))};
 }
 
 }  // namespace vrxtool

@@ -1,6 +1,5 @@
 #pragma once
-// --spi-clock: the fastest SPI clock FTCSPI offers that is not above the one
-// asked for.
+// --spi-clock: the fastest SPI clock that is not above the one asked for.
 #include <cstdint>
 #include <string>
 
@@ -21,9 +20,9 @@ inline constexpr std::uint32_t kDefaultSpiClockHz = 1'000'000;
 // for anything else or 0.
 std::uint32_t parse_clock_hz(const std::string& text);
 
-// The smallest divisor whose clock is not above hz, and the clock FTCSPI
-// gives for it. Throws ToolError: kExitBadInput when even the slowest clock
-// is faster, kExitCallFailed when FTCSPI fails to compute one.
-SpiClock choose_spi_clock(const FtcspiDevices& ftcspi, std::uint32_t hz);
+// The smallest divisor whose exact clock, 6 MHz / (1 + divisor), is not
+// above hz, and that clock rounded down: the same for every FTCSPI. Throws
+// ToolError (kExitBadInput) when even the slowest clock is faster.
+SpiClock choose_spi_clock(std::uint32_t hz);
 
 }  // namespace vrxtool

@@ -1,5 +1,6 @@
 #include "inputs/configuration_reader.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -131,15 +132,28 @@ class ConfigurationSax {
   }
   bool binary(json::binary_t&) { return other_value("binary"); }
 
-  bool parse_error(std::size_t, const std::string& last_token,
+  bool parse_error(std::size_t position, const std::string& last_token,
                    const json::exception& error) {
     // A number beyond a double (1e400): named like any other bad value.
     if (error.id == 406 && depth_ == 2 && !records_.empty() &&
         !records_.back().fields.empty())
       throw bad_value(last_token);
-    // The parser quotes what it last read, which may be a whole long string.
-    throw bad_input(name_ + ": not valid JSON: " +
-                    printable(error.what(), kLongestParseError));
+    // The line of the bad byte, the last one read (the parser's own line
+    // counts a newline that is the bad byte into the next line).
+    const std::size_t bad =
+        std::min(position == 0 ? 0 : position - 1, text_.size());
+    const auto line =
+        1 + std::count(text_.begin(),
+                       text_.begin() + static_cast<std::ptrdiff_t>(bad), '\n');
+    // Its text without its own position; it quotes what it last read,
+    // which may be a whole long string.
+    std::string reason = error.what();
+    if (const auto at = reason.find("parse error at line");
+        at != std::string::npos)
+      if (const auto colon = reason.find(": ", at); colon != std::string::npos)
+        reason = reason.substr(colon + 2);
+    throw bad_input(name_ + ":" + std::to_string(line) + ": not valid JSON: " +
+                    printable(reason, kLongestParseError));
   }
 
  private:

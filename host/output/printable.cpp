@@ -1,5 +1,6 @@
 #include "output/printable.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -45,6 +46,12 @@ bool invisible(std::uint32_t code) {
          (code >= 0xfff9 && code <= 0xfffb);
 }
 
+void append_hex_byte(std::string& out, unsigned char byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "\\x%02x", byte);
+  out += text;
+}
+
 void append_escaped_byte(std::string& out, unsigned char byte) {
   switch (byte) {
     case '\0':
@@ -60,10 +67,15 @@ void append_escaped_byte(std::string& out, unsigned char byte) {
       out += "\\n";
       return;
     default:
-      char text[8];
-      std::snprintf(text, sizeof text, "\\x%02x", byte);
-      out += text;
+      append_hex_byte(out, byte);
   }
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
 // Appends text[i...] as one character, escaped if need be; returns its
@@ -134,6 +146,42 @@ std::string utf8_or_escaped(std::string_view text) {
     i += length;
   }
   return escaped ? out : std::string(text);
+}
+
+std::string escaped_name(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    std::uint32_t code = 0;
+    const std::size_t length = byte < 0x80 ? 1 : utf8_sequence(name, i, code);
+    const bool shown = byte < 0x80
+                           ? byte >= 0x20 && byte != 0x7f && byte != '\\'
+                           : length != 0 && !invisible(code);
+    if (shown) {
+      out.append(name.substr(i, length));
+      i += length;
+      continue;
+    }
+    for (std::size_t k = 0; k < std::max<std::size_t>(length, 1); ++k)
+      append_hex_byte(out, static_cast<unsigned char>(name[i + k]));
+    i += std::max<std::size_t>(length, 1);
+  }
+  return out;
+}
+
+std::string unescaped_name(std::string_view shown) {
+  std::string out;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == '\\' && i + 3 < shown.size() && shown[i + 1] == 'x' &&
+        hex_digit(shown[i + 2]) >= 0 && hex_digit(shown[i + 3]) >= 0) {
+      out += static_cast<char>(hex_digit(shown[i + 2]) * 16 +
+                               hex_digit(shown[i + 3]));
+      i += 3;
+    } else {
+      out += shown[i];
+    }
+  }
+  return out;
 }
 
 std::string printable_message(std::string_view text) {

@@ -23,4 +23,10 @@ std::string utf8_or_escaped(std::string_view text);
 // A whole message: the same escapes except for line ends and tabs, never cut.
 std::string printable_message(std::string_view text);
 
+// An adapter name as both front ends show it: every control byte, byte that
+// is no UTF-8, invisible character and backslash as \xNN, one per byte;
+// never cut. unescaped_name takes such a name back to its bytes.
+std::string escaped_name(std::string_view name);
+std::string unescaped_name(std::string_view shown);
+
 }  // namespace vrxtool

@@ -29,10 +29,11 @@ void add_global_options(CLI::App& app, GlobalOptions& options) {
                  "before the VRX5120 library, which then uses it");
   app.add_option("--device", options.device,
                  "the adapter to open: #INDEX, NAME or NAME@LOCATION, as "
-                 "`vrx5120 devices` lists them (default: the only one)");
+                 "`vrx5120 devices` lists them, \\xNN escapes and all "
+                 "(default: the only one)");
   app.add_option("--spi-clock", options.spi_clock,
-                 "SPI clock in Hz (1000000, 500k, 1M): the fastest that "
-                 "FTCSPI offers not above it (default 1M)");
+                 "SPI clock in Hz (1000000, 500k, 1M): the fastest of "
+                 "6 MHz / (1 + divisor) not above it (default 1M)");
   app.add_option("--handle", options.handle,
                  "a device handle that another program opened through "
                  "FTCSPI, passed to every call; no adapter is opened, "

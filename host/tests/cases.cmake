@@ -283,7 +283,7 @@ tool_case(write_long_string_is_cut
   NOT_STDERR "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")
 tool_case(write_long_broken_string_is_cut
   ARGS write @FIXTURES@/config-long-broken-string.json EXIT 2 NOTHING_SENT
-  STDERR "config-long-broken-string.json: not valid JSON: .*\\.\\.\\. \\([0-9]+ bytes\\)"
+  STDERR "config-long-broken-string.json:[0-9]+: not valid JSON: .*\\.\\.\\. \\([0-9]+ bytes\\)"
   NOT_STDERR "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb")
 tool_case(write_number_beyond_64_bits
   ARGS write @FIXTURES@/config-beyond-64-bits.json EXIT 2 NOTHING_SENT
@@ -293,7 +293,7 @@ tool_case(write_missing_record
   STDERR "config-missing-record.json: no DAC_B_AUX record")
 tool_case(write_not_json
   ARGS write @FIXTURES@/config-not-json.json EXIT 2 NOTHING_SENT
-  STDERR "config-not-json.json: not valid JSON: .*line 3")
+  STDERR "config-not-json.json:3: not valid JSON: ")
 tool_case(write_unreadable_file
   ARGS write @WORK@/missing.json EXIT 2 NOTHING_SENT
   STDERR "cannot read configuration")
@@ -354,13 +354,23 @@ tool_case(demo_tours_a_fresh_chip
          "0x1d..0x1c +DAC_B_AUX +0x03 0xff +b15=0 b9_0=0x3ff\n")
 
 # ---- adapters --------------------------------------------------------------
-tool_case(devices_lists_the_default_adapter
+# Listing opens nothing; --probe opens and closes each adapter.
+tool_case(devices_lists_without_opening
   ARGS devices EXIT 0 NOTHING_SENT
+  STDOUT "^# +name +location\n0 +VRX5120 Sim A +0x101\n$"
+  DEVICE_LOG "^$")
+tool_case(devices_json_without_probe_cannot_tell
+  ARGS devices --json EXIT 0 NOTHING_SENT
+  STDOUT "\"can_open\": null,\n +\"status\": null"
+  DEVICE_LOG "^$")
+tool_case(devices_probe_lists_the_default_adapter
+  ARGS devices --probe EXIT 0 NOTHING_SENT
   STDOUT "^# +name +location +can be opened\n0 +VRX5120 Sim A +0x101 +yes\n$"
+  STDERR "probing: opening and closing each adapter"
   DEVICE_LOG "^open \"VRX5120 Sim A\"@0x00000101 -> 0x[0-9a-f]+\nclose 0x")
 tool_case(devices_json_shows_one_in_use
   ENV "VRXSIM_ADAPTERS=Bench A@0x1011,Bench A@0x2021!busy"
-  ARGS devices --json EXIT 0 NOTHING_SENT
+  ARGS devices --probe --json EXIT 0 NOTHING_SENT
   STDOUT "\"index\": 1,\n +\"name\": \"Bench A\",\n +\"location\": 8225,\n +\"device\": \"Bench A@0x2021\",\n +\"can_open\": false,\n +\"status\": 27,\n +\"status_text\": \"FTCSPI status 27, device in use\""
          "\"device\": \"Bench A@0x1011\",\n +\"can_open\": true"
   DEVICE_LOG "open \"Bench A\"@0x00002021 status 27\n")
@@ -370,7 +380,7 @@ tool_case(devices_none
 # FTCSPI's own text of a status stands beside the tool's name for it.
 tool_case(devices_on_a_vendor_like_ftcspi
   VENDOR ENV "VRXSIM_ADAPTERS=A@1!busy,B@2"
-  ARGS devices EXIT 0
+  ARGS devices --probe EXIT 0
   STDOUT "0 +A +0x1 +no: FTCSPI status 27, device in use \\(FTCSPI: status 27 of the vendor-like FTCSPI\\)\n1 +B +0x2 +yes\n"
   STDERR "FTCSPI library: .*vendor-like-ftcspi")
 

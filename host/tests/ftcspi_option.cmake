@@ -1,7 +1,7 @@
 # --ftcspi PATH: the FTCSPI library loaded by path before the VRX5120
 # library serves both the library and the tool, here the vendor-like one
 # from a folder the loader would not search. -DTOOL= -DFTCSPI= -DWORK= [-DEMULATOR=] [-DFTCSPI_UNNAMED=]
-execute_process(COMMAND ${EMULATOR} ${TOOL} --ftcspi ${FTCSPI} devices
+execute_process(COMMAND ${EMULATOR} ${TOOL} --ftcspi ${FTCSPI} devices --probe
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(REPLACE "\r\n" "\n" out "${out}")
 if(NOT rc EQUAL 0)

@@ -376,6 +376,9 @@ case_adapter_name_control_bytes_are_escaped() {
   expect_rc 0
   grep -q $'\x1b' err && fail "the name went out raw in the message"
   grep -Fq 'adapter Evil\x1b[31m A@0x31 open' err || fail "no escaped name in the message"
+  # The name as shown is taken back.
+  VRXSIM_ADAPTERS="$evil@0x31" run --state state --device 'Evil\x1b[31m A' read TXCFG
+  expect_rc 0
 }
 
 # Interrupted inside write_reg's waits: the transfers already made are in

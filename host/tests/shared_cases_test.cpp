@@ -1,0 +1,202 @@
+// The shared cases of cases/ (run by the Python package's tests too), each
+// as its file gives it, through the tool's own input readers and rules. The
+// set cases run the tool itself (set_cases.cmake).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chip/record_fields.h"
+#include "chip/register_layout.h"
+#include "ftcspi/spi_clock.h"
+#include "ftcspi/status_text.h"
+#include "inputs/configuration.h"
+#include "inputs/register_table.h"
+#include "output/printable.h"
+#include "run/tool_error.h"
+#include "spi/ftcspi_status.h"
+
+namespace vrxtool {
+namespace {
+
+using nlohmann::json;
+
+json cases_of(const std::string& kind) {
+  std::ifstream file(std::string(VRX5120_CASES_DIR) + "/" + kind + ".json",
+                     std::ios::binary);
+  EXPECT_TRUE(file.good()) << "cannot read " << kind << ".json";
+  return json::parse(file).at("cases");
+}
+
+std::string bytes_of_hex(const std::string& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+std::string text_of(const json& c) {
+  if (c.contains("hex")) return bytes_of_hex(c.at("hex"));
+  if (c.contains("lines")) {
+    std::string text;
+    for (const auto& line : c.at("lines"))
+      text += line.get<std::string>() + "\n";
+    return text;
+  }
+  return c.at("text");
+}
+
+std::string lower(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The lines that "name:LINE: " messages name, ascending, each once.
+std::vector<int> lines_named(const std::string& text, const std::string& name) {
+  std::vector<int> lines;
+  const std::regex at(name + ":([0-9]+): ");
+  for (auto m = std::sregex_iterator(text.begin(), text.end(), at);
+       m != std::sregex_iterator(); ++m)
+    lines.push_back(std::stoi((*m)[1]));
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  return lines;
+}
+
+TEST(SharedCases, Tables) {
+  for (const json& c : cases_of("tables")) {
+    SCOPED_TRACE(c.at("name").get<std::string>());
+    const std::string text = text_of(c);
+    if (c.contains("errors")) {
+      try {
+        parse_register_table(text, "t.csv");
+        ADD_FAILURE() << "accepted";
+      } catch (const ToolError& error) {
+        EXPECT_EQ(lines_named(error.what(), "t\\.csv"),
+                  c.at("errors").get<std::vector<int>>())
+            << error.what();
+      }
+      continue;
+    }
+    const RegisterTable table = parse_register_table(text, "t.csv");
+    std::vector<std::vector<int>> rows;
+    for (const TableRow& row : table.rows)
+      rows.push_back({row.line, row.command, row.value});
+    EXPECT_EQ(rows, c.at("rows").get<std::vector<std::vector<int>>>());
+    std::string warnings;
+    for (const std::string& w : table.warnings) warnings += w + "\n";
+    EXPECT_EQ(lines_named(warnings, "t\\.csv"),
+              c.at("warnings").get<std::vector<int>>());
+  }
+}
+
+TEST(SharedCases, Configurations) {
+  for (const json& c : cases_of("configurations")) {
+    SCOPED_TRACE(c.at("name").get<std::string>());
+    const std::string text = text_of(c);
+    if (c.contains("error")) {
+      const json& want = c.at("error");
+      try {
+        parse_configuration(text, "c.json");
+        ADD_FAILURE() << "accepted";
+      } catch (const ToolError& error) {
+        const std::string message = error.what();
+        const std::vector<int> lines = lines_named(message, "c\\.json");
+        if (want.at("line").is_null())
+          EXPECT_EQ(message.rfind("c.json: ", 0), 0u) << message;
+        else
+          EXPECT_EQ(lines, std::vector<int>{want.at("line").get<int>()})
+              << message;
+        // The record and field named, each in its own words.
+        if (!want.at("field").is_null()) {
+          std::stringstream parts(want.at("field").get<std::string>());
+          for (std::string part; std::getline(parts, part, '.');)
+            EXPECT_NE(lower(message).find(lower(part)), std::string::npos)
+                << message;
+        }
+      }
+      continue;
+    }
+    // Compared as the record holds them: a 32-bit field's 4294967295 is
+    // its -1.
+    const auto bits = [](std::int64_t value) {
+      return static_cast<std::uint32_t>(value);
+    };
+    const CallRecords records = parse_configuration(text, "c.json");
+    json got = json::object();
+    for (const std::string_view block : write_blocks())
+      for (const RecordField* field : block_fields(block, true))
+        if (const std::int64_t value = field_value(records, *field); value)
+          got[std::string(block)][std::string(field->name)] = bits(value);
+    json want = c.at("records");
+    for (auto& [block, fields] : want.items())
+      for (auto& [field, value] : fields.items())
+        value = bits(value.get<std::int64_t>());
+    EXPECT_EQ(got, want);
+  }
+}
+
+TEST(SharedCases, SpiClocks) {
+  for (const json& c : cases_of("spi_clocks")) {
+    SCOPED_TRACE(c.at("name").get<std::string>());
+    const auto hz = c.at("request").get<std::uint32_t>();
+    if (c.value("refused", false)) {
+      EXPECT_THROW(choose_spi_clock(hz), ToolError);
+      continue;
+    }
+    const SpiClock clock = choose_spi_clock(hz);
+    EXPECT_EQ(clock.divisor, c.at("divisor").get<std::uint32_t>());
+    EXPECT_EQ(clock.hz, c.at("clock").get<std::uint32_t>());
+  }
+}
+
+TEST(SharedCases, Statuses) {
+  for (const json& c : cases_of("statuses")) {
+    const auto status = c.at("status").get<std::uint32_t>();
+    SCOPED_TRACE(status);
+    const char* name = vrx::spi::ftcspi_status_name(status);
+    if (c.at("name").is_null())
+      EXPECT_EQ(name, nullptr);
+    else
+      EXPECT_EQ(std::string(name ? name : "(none)"), c.at("name"));
+    EXPECT_EQ(describe_ftcspi_status(status), c.at("text"));
+  }
+}
+
+TEST(SharedCases, ReadBack) {
+  for (const json& c : cases_of("read_back")) {
+    SCOPED_TRACE(c.at("name").get<std::string>());
+    const RunLayout* run = nullptr;
+    for (const RunLayout* r : register_runs())
+      if (equal_ignoring_case(r->name, c.at("block").get<std::string>()))
+        run = r;
+    ASSERT_NE(run, nullptr);
+    const std::string raw = bytes_of_hex(c.at("registers"));
+    const std::vector<std::uint8_t> values(raw.begin(), raw.end());
+    const DecodedRun decoded = decode_run(*run, values);
+    json got = json::object();
+    for (const DecodedField& field : decoded.fields)
+      got[std::string(field.name)] = field.value;
+    if (decoded.reserved != 0) got["reserved"] = decoded.reserved;
+    EXPECT_EQ(got, c.at("fields"));
+  }
+}
+
+TEST(SharedCases, AdapterNames) {
+  for (const json& c : cases_of("adapter_names")) {
+    SCOPED_TRACE(c.at("name").get<std::string>());
+    const std::string name = bytes_of_hex(c.at("bytes"));
+    EXPECT_EQ(escaped_name(name), c.at("shown"));
+    EXPECT_EQ(unescaped_name(c.at("shown").get<std::string>()), name);
+  }
+}
+
+}  // namespace
+}  // namespace vrxtool
