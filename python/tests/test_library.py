@@ -1,9 +1,12 @@
 """Loading the library and its FTCSPI."""
 
 import os
+import shutil
 import subprocess
 import sys
 from pathlib import Path
+
+import pytest
 
 from vrx5120 import records
 
@@ -48,6 +51,20 @@ def test_a_missing_library_is_a_clear_error(tmp_path):
         VRX5120_LIBRARY=str(tmp_path / "libVRX5120.so"),
     )
     assert "cannot find the VRX5120 library" in run.stdout and "no such file" in run.stdout
+
+
+@pytest.mark.skipif(sys.platform == "win32", reason="copies the Linux library")
+def test_the_library_without_its_ftcspi_is_told_apart(chip, tmp_path):
+    # A copy alone in a folder: it loads its libFTCSPI.so from beside it.
+    shutil.copy(chip.library.path, tmp_path / "libVRX5120.so")
+    run = _python(
+        "import vrx5120\ntry:\n vrx5120.load_library()\n"
+        "except vrx5120.FtcspiNotFound as e: print('ftcspi:', e)\n"
+        "except vrx5120.LibraryNotFound as e: print('library:', e)",
+        VRX5120_LIBRARY=str(tmp_path / "libVRX5120.so"),
+        LD_LIBRARY_PATH="",
+    )
+    assert run.stdout.startswith("ftcspi: the VRX5120 library") and "not the FTCSPI library" in run.stdout
 
 
 def test_a_path_argument_and_the_environment(chip, tmp_path):

@@ -134,3 +134,15 @@ def test_a_utf8_name_is_opened_by_name(vrx5120_sim):
     assert listed.name == "Prüfstand A" and listed.label == "Prüfstand A@0x21"
     with vrx5120.Chip(device="Prüfstand A") as chip:
         assert chip.device.location_id == 0x21
+
+
+def test_a_name_that_is_no_utf8_is_shown_escaped_and_taken_back(vrx5120_sim):
+    from vrx5120 import _simulation
+
+    api = _simulation.sim_api(vrx5120_sim.chip.library)
+    assert api._set_adapters(b"Adapt\xff\x1b A@0x5") == 0
+    (listed,) = vrx5120.devices()
+    assert listed.label == "Adapt\\xff\\x1b A@0x5"
+    with vrx5120.Chip(device="Adapt\\xff\\x1b A") as chip:
+        assert chip.device.location_id == 5
+        chip.set("TXCFG", b7=1)
