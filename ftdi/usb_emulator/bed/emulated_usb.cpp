@@ -47,7 +47,7 @@ std::string sysfs_path(std::uint8_t bus, const std::vector<std::uint8_t>& ports,
                        std::size_t depth) {
   std::string path = "/devices/pci0000:00/0000:00:14.0";
   for (std::size_t d = 0; d <= depth; ++d)
-    path += "/" + sysfs_name(bus, ports, d);
+    path.append("/").append(sysfs_name(bus, ports, d));  // GCC 12 -Wrestrict
   return path;
 }
 
