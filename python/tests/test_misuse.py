@@ -99,6 +99,9 @@ def test_a_second_chip_with_another_clock_is_refused(bench):
             vrx5120.Chip(spi_clock=500_000)
         with vrx5120.Chip(spi_clock=1_199_999) as same:  # divisor 5 too: shared
             assert same.spi_clock == 1_000_000
+    with vrx5120.Chip(spi_clock=500_000):
+        with vrx5120.Chip() as any_clock:  # none asked for: the one it has
+            assert any_clock.spi_clock == 500_000
     assert bench.open_handles == 0
 
 

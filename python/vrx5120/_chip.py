@@ -51,8 +51,9 @@ class Chip:
     without ``device``, the only adapter there is. ``Chip(handle=N)`` uses a
     handle that another program opened and opens and closes nothing.
     A second Chip on an adapter that this process has open shares its
-    handle (and must ask for the same SPI clock, else ValueError); the
-    adapter is closed when the last of them closes.
+    handle, and is not initialised again: its ``spi_clock`` must give the
+    same clock (else ValueError), or be left out to take the one it is open
+    at. The adapter is closed when the last of them closes.
     ``Chip(simulated=True)`` gives a private simulated chip of this process
     alone, on a handle of its own that no adapter has (the library must be
     bound to the simulated FTCSPI); its ``simulation`` has the call log and

@@ -357,7 +357,8 @@ def open_device(library: Library, choice: Optional[str], spi_clock: Optional[int
         key = (id(library), name_bytes(device.name), device.location_id)
         shared = _open_adapters.get(key)
         if shared is not None:
-            if shared.divisor != divisor:
+            # No clock asked for: the one it is open at.
+            if spi_clock is not None and shared.divisor != divisor:
                 raise ValueError(
                     f"adapter {device.label} is open in this process at SPI clock {shared.clock} Hz "
                     f"(divisor {shared.divisor}); a second Chip on it cannot have {clock_of(divisor)} Hz "
