@@ -195,6 +195,9 @@ inline constexpr std::array<FullWriteStep, 9> kFullWriteSteps{{
 
 // ---- read_reg -------------------------------------------------------------
 
+// The wait after every register read.
+inline constexpr std::uint16_t kReadWaitMs = 1;
+
 // Every register the runs cover, ascending: read_reg's list with read_all,
 // and the offsets of rdVRX_5120.
 consteval std::array<std::uint8_t, 26> covered_registers() {
@@ -209,6 +212,11 @@ consteval std::array<std::uint8_t, 26> covered_registers() {
 inline constexpr std::array<std::uint8_t, 26> kReadBackList =
     covered_registers();
 static_assert(kReadBackList.size() == sizeof(rdVRX_5120::registers));
+
+// ---- load_excel -----------------------------------------------------------
+
+// The wait after a table row's write.
+inline constexpr std::uint16_t kTableRowWaitMs = 150;
 
 // ---- Checks ---------------------------------------------------------------
 

@@ -1,3 +1,4 @@
+#include "blocks/register_map.h"
 #include "bulk/bulk.h"
 #include "bulk/wait.h"
 #include "spi/transfers.h"
@@ -13,7 +14,7 @@ std::int32_t load_row(std::uint32_t handle, const VRX_5120& row,
   echo.address = run.command;
   echo.value = run.data[0];
   writer.write(run);
-  wait_ms(150);
+  wait_ms(blocks::kTableRowWaitMs);
   return writer.result();
 }
 

@@ -12,11 +12,11 @@ std::int32_t read_registers(std::uint32_t handle, std::uint8_t address,
   using blocks::kReadBackList;
   spi::Reader reader(handle);
   value.value = reader.read(spi::read_command(address));
-  wait_ms(1);
+  wait_ms(blocks::kReadWaitMs);
   if (read_all == 1) {
     for (std::size_t i = 0; i < kReadBackList.size(); ++i) {
       all->registers[i] = reader.read(spi::read_command(kReadBackList[i]));
-      wait_ms(1);
+      wait_ms(blocks::kReadWaitMs);
     }
   }
   return reader.result();

@@ -1,8 +1,8 @@
 #include <sys/prctl.h>
 
-#include <cerrno>
 #include <ctime>
 
+#include "bulk/exact_wait.h"
 #include "bulk/wait.h"
 
 namespace vrx::bulk {
@@ -10,8 +10,8 @@ namespace vrx::bulk {
 namespace {
 
 // The kernel may end a sleep up to the thread's timer slack late (50 us by
-// default), which over read_reg's 27 waits of 1 ms adds several percent. The
-// slack is lowered for the sleep alone and the caller's own put back.
+// default), which the spin would have to make up. The slack is lowered for
+// the wait alone and the caller's own put back.
 class ShortTimerSlack {
  public:
   ShortTimerSlack() noexcept : saved_(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0)) {
@@ -28,23 +28,41 @@ class ShortTimerSlack {
   int saved_;
 };
 
+constexpr Nanoseconds kNanosecondsPerSecond = 1'000'000'000;
+
+struct MonotonicTimer {
+  static Nanoseconds now() noexcept {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<Nanoseconds>(t.tv_sec) * kNanosecondsPerSecond +
+           t.tv_nsec;
+  }
+  // To an absolute time, which a sleep cannot end before except on a
+  // signal; the wait then sleeps again to the same time.
+  static void sleep_until(Nanoseconds time) noexcept {
+    timespec t{};
+    t.tv_sec = static_cast<time_t>(time / kNanosecondsPerSecond);
+    t.tv_nsec = static_cast<long>(time % kNanosecondsPerSecond);
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
+  }
+  static void relax() noexcept {
+#if defined(__i386__) || defined(__x86_64__)
+    __builtin_ia32_pause();
+#endif
+  }
+};
+
+constinit Lateness monotonic_lateness;
+
 }  // namespace
 
-// Sleeping to an absolute monotonic deadline cannot end early, and a signal
-// that interrupts it resumes to the same deadline.
 void wait_ms(std::uint32_t milliseconds) noexcept {
-  timespec deadline{};
-  clock_gettime(CLOCK_MONOTONIC, &deadline);
-  deadline.tv_sec += static_cast<time_t>(milliseconds / 1000U);
-  deadline.tv_nsec += static_cast<long>(milliseconds % 1000U) * 1000000L;
-  if (deadline.tv_nsec >= 1000000000L) {
-    deadline.tv_sec += 1;
-    deadline.tv_nsec -= 1000000000L;
-  }
+  if (milliseconds == 0) return;
+  MonotonicTimer timer;
+  const Nanoseconds deadline =
+      timer.now() + static_cast<Nanoseconds>(milliseconds) * 1'000'000;
   const ShortTimerSlack slack;
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) ==
-         EINTR) {
-  }
+  wait_until(timer, monotonic_lateness, deadline);
 }
 
 }  // namespace vrx::bulk

@@ -2,6 +2,7 @@
 // After windows.h, which it needs.
 #include <timeapi.h>
 
+#include "bulk/exact_wait.h"
 #include "bulk/wait.h"
 
 // Windows 10 1803 and later; older systems refuse the flag.
@@ -13,86 +14,117 @@ namespace vrx::bulk {
 
 namespace {
 
-constexpr LONGLONG kMillisecondsPerSecond = 1000;
-constexpr LONGLONG kTimerUnitsPerSecond = 10000000;  // 100 ns units
+constexpr Nanoseconds kNanosecondsPerSecond = 1'000'000'000;
+constexpr Nanoseconds kNanosecondsPerTimerUnit = 100;
+constexpr Nanoseconds kNanosecondsPerMillisecond = 1'000'000;
 
-LONGLONG counter_now() noexcept {
+// The performance counter in nanoseconds, rounded down, so that a deadline
+// reached on it is reached on the counter itself. (The counter runs at
+// 10 MHz on current Windows, at most a few GHz on older ones: the product
+// below stays within 64 bits.)
+Nanoseconds counter_now() noexcept {
+  static_assert(sizeof(LONGLONG) == sizeof(Nanoseconds));
   LARGE_INTEGER now;
+  LARGE_INTEGER frequency;
   QueryPerformanceCounter(&now);
-  return now.QuadPart;
+  QueryPerformanceFrequency(&frequency);
+  const LONGLONG f = frequency.QuadPart;
+  return now.QuadPart / f * kNanosecondsPerSecond +
+         now.QuadPart % f * kNanosecondsPerSecond / f;
 }
 
-// a * b / c rounded up, without forming a * b (which could overflow for long
-// waits with a counter frequency in the GHz).
-LONGLONG scale_up(LONGLONG a, LONGLONG b, LONGLONG c) noexcept {
-  return a / c * b + (a % c * b + c - 1) / c;
-}
-
-// A high-resolution timer (sub-millisecond) where the system has one. Else a
-// plain waitable timer, which runs on the system tick: the tick is raised to
-// 1 ms for the duration of the wait.
-class Timer {
+// The system tick raised to the finest the system allows, for one sleep on
+// a plain waitable timer or Sleep(), which run on the tick (15.6 ms by
+// default); nothing if the system refuses.
+class FinerTick {
  public:
-  explicit Timer(bool high_resolution) noexcept {
-    if (high_resolution)
-      handle_ = CreateWaitableTimerExW(nullptr, nullptr,
-                                       CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                       TIMER_ALL_ACCESS);
-    if (handle_ != nullptr) return;
-    tick_raised_ = timeBeginPeriod(1) == TIMERR_NOERROR;
-    handle_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+  FinerTick() noexcept {
+    TIMECAPS caps{};
+    if (timeGetDevCaps(&caps, sizeof caps) == MMSYSERR_NOERROR &&
+        caps.wPeriodMin > 1)
+      period_ = caps.wPeriodMin;
+    if (timeBeginPeriod(period_) != TIMERR_NOERROR) period_ = 0;
   }
-  ~Timer() {
-    if (handle_ != nullptr) CloseHandle(handle_);
-    if (tick_raised_) timeEndPeriod(1);
+  ~FinerTick() {
+    if (period_ != 0) timeEndPeriod(period_);
   }
-  Timer(const Timer&) = delete;
-  Timer& operator=(const Timer&) = delete;
-
-  HANDLE handle() const noexcept { return handle_; }
+  FinerTick(const FinerTick&) = delete;
+  FinerTick& operator=(const FinerTick&) = delete;
 
  private:
-  HANDLE handle_ = nullptr;
-  bool tick_raised_ = false;
+  UINT period_ = 1;
 };
 
-// Waits about `ticks` counter ticks; may end early or late, the caller checks.
-void wait_once(HANDLE timer, LONGLONG ticks, LONGLONG frequency) noexcept {
-  if (timer != nullptr) {
-    LARGE_INTEGER due;
-    due.QuadPart = -scale_up(ticks, kTimerUnitsPerSecond, frequency);
-    if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) &&
-        WaitForSingleObject(timer, INFINITE) == WAIT_OBJECT_0)
-      return;
-  }
+// Sleeps `left` on a waitable timer; false if the timer could not be set.
+bool sleep_on(HANDLE timer, Nanoseconds left) noexcept {
+  LARGE_INTEGER due;  // negative: relative, in 100 ns units, rounded up
+  due.QuadPart =
+      -((left + kNanosecondsPerTimerUnit - 1) / kNanosecondsPerTimerUnit);
+  return SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) &&
+         WaitForSingleObject(timer, INFINITE) == WAIT_OBJECT_0;
+}
+
+void sleep_ticks(Nanoseconds left) noexcept {
   // Capped below INFINITE, which would never return.
-  const LONGLONG ms = scale_up(ticks, kMillisecondsPerSecond, frequency);
+  const Nanoseconds ms =
+      (left + kNanosecondsPerMillisecond - 1) / kNanosecondsPerMillisecond;
   Sleep(static_cast<DWORD>(ms < INFINITE ? ms : INFINITE - 1));
 }
 
-// Sleep() alone runs on the system tick (15.6 ms by default) and may end
-// before a short request: the wait goes to a performance-counter deadline
-// and waits again until it has passed. The timer lives for one wait only.
-void wait_on(bool high_resolution, std::uint32_t milliseconds) noexcept {
+// Each sleep makes its own timer and closes it again before it returns, so
+// that what they cost (a lot under wine) is part of the lateness measured
+// and a wait that only spins makes none. The timer is a high-resolution one
+// (sub-millisecond, Windows 10 1803 and later) if asked and there is one;
+// else a plain one on the raised tick; without any, Sleep().
+template <bool kHighResolution>
+struct CounterTimer {
+  static Nanoseconds now() noexcept { return counter_now(); }
+
+  static void sleep_until(Nanoseconds time) noexcept {
+    HANDLE timer = nullptr;
+    if (kHighResolution)
+      timer = CreateWaitableTimerExW(nullptr, nullptr,
+                                     CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                     TIMER_ALL_ACCESS);
+    if (timer != nullptr) {
+      const Nanoseconds left = time - counter_now();
+      if (left > 0 && !sleep_on(timer, left)) sleep_ticks(left);
+    } else {
+      const FinerTick tick;
+      timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+      const Nanoseconds left = time - counter_now();
+      if (left > 0 && (timer == nullptr || !sleep_on(timer, left)))
+        sleep_ticks(left);
+    }
+    if (timer != nullptr) CloseHandle(timer);
+  }
+
+  static void relax() noexcept { YieldProcessor(); }
+};
+
+// Each kind of timer ends its sleeps late by its own amount. (A system
+// without high-resolution timers gives wait_ms the plain ones throughout.)
+constinit Lateness wait_lateness;
+constinit Lateness plain_timer_lateness;
+
+template <bool kHighResolution>
+void wait_on(Lateness& lateness, std::uint32_t milliseconds) noexcept {
   if (milliseconds == 0) return;
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  const LONGLONG deadline =
+  const Nanoseconds deadline =
       counter_now() +
-      scale_up(milliseconds, frequency.QuadPart, kMillisecondsPerSecond);
-  const Timer timer(high_resolution);
-  for (LONGLONG now = counter_now(); now < deadline; now = counter_now())
-    wait_once(timer.handle(), deadline - now, frequency.QuadPart);
+      static_cast<Nanoseconds>(milliseconds) * kNanosecondsPerMillisecond;
+  CounterTimer<kHighResolution> timer;
+  wait_until(timer, lateness, deadline);
 }
 
 }  // namespace
 
 void wait_ms(std::uint32_t milliseconds) noexcept {
-  wait_on(true, milliseconds);
+  wait_on<true>(wait_lateness, milliseconds);
 }
 
 void wait_ms_on_plain_timer(std::uint32_t milliseconds) noexcept {
-  wait_on(false, milliseconds);
+  wait_on<false>(plain_timer_lateness, milliseconds);
 }
 
 }  // namespace vrx::bulk

@@ -1,12 +1,19 @@
-// The library's one wait never ends before the time asked. (How close it
-// comes is measured in benchmarks, not asserted here.)
+// The library's one wait never ends before the time asked: the shipped wait
+// on the system's clock, and its algorithm on simulated timers that end
+// their sleeps late, coarsely, early or interrupted. (How close the shipped
+// wait comes is measured in benchmarks, not asserted here.)
 #include "bulk/wait.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <ostream>
+#include <random>
 #include <string>
+#include <vector>
+
+#include "bulk/exact_wait.h"
 
 namespace vrxtest {
 namespace {
@@ -43,6 +50,178 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<std::uint32_t>& param) {
       return std::to_string(param.param) + "ms";
     });
+
+// ---- The algorithm on simulated timers ------------------------------------
+
+using vrx::bulk::Nanoseconds;
+constexpr Nanoseconds kUs = 1'000;
+constexpr Nanoseconds kMs = 1'000'000;
+constexpr Nanoseconds kSpinStep = 1 * kUs;  // one relax() and now()
+constexpr Nanoseconds kTick = 15'625'000;   // Windows' default system tick
+
+// When a sleep asked at `now` to end at `wake` does end.
+using SleepModel = Nanoseconds (*)(Nanoseconds now, Nanoseconds wake,
+                                   std::minstd_rand& random);
+
+struct TimerCase {
+  const char* name;
+  SleepModel model;
+  double on_time_share;   // of the waits after learning, ending within a
+                          // spin step of the deadline, at least
+  double spin_share_max;  // of the 1 ms waits' time spun, at most (0: not
+                          // checked)
+};
+
+// Simulated time: a sleep ends as its model says, never before it began,
+// and every step of a spin takes kSpinStep.
+class SimulatedTimer {
+ public:
+  explicit SimulatedTimer(SleepModel model) : model_(model) {}
+  Nanoseconds now() const noexcept { return time_; }
+  void sleep_until(Nanoseconds wake) noexcept {
+    const Nanoseconds end = model_(time_, wake, random_);
+    if (end > time_) time_ = end;
+  }
+  void relax() noexcept {
+    time_ += kSpinStep;
+    spun_ += kSpinStep;
+  }
+  Nanoseconds spun() const noexcept { return spun_; }
+
+ private:
+  SleepModel model_;
+  Nanoseconds time_ = 5 * kTick + 3 * kMs;  // not on a tick
+  Nanoseconds spun_ = 0;
+  std::minstd_rand random_{21};  // the same sequence on every platform
+};
+
+Nanoseconds uniform(std::minstd_rand& random, Nanoseconds low,
+                    Nanoseconds high) {
+  return low + static_cast<Nanoseconds>(
+                   random() % static_cast<unsigned long>(high - low + 1));
+}
+
+const TimerCase kTimers[] = {
+    {"exact",
+     [](Nanoseconds, Nanoseconds wake, std::minstd_rand&) { return wake; },
+     0.99, 0.01},
+    // Linux's clock_nanosleep with the timer slack lowered, about.
+    {"late_20_to_100us",
+     [](Nanoseconds, Nanoseconds wake, std::minstd_rand& random) {
+       return wake + uniform(random, 20 * kUs, 100 * kUs);
+     },
+     0.85, 0.10},
+    // A scheduling delay of 3 ms every 50th sleep.
+    {"late_with_outliers",
+     [](Nanoseconds, Nanoseconds wake, std::minstd_rand& random) {
+       return wake + (random() % 50 == 0
+                          ? 3 * kMs
+                          : uniform(random, 20 * kUs, 100 * kUs));
+     },
+     0.9, 0.25},
+    // A timer on the 15.6 ms tick: a sleep ends on the first tick after its
+    // time, or on the one after that.
+    {"tick_one_or_two",
+     [](Nanoseconds, Nanoseconds wake, std::minstd_rand& random) {
+       return (wake / kTick + 1 + uniform(random, 0, 1)) * kTick;
+     },
+     0.95, 0.0},
+    // A tick-based sleep that may end up to a tick before its time.
+    {"tick_may_end_early",
+     [](Nanoseconds, Nanoseconds wake, std::minstd_rand& random) {
+       return (wake / kTick + uniform(random, 0, 1)) * kTick;
+     },
+     0.95, 0.0},
+    // Ends after three quarters of the time asked.
+    {"ends_early",
+     [](Nanoseconds now, Nanoseconds wake, std::minstd_rand&) {
+       return wake - (wake - now) / 4;
+     },
+     0.99, 0.0},
+    // A signal every 100 us interrupts the sleep.
+    {"interrupted",
+     [](Nanoseconds now, Nanoseconds wake, std::minstd_rand&) {
+       return now + 100 * kUs < wake ? now + 100 * kUs : wake;
+     },
+     0.99, 0.01},
+};
+
+void PrintTo(const TimerCase& c, std::ostream* out) { *out << c.name; }
+
+class WaitOnTimer : public testing::TestWithParam<TimerCase> {};
+
+// The library's waits in their order of use: full read-backs, table rows
+// and full configurations.
+std::vector<Nanoseconds> wait_sequence() {
+  std::vector<Nanoseconds> waits;
+  for (int round = 0; round < 12; ++round) {
+    for (int read = 0; read < 27; ++read) waits.push_back(1 * kMs);
+    waits.push_back(150 * kMs);
+    if (round % 4 == 3)
+      for (Nanoseconds ms : {150, 150, 150, 600, 300, 300, 300, 300, 300})
+        waits.push_back(ms * kMs);
+  }
+  return waits;
+}
+
+// Never short; after the first waits, most end within a spin step of the
+// deadline, and the 1 ms waits (the shortest) spin little of their time.
+TEST_P(WaitOnTimer, NeverShortAndLearnsTheLateness) {
+  const TimerCase& c = GetParam();
+  SimulatedTimer timer(c.model);
+  vrx::bulk::Lateness lateness;
+  const std::vector<Nanoseconds> waits = wait_sequence();
+  constexpr std::size_t kLearning = 60;
+  std::size_t on_time = 0;
+  Nanoseconds short_waited = 0;
+  Nanoseconds short_spun = 0;
+  for (std::size_t i = 0; i < waits.size(); ++i) {
+    const Nanoseconds deadline = timer.now() + waits[i];
+    const Nanoseconds spun_before = timer.spun();
+    vrx::bulk::wait_until(timer, lateness, deadline);
+    const Nanoseconds over = timer.now() - deadline;
+    ASSERT_GE(over, 0) << "wait " << i << " of " << waits[i] << " ns";
+    if (i < kLearning) continue;
+    if (over <= kSpinStep) ++on_time;
+    if (waits[i] == 1 * kMs) {
+      short_waited += waits[i];
+      short_spun += timer.spun() - spun_before;
+    }
+  }
+  const double after = static_cast<double>(waits.size() - kLearning);
+  EXPECT_GE(static_cast<double>(on_time) / after, c.on_time_share);
+  if (c.spin_share_max > 0) {
+    EXPECT_LE(
+        static_cast<double>(short_spun) / static_cast<double>(short_waited),
+        c.spin_share_max);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Timers, WaitOnTimer, testing::ValuesIn(kTimers),
+                         [](const testing::TestParamInfo<TimerCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// One spell of large lateness is forgotten: after it, short waits sleep
+// again instead of spinning for good.
+TEST(WaitOnTimerAfterDelays, ShortWaitsSleepAgain) {
+  SleepModel model = [](Nanoseconds, Nanoseconds wake, std::minstd_rand&) {
+    return wake + 40 * kUs;
+  };
+  SimulatedTimer timer(model);
+  vrx::bulk::Lateness lateness;
+  for (int i = 0; i < 12; ++i) lateness.sleep_ended(20 * kMs);
+  ASSERT_GT(lateness.margin(), 1 * kMs);
+  for (int i = 0; i < 4000; ++i) {
+    const Nanoseconds deadline = timer.now() + 1 * kMs;
+    vrx::bulk::wait_until(timer, lateness, deadline);
+    ASSERT_GE(timer.now(), deadline);
+  }
+  const Nanoseconds spun_before = timer.spun();
+  for (int i = 0; i < 100; ++i)
+    vrx::bulk::wait_until(timer, lateness, timer.now() + 1 * kMs);
+  EXPECT_LT(timer.spun() - spun_before, 100 * 100 * kUs);
+}
 
 }  // namespace
 }  // namespace vrxtest

@@ -1,0 +1,117 @@
+#pragma once
+// How the library waits, apart from the clock and the sleep it runs on: it
+// sleeps until shortly before the deadline and spins the rest on the
+// monotonic clock. How much earlier than the deadline the sleep is to end is
+// learnt from the sleeps' own lateness, so it is small where the system's
+// timer is good and large enough where the timer is coarse.
+#include <atomic>
+#include <cstdint>
+
+namespace vrx::bulk {
+
+using Nanoseconds = std::int64_t;
+
+// A running estimate of how late one timer's sleeps end (a high quantile of
+// their lateness), kept per process and shared by every thread without a
+// lock: two threads that update it at once lose one update, which only slows
+// the learning. Constant-initialised, so loading the library runs nothing.
+class Lateness {
+ public:
+  // How long before its deadline a wait's sleep is to end.
+  Nanoseconds margin() const noexcept {
+    return late_.load(std::memory_order_relaxed);
+  }
+
+  // A sleep asked to end at some time ended `late` after it (0 or more).
+  void sleep_ended(Nanoseconds late) noexcept {
+    if (late > kMaxLateness) late = kMaxLateness;
+    const Nanoseconds margin = late_.load(std::memory_order_relaxed);
+    const Nanoseconds confirmed = confirmed_.load(std::memory_order_relaxed);
+    if (margin < confirmed) {
+      // The first sleep since the margin was partly forgotten. If the
+      // timer is still as late, it is forgotten twice as slowly next time:
+      // on a coarse timer, where such a sleep overshoots, ever more rarely.
+      const Nanoseconds period = forget_period_.load(std::memory_order_relaxed);
+      forget_period_.store(late > margin && period < kMaxForgetPeriod
+                               ? 2 * period
+                           : late > margin ? period
+                                           : kForgetPeriod,
+                           std::memory_order_relaxed);
+    }
+    Nanoseconds next = margin;
+    if (late > margin) {
+      // Rising by at most half again per sleep: a lone scheduling delay
+      // moves the margin little, a coarse timer is learnt within some
+      // twenty sleeps, and a margin forgotten while spinning comes back at
+      // once.
+      Nanoseconds cap = margin + margin / 2 + kGrowthStep;
+      if (cap < confirmed) cap = confirmed;
+      next = late < cap ? late : cap;
+    } else {
+      next = margin - (margin - late) / kApproach;
+    }
+    late_.store(next, std::memory_order_relaxed);
+    confirmed_.store(next, std::memory_order_relaxed);
+  }
+
+  // A wait no longer than the margin was spun through for `spun` without a
+  // sleep to check the margin against. The margin shrinks by the share
+  // spun / (forget period), so that one spell of large lateness does not
+  // leave every short wait spinning for good; a sleep then checks it again.
+  void spun_without_sleep(Nanoseconds spun) noexcept {
+    const Nanoseconds period = forget_period_.load(std::memory_order_relaxed);
+    if (spun > kMaxLateness) spun = kMaxLateness;
+    if (spun > period) spun = period;
+    const Nanoseconds margin = late_.load(std::memory_order_relaxed);
+    // margin and spun are at most kMaxLateness: no product overflows.
+    late_.store(
+        margin - margin / period * spun - margin % period * spun / period,
+        std::memory_order_relaxed);
+  }
+
+  // A sleep that ends before the margin moves it 1/kApproach of the way
+  // down: on Linux (measured) the margin then settles about where 95% of
+  // the sleeps end, and a wait spins about 3% of its millisecond.
+  static constexpr Nanoseconds kApproach = 32;
+  static constexpr Nanoseconds kGrowthStep = 16'000;
+  static constexpr Nanoseconds kForgetPeriod = 256'000'000;
+  static constexpr Nanoseconds kMaxForgetPeriod = 1024 * kForgetPeriod;
+  static constexpr Nanoseconds kMaxLateness = 1'000'000'000;
+
+ private:
+  static_assert(std::atomic<Nanoseconds>::is_always_lock_free);
+  std::atomic<Nanoseconds> late_{0};
+  std::atomic<Nanoseconds> confirmed_{0};  // the margin a sleep last checked
+  std::atomic<Nanoseconds> forget_period_{kForgetPeriod};
+};
+
+// Waits until `timer.now()` has reached `deadline`, never returning before.
+// The Timer gives now() on a monotonic clock in nanoseconds, sleep_until(t),
+// which may end before t or after it, and relax(), one step of a spin.
+template <typename Timer>
+void wait_until(Timer& timer, Lateness& lateness,
+                Nanoseconds deadline) noexcept {
+  Nanoseconds now = timer.now();
+  bool slept = false;
+  while (now < deadline) {
+    const Nanoseconds margin = lateness.margin();
+    if (deadline - now <= margin) break;
+    const Nanoseconds wake = deadline - margin;
+    timer.sleep_until(wake);
+    now = timer.now();
+    // A sleep that ended early (a signal, a timer that rounds down) says
+    // nothing about lateness: it is simply slept again.
+    if (now >= wake) {
+      lateness.sleep_ended(now - wake);
+      slept = true;
+    }
+  }
+  const Nanoseconds spin_start = now;
+  while (now < deadline) {
+    timer.relax();
+    now = timer.now();
+  }
+  if (!slept && now > spin_start) lateness.spun_without_sleep(now - spin_start);
+}
+
+}  // namespace vrx::bulk
