@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/time.h>
+
+#include <csignal>
+#endif
+
 #include <chrono>
 #include <cstdint>
 #include <ostream>
@@ -41,6 +47,25 @@ TEST_P(WaitLowerBound, NeverEndsEarly) {
 #ifdef _WIN32
 TEST_P(WaitLowerBound, NeverEndsEarlyOnPlainTimer) {
   expect_never_early(vrx::bulk::wait_ms_on_plain_timer, GetParam());
+}
+#endif
+
+#ifndef _WIN32
+// Signals every 300 us, whose handler interrupts the sleep (no SA_RESTART):
+// the wait sleeps again to the same deadline.
+TEST(WaitUnderSignals, NeverEndsEarly) {
+  struct sigaction action {};
+  action.sa_handler = [](int) {};
+  sigemptyset(&action.sa_mask);
+  struct sigaction saved {};
+  ASSERT_EQ(sigaction(SIGALRM, &action, &saved), 0);
+  const itimerval every{{0, 300}, {0, 300}};
+  ASSERT_EQ(setitimer(ITIMER_REAL, &every, nullptr), 0);
+  for (std::uint32_t ms : {1u, 5u, 20u})
+    expect_never_early(vrx::bulk::wait_ms, ms);
+  const itimerval off{};
+  setitimer(ITIMER_REAL, &off, nullptr);
+  sigaction(SIGALRM, &saved, nullptr);
 }
 #endif
 
