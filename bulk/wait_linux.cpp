@@ -11,7 +11,8 @@ namespace {
 
 // The kernel may end a sleep up to the thread's timer slack late (50 us by
 // default), which the spin would have to make up. The slack is lowered for
-// the wait alone and the caller's own put back.
+// the sleep alone and the caller's own put back before the sleep's lateness
+// is measured, so that this costs nothing after the deadline.
 class ShortTimerSlack {
  public:
   ShortTimerSlack() noexcept : saved_(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0)) {
@@ -40,6 +41,7 @@ struct MonotonicTimer {
   // To an absolute time, which a sleep cannot end before except on a
   // signal; the wait then sleeps again to the same time.
   static void sleep_until(Nanoseconds time) noexcept {
+    const ShortTimerSlack slack;
     timespec t{};
     t.tv_sec = static_cast<time_t>(time / kNanosecondsPerSecond);
     t.tv_nsec = static_cast<long>(time % kNanosecondsPerSecond);
@@ -61,7 +63,6 @@ void wait_ms(std::uint32_t milliseconds) noexcept {
   MonotonicTimer timer;
   const Nanoseconds deadline =
       timer.now() + static_cast<Nanoseconds>(milliseconds) * 1'000'000;
-  const ShortTimerSlack slack;
   wait_until(timer, monotonic_lateness, deadline);
 }
 
