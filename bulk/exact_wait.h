@@ -87,7 +87,8 @@ class Lateness {
 
 // Waits until `timer.now()` has reached `deadline`, never returning before.
 // The Timer gives now() on a monotonic clock in nanoseconds, sleep_until(t),
-// which may end before t or after it, and relax(), one step of a spin.
+// which may end before t or after it and is false if it did not sleep at
+// all, and relax(), one step of a spin.
 template <typename Timer>
 void wait_until(Timer& timer, Lateness& lateness,
                 Nanoseconds deadline) noexcept {
@@ -95,13 +96,17 @@ void wait_until(Timer& timer, Lateness& lateness,
   bool slept = false;
   while (now < deadline) {
     const Nanoseconds margin = lateness.margin();
-    if (deadline - now <= margin) break;
+    // A sleep shorter than half the margin is not worth it: a timer that
+    // rounds its sleeps up (wine's, to whole milliseconds) ends a short
+    // sleep later than the margin says.
+    if (deadline - now <= margin + margin / 2) break;
     const Nanoseconds wake = deadline - margin;
-    timer.sleep_until(wake);
+    const bool asleep = timer.sleep_until(wake);
     now = timer.now();
     // A sleep that ended early (a signal, a timer that rounds down) says
-    // nothing about lateness: it is simply slept again.
-    if (now >= wake) {
+    // nothing about lateness: it is simply slept again. Nor does one that
+    // never began, its time gone while the timer was being made.
+    if (asleep && now >= wake) {
       lateness.sleep_ended(now - wake);
       slept = true;
     }

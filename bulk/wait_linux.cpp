@@ -40,12 +40,13 @@ struct MonotonicTimer {
   }
   // To an absolute time, which a sleep cannot end before except on a
   // signal; the wait then sleeps again to the same time.
-  static void sleep_until(Nanoseconds time) noexcept {
+  static bool sleep_until(Nanoseconds time) noexcept {
     const ShortTimerSlack slack;
     timespec t{};
     t.tv_sec = static_cast<time_t>(time / kNanosecondsPerSecond);
     t.tv_nsec = static_cast<long>(time % kNanosecondsPerSecond);
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
+    return true;
   }
   static void relax() noexcept {
 #if defined(__i386__) || defined(__x86_64__)

@@ -80,23 +80,25 @@ template <bool kHighResolution>
 struct CounterTimer {
   static Nanoseconds now() noexcept { return counter_now(); }
 
-  static void sleep_until(Nanoseconds time) noexcept {
+  static bool sleep_until(Nanoseconds time) noexcept {
     HANDLE timer = nullptr;
     if (kHighResolution)
       timer = CreateWaitableTimerExW(nullptr, nullptr,
                                      CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
                                      TIMER_ALL_ACCESS);
+    Nanoseconds left = 0;
     if (timer != nullptr) {
-      const Nanoseconds left = time - counter_now();
+      left = time - counter_now();
       if (left > 0 && !sleep_on(timer, left)) sleep_ticks(left);
     } else {
       const FinerTick tick;
       timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
-      const Nanoseconds left = time - counter_now();
+      left = time - counter_now();
       if (left > 0 && (timer == nullptr || !sleep_on(timer, left)))
         sleep_ticks(left);
     }
     if (timer != nullptr) CloseHandle(timer);
+    return left > 0;
   }
 
   static void relax() noexcept { YieldProcessor(); }

@@ -103,9 +103,10 @@ class SimulatedTimer {
  public:
   explicit SimulatedTimer(SleepModel model) : model_(model) {}
   Nanoseconds now() const noexcept { return time_; }
-  void sleep_until(Nanoseconds wake) noexcept {
+  bool sleep_until(Nanoseconds wake) noexcept {
     const Nanoseconds end = model_(time_, wake, random_);
     if (end > time_) time_ = end;
+    return true;
   }
   void relax() noexcept {
     time_ += kSpinStep;
