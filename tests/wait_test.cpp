@@ -65,6 +65,9 @@ TEST(WaitUnderSignals, NeverEndsEarly) {
     expect_never_early(vrx::bulk::wait_ms, ms);
   const itimerval off{};
   setitimer(ITIMER_REAL, &off, nullptr);
+  // Ignoring it drops a signal still pending (valgrind delivers late), which
+  // the default action would kill the test with.
+  signal(SIGALRM, SIG_IGN);
   sigaction(SIGALRM, &saved, nullptr);
 }
 #endif
