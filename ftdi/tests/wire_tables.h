@@ -22,6 +22,9 @@ struct WriteCase {
   Bytes usb;
 };
 
+// By name: gtest's byte dump would read the padding.
+inline void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.what; }
+
 // High byte as left by the set-up, CS asserted, the command through the
 // 8-bit command, data bytes before the last through the byte command, the
 // last through the 8-bit command, CS released. No send-immediate, no reply.

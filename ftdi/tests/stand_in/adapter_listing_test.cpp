@@ -30,6 +30,8 @@ struct LocationCase {
   std::uint32_t location;  // 0: hashed
 };
 
+void PrintTo(const LocationCase& c, std::ostream* os) { *os << c.what; }
+
 class ExactLocation : public FakeBusTest,
                       public testing::WithParamInterface<LocationCase> {};
 

@@ -32,6 +32,8 @@ struct ChipCase {
   Bytes write;                // of the write of 0xb3 to register 1
 };
 
+void PrintTo(const ChipCase& c, std::ostream* os) { *os << c.what; }
+
 const std::vector<Bytes> kSetUpD = {{0xaa, 0x87},       {0xab, 0x87},
                                     {0x80, 0x00, 0xfb}, {0x82, 0x0f, 0x0f},
                                     {0x86, 0x05, 0x00}, {0x85}};
