@@ -1,6 +1,7 @@
 #include "calls/block_setting.h"
 
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 
@@ -181,10 +182,48 @@ std::string runs_text(const std::vector<SentRun>& runs) {
   return text;
 }
 
+// {"block", "sent": ["01 b3"], "limited": {"b4_2": [9, 4]}, "notes":
+// [{"field", "given", "used"}]}, and FREQNCO's "tuning_word".
+void print_json(Session& s, std::string_view block, const BlockCallResult& call,
+                const std::vector<SentRun>& sent,
+                const std::vector<LimitedField>& limited,
+                const std::vector<SpillNote>& notes) {
+  const auto hex_bytes = [](const Bytes& bytes) {
+    std::string text;
+    for (const std::uint8_t byte : bytes)
+      text += (text.empty() ? "" : " ") + hex(byte, 2).substr(2);
+    return text;
+  };
+  nlohmann::ordered_json out = {{"block", std::string(block)},
+                                {"sent", nlohmann::ordered_json::array()},
+                                {"limited", nlohmann::ordered_json::object()},
+                                {"notes", nlohmann::ordered_json::array()}};
+  if (call.sent) {
+    out["sent"].push_back(hex_bytes(*call.sent));
+  } else {
+    for (const SentRun& run : sent) {
+      Bytes bytes{run.run->command()};
+      bytes.insert(bytes.end(), run.data.begin(), run.data.end());
+      out["sent"].push_back(hex_bytes(bytes));
+    }
+  }
+  for (const LimitedField& l : limited)
+    out["limited"][std::string(l.field->name)] = {l.given, l.sent};
+  for (const SpillNote& note : notes)
+    out["notes"].push_back(
+        {{"field", note.field}, {"given", note.given}, {"used", note.used}});
+  if (block == blocks::kFreqNco.name && call.sent) {
+    const Bytes data(call.sent->begin() + 1, call.sent->end());
+    out["tuning_word"] = decode_run(blocks::kFreqNco, data).fields.at(0).value;
+  }
+  s.out << out.dump(2) << "\n";
+}
+
 }  // namespace
 
 int set_block(Session& s, const std::string& name,
-              const std::vector<std::string>& assignments, bool zero) {
+              const std::vector<std::string>& assignments, bool zero,
+              bool json) {
   const std::string_view block = find_block(name, set_blocks());
   if (block.empty())
     throw bad_input("unknown block '" + name +
@@ -203,8 +242,17 @@ int set_block(Session& s, const std::string& name,
       call.source == ResultSource::kFreqnco)
     check_result(call.result, std::string(block), call.source);
 
-  std::string line = std::string(block) + ": sent ";
   const std::vector<SentRun> sent = sent_runs(block, call, records);
+  if (json) {
+    // FREQNCO sends its tuning word, not the value given.
+    print_json(s, block, call, sent, before.limited(records),
+               block != blocks::kFreqNco.name
+                   ? spill_data(records, fields, sent)
+                   : std::vector<SpillNote>{});
+    check_result(call.result, std::string(block), call.source);
+    return kExitOk;
+  }
+  std::string line = std::string(block) + ": sent ";
   line += call.sent ? bytes_text(*call.sent) : runs_text(sent);
   if (block == blocks::kFreqNco.name && call.sent) {
     const Bytes data(call.sent->begin() + 1, call.sent->end());

@@ -9,9 +9,11 @@
 namespace vrxtool {
 
 // block: one of set_blocks(), any case; assignments: "field=value" words.
-// An empty list of assignments is refused unless zero. Returns kExitOk or
-// throws ToolError.
+// An empty list of assignments is refused unless zero. json: what was sent
+// as a JSON object (transfers, limits, notes as data) instead of text.
+// Returns kExitOk or throws ToolError.
 int set_block(Session& session, const std::string& block,
-              const std::vector<std::string>& assignments, bool zero = false);
+              const std::vector<std::string>& assignments, bool zero = false,
+              bool json = false);
 
 }  // namespace vrxtool

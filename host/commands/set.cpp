@@ -19,16 +19,20 @@ class SetCommand : public Command {
                        "fields of the record; fields not given are 0");
     command.add_flag("--zero", zero_,
                      "with no FIELD=VALUE: send every field as 0");
+    command.add_flag("--json", json_,
+                     "output JSON for scripts: the transfers, the fields "
+                     "limited and the notes as data");
     command.footer(set_help_footer());
   }
   int run(Session& s) override {
-    return set_block(s, block_, assignments_, zero_);
+    return set_block(s, block_, assignments_, zero_, json_);
   }
 
  private:
   std::string block_;
   std::vector<std::string> assignments_;
   bool zero_ = false;
+  bool json_ = false;
 };
 
 const CommandRegistration<SetCommand> registration(

@@ -68,6 +68,28 @@ void notes_of_run(const CallRecords& records,
 
 }  // namespace
 
+std::vector<SpillNote> spill_data(const CallRecords& records,
+                                  const std::vector<const RecordField*>& fields,
+                                  const std::vector<SentRun>& sent) {
+  std::vector<SpillNote> notes;
+  for (const SentRun& run : sent) {
+    const DecodedRun decoded = decode_run(*run.run, run.data);
+    for (const RecordField* field : fields) {
+      if (field->run != run.run || field->packed_as == nullptr) continue;
+      const std::int64_t given = field_value(records, *field);
+      if (const auto got = decoded_value(decoded, *field);
+          got && static_cast<std::int64_t>(*got) != given)
+        notes.push_back({field->name, given, *got});
+    }
+    if (decoded.reserved != 0)
+      notes.push_back({sent.size() > 1
+                           ? std::string(run.run->name) + ".reserved"
+                           : std::string("reserved"),
+                       0, decoded.reserved});
+  }
+  return notes;
+}
+
 std::vector<std::string> spill_notes(
     const CallRecords& records, const std::vector<const RecordField*>& fields,
     const std::vector<SentRun>& sent) {

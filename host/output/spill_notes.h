@@ -22,4 +22,16 @@ std::vector<std::string> spill_notes(
     const CallRecords& records, const std::vector<const RecordField*>& fields,
     const std::vector<SentRun>& sent);
 
+// The same as data: every field whose bits went out holding another value
+// than its record's, then "reserved" (given 0; "RUN.reserved" when the call
+// sent several runs) for set bits that no field owns.
+struct SpillNote {
+  std::string field;
+  std::int64_t given;
+  std::uint32_t used;
+};
+std::vector<SpillNote> spill_data(const CallRecords& records,
+                                  const std::vector<const RecordField*>& fields,
+                                  const std::vector<SentRun>& sent);
+
 }  // namespace vrxtool

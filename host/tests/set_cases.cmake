@@ -1,6 +1,6 @@
 # The shared set cases (cases/set.json) through the tool: for each, one
-# `vrx5120 set` on a fresh simulated chip, its transfers taken from the
-# call log, its limits and notes from what it prints.
+# `vrx5120 set --json` on a fresh simulated chip, its transfers checked in
+# the call log and in what it reports, with its limits and notes.
 # Usage: cmake -DTOOL=... -DEMULATOR=... -DCASES=set.json -DWORK=... -P set_cases.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -42,7 +42,7 @@ foreach(i RANGE ${last})
   file(REMOVE ${WORK}/calls.log)
   execute_process(
     COMMAND ${EMULATOR} ${TOOL} --state ${WORK}/state --reset -q
-            --sim-log ${WORK}/calls.log set ${block} ${args}
+            --sim-log ${WORK}/calls.log set --json ${block} ${args}
     WORKING_DIRECTORY ${WORK}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(writes)
@@ -92,55 +92,18 @@ foreach(i RANGE ${last})
     fail("sent '${writes}', expected '${sent}'")
   endif()
 
-  # Limits: "  FIELD: GIVEN was limited to USED", in decimal or 0x hex.
-  string(REGEX MATCHALL "[A-Za-z0-9_.]+: [0-9a-fx]+ was limited to [0-9a-fx]+"
-         printed "${out}")
-  set(limited)
-  foreach(line IN LISTS printed)
-    string(REGEX REPLACE "^([^:]+): ([0-9a-fx]+) was limited to ([0-9a-fx]+)$"
-           "\\1;\\2;\\3" parts "${line}")
-    list(GET parts 0 field)
-    list(GET parts 1 given)
-    list(GET parts 2 used)
-    math(EXPR given "${given}")
-    math(EXPR used "${used}")
-    list(APPEND limited "${field}=${given}:${used}")
+  # What set --json reports: the same transfers, limits and notes.
+  string(JSON reported ERROR_VARIABLE not_json GET "${out}" sent)
+  if(not_json)
+    fail("no JSON: ${not_json}")
+    continue()
+  endif()
+  foreach(member sent limited notes)
+    string(JSON got GET "${out}" ${member})
+    string(JSON want GET "${case}" ${member})
+    string(JSON same EQUAL "${got}" "${want}")
+    if(NOT same)
+      fail("${member} ${got}, expected ${want}")
+    endif()
   endforeach()
-  set(wanted)
-  string(JSON limit_count LENGTH "${case}" limited)
-  if(limit_count GREATER 0)
-    math(EXPR last_limit "${limit_count} - 1")
-    foreach(l RANGE ${last_limit})
-      string(JSON field MEMBER "${case}" limited ${l})
-      string(JSON given GET "${case}" limited ${field} 0)
-      string(JSON used GET "${case}" limited ${field} 1)
-      list(APPEND wanted "${field}=${given}:${used}")
-    endforeach()
-  endif()
-  list(SORT limited)
-  list(SORT wanted)
-  if(NOT "${limited}" STREQUAL "${wanted}")
-    fail("limited '${limited}', expected '${wanted}'")
-  endif()
-
-  # Notes: every field whose bits went out otherwise is named, as wider
-  # than its bits or as having gone out as another value; reserved bits too.
-  string(JSON note_count LENGTH "${case}" notes)
-  if(note_count GREATER 0)
-    math(EXPR last_note "${note_count} - 1")
-    foreach(n RANGE ${last_note})
-      string(JSON field GET "${case}" notes ${n} field)
-      if(field MATCHES "reserved$")
-        set(pattern "reserved bits 0x[0-9a-f]+ went out set")
-      else()
-        string(REPLACE "." "\\." field "${field}")
-        set(pattern "${field}(: [-0-9a-fx]+ does not fit| went out as)")
-      endif()
-      if(NOT out MATCHES "${pattern}")
-        fail("no note for ${field}")
-      endif()
-    endforeach()
-  elseif(out MATCHES "does not fit|went out as|went out set")
-    fail("notes where none are expected")
-  endif()
 endforeach()
