@@ -114,4 +114,28 @@ inline std::vector<Step> high_speed_set_up() {
       0xff);
 }
 
+// The FT4232H's: the H series' set-up without the high byte, which it has
+// not.
+inline std::vector<Step> no_high_byte_set_up() {
+  std::vector<Step> out;
+  for (Step& step : high_speed_set_up())
+    if (step.bytes.empty() || step.bytes[0] != 0x82)
+      out.push_back(std::move(step));
+  return out;
+}
+
+// The USB writes alone of a set-up.
+inline std::vector<Bytes> writes_of(const std::vector<Step>& steps) {
+  std::vector<Bytes> out;
+  for (const Step& step : steps)
+    if (step.kind == Kind::kWrite) out.push_back(step.bytes);
+  return out;
+}
+
+// A write case on the FT4232H: the same without the leading high byte.
+inline Bytes without_high_byte(const Bytes& usb) {
+  return usb.size() >= 3 && usb[0] == 0x82 ? Bytes(usb.begin() + 3, usb.end())
+                                           : usb;
+}
+
 }  // namespace vrx::ftdi::test

@@ -4,23 +4,12 @@
 #include <libftdi1/ftdi.h>
 
 #include "ftdi/tests/stand_in/fake_fixture.h"
+#include "ftdi/tests/wire_tables.h"
 
 namespace vrx::ftdi::test {
 namespace {
 
 using fake::Chip;
-
-const Bytes kHighByteD = {0x82, 0x0f, 0x0f};
-const Bytes kWriteBody = {0x80, 0x02, 0xfb, 0x13, 0x07, 0x01,
-                          0x13, 0x07, 0xb3, 0x80, 0x0a, 0xfb};
-const Bytes kRead = {0x80, 0x02, 0xfb, 0x13, 0x07, 0x9b,
-                     0x27, 0x07, 0x80, 0x0a, 0xfb, 0x87};
-
-Bytes with_high_byte(const Bytes& body) {
-  Bytes out = kHighByteD;
-  out.insert(out.end(), body.begin(), body.end());
-  return out;
-}
 
 struct ChipCase {
   const char* what;
@@ -29,26 +18,12 @@ struct ChipCase {
   const char* name;  // as listed
   int channel;
   std::vector<Bytes> set_up;  // the USB writes of the initialisation
-  Bytes write;                // of the write of 0xb3 to register 1
+  Bytes write;  // of the write of 0xb3 to register 1 (the first case)
 };
 
 void PrintTo(const ChipCase& c, std::ostream* os) { *os << c.what; }
 
-const std::vector<Bytes> kSetUpD = {{0xaa, 0x87},       {0xab, 0x87},
-                                    {0x80, 0x00, 0xfb}, {0x82, 0x0f, 0x0f},
-                                    {0x86, 0x05, 0x00}, {0x85}};
-const std::vector<Bytes> kSetUpH = {{0xaa, 0x87},
-                                    {0xab, 0x87},
-                                    {0x8b},
-                                    {0x97},
-                                    {0x8d},
-                                    {0x80, 0x00, 0xfb},
-                                    {0x82, 0xff, 0xff},
-                                    {0x86, 0x05, 0x00},
-                                    {0x85}};
-const std::vector<Bytes> kSetUpQuad = {
-    {0xaa, 0x87},       {0xab, 0x87},       {0x8b}, {0x97}, {0x8d},
-    {0x80, 0x00, 0xfb}, {0x86, 0x05, 0x00}, {0x85}};
+const Bytes& one_write() { return one_write_cases()[0].usb; }
 
 class OnChip : public FakeBusTest,
                public testing::WithParamInterface<ChipCase> {
@@ -70,17 +45,19 @@ class OnChip : public FakeBusTest,
 INSTANTIATE_TEST_SUITE_P(
     Chips, OnChip,
     testing::Values(ChipCase{"FT2232D", Chip::kFt2232d, 0x6010, "Adapter A", 0,
-                             kSetUpD, with_high_byte(kWriteBody)},
+                             writes_of(full_speed_set_up()), one_write()},
                     ChipCase{"FT2232H_A", Chip::kFt2232h, 0x6010, "Adapter A",
-                             0, kSetUpH, with_high_byte(kWriteBody)},
+                             0, writes_of(high_speed_set_up()), one_write()},
                     ChipCase{"FT2232H_B", Chip::kFt2232h, 0x6010, "Adapter B",
-                             1, kSetUpH, with_high_byte(kWriteBody)},
+                             1, writes_of(high_speed_set_up()), one_write()},
                     ChipCase{"FT232H", Chip::kFt232h, 0x6014, "Adapter A", 0,
-                             kSetUpH, with_high_byte(kWriteBody)},
+                             writes_of(high_speed_set_up()), one_write()},
                     ChipCase{"FT4232H_A", Chip::kFt4232h, 0x6011, "Adapter A",
-                             0, kSetUpQuad, kWriteBody},
+                             0, writes_of(no_high_byte_set_up()),
+                             without_high_byte(one_write())},
                     ChipCase{"FT4232H_B", Chip::kFt4232h, 0x6011, "Adapter B",
-                             1, kSetUpQuad, kWriteBody}),
+                             1, writes_of(no_high_byte_set_up()),
+                             without_high_byte(one_write())}),
     [](const testing::TestParamInfo<ChipCase>& p) {
       return std::string(p.param.what);
     });
@@ -104,7 +81,8 @@ TEST_P(OnChip, SetUpWriteAndReadByteForByte) {
   ASSERT_EQ(t.write(handle, 0x01, 0xb3), 0u);
   fake::target(0, c.channel).registers()[0x1b] = 0x5c;
   ASSERT_EQ(t.read(handle, 0x9b), 0u);
-  EXPECT_EQ(writes_to(0, c.channel), (std::vector<Bytes>{c.write, kRead}));
+  EXPECT_EQ(writes_to(0, c.channel),
+            (std::vector<Bytes>{c.write, one_read_usb()}));
   EXPECT_EQ(t.data[0], 0x5c);
   EXPECT_EQ(fake::target(0, c.channel).registers()[0x01], 0xb3);
   EXPECT_EQ(fake::target(0, c.channel).faults(), 0u);

@@ -86,53 +86,28 @@ TEST_F(Handling, UnplugAndReplugGiveAFreshHandle) {
 struct SetUpCase {
   ChipType chip;
   std::vector<Bytes> set_up;  // the USB writes of the initialisation
-  Bytes write;                // of the write of 0xb3 to register 1
+  Bytes write;                // of the first write case (0xb3 to register 1)
 };
 
-const Bytes kWriteBody = {0x80, 0x02, 0xfb, 0x13, 0x07, 0x01,
-                          0x13, 0x07, 0xb3, 0x80, 0x0a, 0xfb};
-
-Bytes with_high_byte() {
-  Bytes out = {0x82, 0x0f, 0x0f};
-  out.insert(out.end(), kWriteBody.begin(), kWriteBody.end());
-  return out;
-}
+const Bytes& one_write() { return ftdi::test::one_write_cases()[0].usb; }
 
 class SetUp : public Handling, public testing::WithParamInterface<SetUpCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Chips, SetUp,
-                         testing::Values(SetUpCase{ChipType::kFt2232D,
-                                                   {{0xaa, 0x87},
-                                                    {0xab, 0x87},
-                                                    {0x80, 0x00, 0xfb},
-                                                    {0x82, 0x0f, 0x0f},
-                                                    {0x86, 0x05, 0x00},
-                                                    {0x85}},
-                                                   with_high_byte()},
-                                         SetUpCase{ChipType::kFt2232H,
-                                                   {{0xaa, 0x87},
-                                                    {0xab, 0x87},
-                                                    {0x8b},
-                                                    {0x97},
-                                                    {0x8d},
-                                                    {0x80, 0x00, 0xfb},
-                                                    {0x82, 0xff, 0xff},
-                                                    {0x86, 0x05, 0x00},
-                                                    {0x85}},
-                                                   with_high_byte()},
-                                         SetUpCase{ChipType::kFt4232H,
-                                                   {{0xaa, 0x87},
-                                                    {0xab, 0x87},
-                                                    {0x8b},
-                                                    {0x97},
-                                                    {0x8d},
-                                                    {0x80, 0x00, 0xfb},
-                                                    {0x86, 0x05, 0x00},
-                                                    {0x85}},
-                                                   kWriteBody}),
-                         [](const testing::TestParamInfo<SetUpCase>& param) {
-                           return std::string(chip_spec(param.param.chip).name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Chips, SetUp,
+    testing::Values(
+        SetUpCase{ChipType::kFt2232D,
+                  ftdi::test::writes_of(ftdi::test::full_speed_set_up()),
+                  one_write()},
+        SetUpCase{ChipType::kFt2232H,
+                  ftdi::test::writes_of(ftdi::test::high_speed_set_up()),
+                  one_write()},
+        SetUpCase{ChipType::kFt4232H,
+                  ftdi::test::writes_of(ftdi::test::no_high_byte_set_up()),
+                  ftdi::test::without_high_byte(one_write())}),
+    [](const testing::TestParamInfo<SetUpCase>& param) {
+      return std::string(chip_spec(param.param.chip).name);
+    });
 
 // Each sync probe's echo comes by its 0x87: one IN transfer with data per
 // probe and none that waited for the latency timer; every purge is of the
