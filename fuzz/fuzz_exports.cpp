@@ -97,6 +97,7 @@ Scenario read_scenario(InputReader& in) {
 
 void arm_chip(const Scenario& s) {
   vrxsim_reset();
+  vrxsim_strict_handles(0);  // the scenario's handle is never opened
   clear_waits();
   vrxsim_set_registers(s.handle, s.registers);
   for (const auto& [nth, status] : s.failures) vrxsim_fail_call(nth, status);

@@ -4,12 +4,16 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sim/platform/files.h"
+#include "sim/state/settings.h"
+#include "sim/state/state_format.h"
 #include "sim/vrx5120_sim.h"
 
 // FTCSPI's own functions, exported by every build of this library.
@@ -21,8 +25,6 @@
 
 namespace vrxsim {
 
-using RegisterFile = std::array<std::uint8_t, VRXSIM_REGISTERS>;
-
 struct Adapter {
   std::string name;
   std::uint32_t location = 0;
@@ -30,12 +32,21 @@ struct Adapter {
   bool unplugs = false;  // gone by the time it is opened
   bool no_sync = false;  // its initialisation fails with status 21
   RegisterFile registers{};
+  bool opened = false;  // opened before in this process (VRXSIM_RESET)
+  // With VRXSIM_STATE: taken at the open, released once the registers are
+  // saved; meanwhile its file holds them as they change.
+  std::shared_ptr<AdapterLock> lock = std::make_shared<AdapterLock>();
+  bool unsaved = false;  // a save failed: newer than the state file
 };
 
 struct State {
   State();  // adapters and switches from the environment
 
+  // Opens, closes and saves, one at a time: they wait for files and other
+  // processes without holding mutex. Taken before mutex.
+  std::mutex device_mutex;
   std::mutex mutex;
+  Settings settings;
   std::vector<vrxsim_call> log;
   std::map<std::uint32_t, RegisterFile> chips;              // handles not open
   std::map<std::uint64_t, std::uint32_t> pending_failures;  // call number
@@ -48,8 +59,15 @@ struct State {
   std::uint32_t next_handle = 0x10000001;
   bool strict_handles = false;
   std::vector<vrxsim_device_call> device_log;
-  std::string device_log_path;  // "" when not asked for
+  std::filesystem::path device_log_path;  // empty when not asked for
   bool halted = false;
+
+  AppendFile call_log;  // VRXSIM_LOG, opened at the first transfer
+  bool call_log_failed = false;
+  bool journal_failed = false;
+  // The text for a status of the latest open or close refused for its state
+  // file (3, 4): what get_error_code_string gives.
+  std::map<std::uint32_t, std::string> status_texts;
 };
 
 State& state();
@@ -76,5 +94,15 @@ RegisterFile& registers_of(State& s, std::uint32_t handle);
 
 // Keeps a device call and appends its line to the device log file.
 void log_device_call(State& s, const vrxsim_device_call& call);
+// Appends a transfer's line to the call log (VRXSIM_LOG). Caller holds the
+// mutex.
+void log_transfer(State& s, const vrxsim_call& call);
+// The call log's line of a transfer: "write 0x01 0xb3", "read 0x97 -> 0x5a",
+// " (status N)" after one that failed.
+std::string describe_transfer(const vrxsim_call& call);
+
+// Called after an open adapter's registers changed: its journal keeps them.
+// Caller holds the mutex.
+void registers_changed(State& s, Adapter& adapter);
 
 }  // namespace vrxsim

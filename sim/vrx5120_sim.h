@@ -20,12 +20,72 @@
  * has open gives its handle again.
  *
  * Handles: a transfer on an open handle reaches its adapter's registers,
- * which stay with the adapter after it is closed. A transfer on any other
- * handle reaches a register file of that handle's own, so that the library's
- * tests may use any handle, unless handles are strict (VRXSIM_STRICT_HANDLES=1
- * or vrxsim_strict_handles(1)): then it returns status 1, invalid handle, and
- * changes nothing. Initialising or closing a handle that is not open is
- * always status 1.
+ * which stay with the adapter after it is closed. A transfer, initialisation
+ * or close on a handle that was never opened or is closed returns status 1,
+ * invalid handle, and changes nothing, as FTCSPI does. Tests that call on
+ * handles of their own opt out (VRXSIM_STRICT_HANDLES=0 or
+ * vrxsim_strict_handles(0)): then a transfer on such a handle reaches a
+ * register file of that handle's own, never saved. Initialising or closing
+ * a handle that is not open is always status 1.
+ *
+ * Environment, read when the library is first used (a malformed value is
+ * said on stderr and left at its default):
+ *   VRXSIM_STATE=FILE  every adapter's registers kept across processes in
+ *       FILE (format below). An adapter's line is read when it is opened
+ *       and written when it is closed, under a short lock of FILE.lock;
+ *       from open to close the adapter is held through its own lock file,
+ *       FILE.@0xLLLLLLLL.lock, which also keeps its registers as they
+ *       change, so that what was sent survives a process that ends without
+ *       saving: the next open of that adapter takes them from there. FILE
+ *       is replaced atomically (new file created exclusively beside it,
+ *       flushed, renamed over it, folder flushed); a symlink is followed to
+ *       its target, which is the file replaced; nothing is written when
+ *       nothing changed; comments and other adapters' lines are kept as
+ *       they are; at most 16 MiB. Adapters still open, or whose save
+ *       failed, are saved when the process ends normally (Linux: at exit or
+ *       when the library is unloaded). On Windows no file work is done when
+ *       the DLL is unloaded (that runs under the loader lock): there the
+ *       adapter's lock file holds its registers, and the next open of that
+ *       adapter, in any process, takes them in.
+ *       Opening an adapter that another process holds waits for it, says
+ *       so once on stderr ("simulated FTCSPI: waiting for another process
+ *       that has adapter @0x00000101 of FILE open"), and after VRXSIM_WAIT
+ *       seconds fails with status 27, device in use. A FILE that is not of
+ *       this format and version (an earlier one was keyed by handle) makes
+ *       the open fail with status 3; a save that fails makes the close fail
+ *       with status 4: the adapter stays held by this process, its
+ *       registers are kept and saved at its next close or at the process's
+ *       end. For both, SPI_GetErrorCodeString gives the reason for that
+ *       status ("Device not opened: state file FILE:LINE: ...", "I/O error:
+ *       the registers of adapter @0x00000101 were not saved to the state
+ *       file: ..."), cut to fit the buffer, and stderr has it once.
+ *   VRXSIM_WAIT=SECONDS  how long an open waits for an adapter another
+ *       process holds (default 60; fractions allowed).
+ *   VRXSIM_RESET=1  every adapter this process opens starts from all 0 at
+ *       its first open, whatever FILE held; other adapters' lines are kept.
+ *   VRXSIM_LOG=FILE  every transfer appended to FILE as a line as it
+ *       happens, one write per line: "write 0x01 0xb3" (command byte, then
+ *       the data bytes), "read 0x97 -> 0x5a" (command byte, the byte read),
+ *       with " (status N)" after one that failed. A FIFO is refused.
+ *   VRXSIM_FAIL=N:STATUS[,N:STATUS...]  the Nth transfer of this process
+ *       (from 1) returns STATUS (not 0) and does nothing else.
+ *   VRXSIM_STRICT_HANDLES=0  lenient handles (see above).
+ *   VRXSIM_DEVICE_LOG=FILE  the device log (below).
+ *   VRXSIM_ADAPTERS  the adapters (above).
+ * VRXSIM_LOG and VRXSIM_FAIL count transfers only (not the device
+ * functions). A log or lock file that cannot be written is said once on
+ * stderr and never costs the registers. Every file of the simulator is
+ * opened close-on-exec, at descriptor 3 or above.
+ *
+ * State file format, version 2 (text, '\n' or '\r\n' line ends):
+ *   vrx5120-sim-state 2
+ *   # simulated VRX5120 chips: @adapter location, registers 0x00..0x1f
+ *   @0x00000101 00 b3 00 ... (32 registers, two hex digits each)
+ * The first line is the header with the version; blank lines and lines
+ * starting with '#' are comments; each other line is one adapter's: '@'
+ * and its location (0x hex or decimal), then registers 0x00..0x1f. An
+ * adapter with no line reads as all 0 (and gets a line only once it holds
+ * something other than 0).
  *
  * Device log: every open, initialisation and close is kept (see
  * vrxsim_get_device_call) and, when VRXSIM_DEVICE_LOG names a file, appended
@@ -130,7 +190,9 @@ VRXSIM_API void vrxsim_fail_call(uint32_t nth, uint32_t status);
 /* Every later FTCSPI transfer blocks its thread for good and changes
  * nothing: the registers hold exactly what was sent up to now. For a host
  * that saves them while it is being interrupted. The device functions still
- * answer, so that it can close its adapter. */
+ * answer, so that it can close its adapter. (Closing the adapter from
+ * another thread does the same for that adapter: later transfers on its
+ * handle get status 1.) */
 VRXSIM_API void vrxsim_halt(void);
 /* Fixed arguments that differed from what the library must pass. */
 VRXSIM_API uint32_t vrxsim_deviation_count(void);
@@ -138,7 +200,8 @@ VRXSIM_API uint32_t vrxsim_deviation_count(void);
 VRXSIM_API const char *vrxsim_last_deviation(void);
 
 /* Replaces the adapters by those of listing (syntax above; NULL: those of the
- * environment). Every open handle is closed, with no log entry. Returns 0, or
+ * environment). Every open handle is closed, with no log entry (and, with
+ * VRXSIM_STATE, its registers saved). Returns 0, or
  * -1 for a malformed list, which changes nothing. */
 VRXSIM_API int32_t vrxsim_set_adapters(const char *listing);
 /* Number of adapters listed now. */
@@ -148,8 +211,8 @@ VRXSIM_API int32_t vrxsim_get_adapter_registers(uint32_t index,
                                                 uint8_t out[VRXSIM_REGISTERS]);
 VRXSIM_API int32_t vrxsim_set_adapter_registers(
     uint32_t index, const uint8_t in[VRXSIM_REGISTERS]);
-/* 1: a transfer on a handle that is not open returns status 1. 0: it
- * reaches a register file of its own (the default). */
+/* 1: a transfer on a handle that is not open returns status 1 (the
+ * default). 0: it reaches a register file of its own. */
 VRXSIM_API void vrxsim_strict_handles(int32_t strict);
 /* Handles open now. */
 VRXSIM_API uint32_t vrxsim_open_count(void);

@@ -30,6 +30,7 @@ TEST(Binding, EveryExportResolvesByNameAndCallsThrough) {
   const auto txcfg = module.function<TxCfgFn>("TXCFG");
   ASSERT_NE(txcfg, nullptr);
   vrxsim_reset();
+  vrxsim_strict_handles(0);  // handle 1 is never opened
   STTXCFG in{1, 0, 1, 9, 7};
   OUTTXCFG out{};
   EXPECT_EQ(txcfg(1, &in, &out), 0);
@@ -60,6 +61,7 @@ TEST(Binding, EveryExportUsesTheCCallingConvention) {
   const DynamicLibrary module(VRX5120_LIBRARY_PATH);
   ASSERT_TRUE(module.loaded()) << module.error();
   Scratch r[9];
+  vrxsim_strict_handles(0);  // handle 7 is never opened
   const std::uint32_t h = 7;
   const std::uint32_t clock = 1000;
   const std::vector<ExportCall> calls = {
@@ -147,6 +149,7 @@ TEST(Binding, SimulatorOffersBothCallsByOrdinalOnly) {
                                                 word(high_pins)};
 
   vrxsim_reset();
+  vrxsim_strict_handles(0);  // handle 3 is never opened
   std::int32_t status = -1;
   const void* write = sim.address(12u);
   const void* read = sim.address(13u);

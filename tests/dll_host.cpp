@@ -77,12 +77,19 @@ int main(int argc, char** argv) {
   using TxcfgFn = int32_t(__cdecl*)(uint32_t, STTXCFG*, OUTTXCFG*);
   const auto txcfg = bind<TxcfgFn>(dll, "TXCFG");
   const auto reset = bind<void (*)()>(ftcspi, "vrxsim_reset");
+  // 0x1234abcd was never opened: the simulated FTCSPI is told to take it.
+  const auto strict_handles =
+      bind<void (*)(int32_t)>(ftcspi, "vrxsim_strict_handles");
   const auto get_call =
       bind<int32_t (*)(uint32_t, vrxsim_call*)>(ftcspi, "vrxsim_get_call");
-  check(txcfg != nullptr && reset != nullptr && get_call != nullptr,
+  check(txcfg != nullptr && reset != nullptr && get_call != nullptr &&
+            strict_handles != nullptr,
         "TXCFG and the simulator's control API bound by name");
-  if (txcfg == nullptr || reset == nullptr || get_call == nullptr) return 1;
+  if (txcfg == nullptr || reset == nullptr || get_call == nullptr ||
+      strict_handles == nullptr)
+    return 1;
   reset();
+  strict_handles(0);
   STTXCFG in = {1, 0, 1, 9, 7};
   OUTTXCFG out = {0, 0};
   check(txcfg(0x1234abcd, &in, &out) == 0, "TXCFG returns 0");

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "VRX5120.h"
@@ -230,6 +231,50 @@ TEST_F(DeviceTest, StrictHandlesRefuseTransfersOnHandlesNotOpen) {
   ASSERT_EQ(vrxsim_get_adapter_registers(0, registers), 0);
   EXPECT_EQ(registers[0x01], 0xb3);
   EXPECT_EQ(vrxsim_call_count(), 4u);
+}
+
+// A close from another thread while write_reg is between its transfers:
+// nothing after it reaches the adapter, whose registers then hold exactly
+// what the transfers before the close wrote.
+TEST_F(DeviceTest, CloseFromAnotherThreadStopsTransfersToTheAdapter) {
+  vrxsim_strict_handles(1);
+  std::uint32_t handle = 0;
+  ASSERT_EQ(open(VRXSIM_DEFAULT_ADAPTER_NAME, 0x101, &handle), 0u);
+  const STCOMMon common{1, 0, 1, 0, 1, 0, 1, 1};
+  STTXCFG txcfg{0, 1, 0, 3, 2};
+  STPLLCFG pllcfg{1, 0, 1, 1, 2};
+  const STFREQNCO freqnco{0x12345678};
+  const STPHINCO phinco{0xbeef};
+  STDAC_A_CFG dac_a_cfg{1, 0, 0x9, 0x15, 0x5a5};
+  STDAC_B_CFG dac_b_cfg{0, 1, 0x6, 0x2a, 0x9c3};
+  STDAC_A_AUX dac_a_aux{1, 0x2d6};
+  STDAC_B_AUX dac_b_aux{0, 0x1e7};
+  std::int32_t result = -1;
+  std::thread writer([&] {
+    result = write_reg(handle, &common, &txcfg, &pllcfg, &freqnco, &phinco,
+                       &dac_a_cfg, &dac_b_cfg, &dac_a_aux, &dac_b_aux);
+  });
+  while (vrxsim_call_count() < 3) std::this_thread::yield();
+  EXPECT_EQ(d_.close(handle), 0u);
+  writer.join();
+
+  std::uint8_t sent[VRXSIM_REGISTERS] = {};
+  bool refused = false;
+  for (const vrxsim_call& call : sim_calls()) {
+    if (call.status != 0) {
+      EXPECT_EQ(call.status, 1u);
+      refused = true;
+      continue;
+    }
+    EXPECT_FALSE(refused) << "a transfer went through after one was refused";
+    for (std::uint32_t i = 0; i < call.data_bytes; ++i)
+      sent[(call.control_byte - i) & 0x1f] = call.data[i];
+  }
+  EXPECT_EQ(result, refused ? 1 : 0);
+  std::uint8_t registers[VRXSIM_REGISTERS] = {};
+  ASSERT_EQ(vrxsim_get_adapter_registers(0, registers), 0);
+  for (std::size_t r = 0; r < VRXSIM_REGISTERS; ++r)
+    EXPECT_EQ(registers[r], sent[r]) << "register " << r;
 }
 
 TEST_F(DeviceTest, AdapterLists) {

@@ -242,7 +242,12 @@ bool read_all_bytes(int fd, void* data, std::size_t size) {
   const auto reset = bind<void (*)()>(RTLD_DEFAULT, "vrxsim_reset");
   const auto registers = bind<void (*)(std::uint32_t, std::uint8_t*)>(
       RTLD_DEFAULT, "vrxsim_get_registers");
-  if (reset == nullptr || registers == nullptr) _exit(6);
+  // Handle 1 is never opened: the simulated chip is told to take it.
+  const auto strict_handles =
+      bind<void (*)(std::int32_t)>(RTLD_DEFAULT, "vrxsim_strict_handles");
+  if (reset == nullptr || registers == nullptr || strict_handles == nullptr)
+    _exit(6);
+  strict_handles(0);
   constexpr std::uint32_t kHandle = 1;
   for (const Scenario& scenario : scenarios()) {
     reset();

@@ -85,9 +85,11 @@ wait_for_text() {
 # ---- parallel runs on one state file -------------------------------------
 
 # 50 runs at once, each on a handle of its own, beside reads: every update
-# survives, every run succeeds, and the file parses at every moment.
+# survives, every run succeeds, and the file parses at every moment. Handles
+# nobody opened: the simulated FTCSPI is told to take them.
 case_parallel_runs_lose_no_update() {
   local pids=() statuses=()
+  export VRXSIM_STRICT_HANDLES=0
   (
     while [ ! -f done ]; do
       if [ -f state ]; then

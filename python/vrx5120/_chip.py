@@ -97,6 +97,9 @@ class Chip:
             with _handles_lock:
                 self.handle = next(_PRIVATE_HANDLES)
             self.simulation = Simulation(self.library, self)
+            # The private handle is never opened: the simulated FTCSPI must
+            # take it.
+            self.simulation.strict_handles(False)
             self.simulation.set_registers(bytes(32))
         elif handle is not None:
             if spi_clock is not None:

@@ -48,9 +48,14 @@ struct CaseName {
   }
 };
 
+// The library's tests call on kHandle without opening an adapter: they opt
+// out of strict handles.
 class SimTest : public testing::Test {
  protected:
-  void SetUp() override { vrxsim_reset(); }
+  void SetUp() override {
+    vrxsim_reset();
+    vrxsim_strict_handles(0);
+  }
   void TearDown() override {
     EXPECT_EQ(vrxsim_deviation_count(), 0u) << vrxsim_last_deviation();
   }

@@ -88,11 +88,6 @@ std::optional<Adapter> parse_entry(std::string_view entry, std::string* error) {
   return adapter;
 }
 
-[[maybe_unused]] bool environment_flag(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && std::string_view(value) == "1";
-}
-
 }  // namespace
 
 std::optional<std::vector<Adapter>> parse_adapters(std::string_view listing,
@@ -125,29 +120,31 @@ std::optional<std::vector<Adapter>> parse_adapters(std::string_view listing,
   return adapters;
 }
 
-State::State() {
-  const char* listing = std::getenv("VRXSIM_ADAPTERS");
-  if (listing == nullptr) {
+State::State() : settings(read_settings()) {
+  const auto listing = environment("VRXSIM_ADAPTERS");
+  if (!listing) {
     adapters = default_adapters(1);
   } else {
     std::string error;
-    auto parsed = parse_adapters(listing, &error);
+    auto parsed = parse_adapters(*listing, &error);
     if (parsed) {
       adapters = std::move(*parsed);
     } else {
       // A simulator cannot refuse to load; it says why it lists nothing.
       std::fprintf(stderr,
                    "simulated FTCSPI: VRXSIM_ADAPTERS: %s; no adapters\n",
-                   error.c_str());
+                   printable(error).c_str());
     }
   }
 #ifdef VRXSIM_VENDOR_LIKE
   strict_handles = true;
 #else
-  strict_handles = environment_flag("VRXSIM_STRICT_HANDLES");
+  strict_handles = settings.strict_handles;
 #endif
-  if (const char* path = std::getenv("VRXSIM_DEVICE_LOG"))
-    device_log_path = path;
+  if (const auto path = environment_path("VRXSIM_DEVICE_LOG"))
+    device_log_path = *path;
+  for (const auto& [nth, status] : settings.failures)
+    pending_failures[nth] = status;
 }
 
 Adapter* adapter_at(State& s, std::uint32_t location) {

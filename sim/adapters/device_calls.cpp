@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sim/sim_state.h"
+#include "sim/state/persistence.h"
 #include "spi/ftcspi_devices.h"
 #include "spi/ftcspi_status.h"
 
@@ -101,7 +102,8 @@ FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_open_ex(char* device_name,
   if (device_name == nullptr) return kFtcNullDeviceNameBufferPointer;
   if (handle == nullptr) return kInvalidParameter;
   State& s = state();
-  std::lock_guard lock(s.mutex);
+  std::lock_guard device(s.device_mutex);
+  std::unique_lock lock(s.mutex);
   vrxsim_device_call call{};
   call.kind = VRXSIM_DEVICE_OPEN;
   call.location = location_id;
@@ -110,14 +112,28 @@ FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_open_ex(char* device_name,
   forget_unplugged(s);
   Adapter* adapter = nullptr;
   call.status = find_for_open(s, device_name, location_id, &adapter);
-  if (call.status == kFtcSuccess) {
-    call.handle = open_handle_of(s, location_id);
-    if (call.handle == 0) {
+  if (call.status == kFtcSuccess) call.handle = open_handle_of(s, location_id);
+  if (call.status == kFtcSuccess && call.handle == 0) {
+    // The adapters change only under device_mutex: adapter stays valid.
+    RegisterFile registers{};
+    if (s.settings.state) {
+      lock.unlock();
+      std::string text;
+      call.status = load_adapter(s, *adapter, &registers, &text);
+      lock.lock();
+      if (call.status != kFtcSuccess) s.status_texts[call.status] = text;
+    } else if (!s.settings.reset || adapter->opened) {
+      registers = adapter->registers;
+    }
+    if (call.status == kFtcSuccess) {
+      s.status_texts.erase(kFtcDeviceNotOpened);
+      adapter->registers = registers;
+      adapter->opened = true;
       call.handle = s.next_handle++;
       s.open[call.handle] = location_id;
     }
-    *handle = call.handle;
   }
+  if (call.status == kFtcSuccess) *handle = call.handle;
   log_device_call(s, call);
   return call.status;
 }
@@ -152,12 +168,27 @@ FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_get_clock(uint32_t clock_divisor,
 
 FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_close(uint32_t handle) {
   State& s = state();
-  std::lock_guard lock(s.mutex);
+  std::lock_guard device(s.device_mutex);
+  std::unique_lock lock(s.mutex);
   vrxsim_device_call call{};
   call.kind = VRXSIM_DEVICE_CLOSE;
   call.handle = handle;
   call.location = location_of(s, handle);
+  Adapter* adapter = adapter_of(s, handle);
+  // From here on no transfer reaches the adapter's registers: what is saved
+  // is exactly what was sent before the close.
   call.status = s.open.erase(handle) == 1 ? kFtcSuccess : kFtcInvalidHandle;
+  if (adapter != nullptr && (adapter->lock->locked() || adapter->unsaved)) {
+    const RegisterFile registers = adapter->registers;
+    lock.unlock();
+    std::string text;
+    call.status = save_adapter(s, *adapter, registers, &text);
+    lock.lock();
+    if (call.status != kFtcSuccess)
+      s.status_texts[call.status] = text;
+    else
+      s.status_texts.erase(kFtcIoError);
+  }
   log_device_call(s, call);
   return call.status;
 }
@@ -168,7 +199,22 @@ FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_get_error_code_string(
   if (buffer == nullptr) return kFtcNullErrorMessageBufferPointer;
   if (std::strcmp(language, "EN") != 0) return kFtcInvalidLanguageCode;
   std::string text;
-  if (!status_text(status, &text)) return kFtcInvalidStatusCode;
+  {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    const auto own = s.status_texts.find(status);
+    if (own != s.status_texts.end()) {
+      // Why the latest open or close failed for its state file; cut to
+      // fit, since the reason is worth more than the status alone.
+      text = own->second;
+      if (buffer_size == 0) return kFtcErrorMessageBufferTooSmall;
+      if (text.size() >= buffer_size) {
+        text.resize(buffer_size - 1);
+        if (buffer_size > 4) text.replace(buffer_size - 4, 3, "...");
+      }
+    }
+  }
+  if (text.empty() && !status_text(status, &text)) return kFtcInvalidStatusCode;
   if (text.size() >= buffer_size) return kFtcErrorMessageBufferTooSmall;
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   return kFtcSuccess;

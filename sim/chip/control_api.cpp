@@ -5,12 +5,42 @@
 #include <thread>
 
 #include "sim/sim_state.h"
+#include "sim/state/persistence.h"
 
 namespace vrxsim {
 
+namespace {
+
+#ifndef _WIN32
+// At exit (or when the library is unloaded) every adapter still open, or
+// not saved, is saved. On Windows the same would run in DllMain, under the
+// loader lock, where no file work belongs: there each adapter's journal has
+// kept its registers as they changed, and the next open takes them in.
+void save_at_exit() {
+  State& s = state();
+  std::lock_guard device(s.device_mutex);
+  save_all(s);
+}
+#endif
+
+void open_adapters_changed(State& s) {
+  for (Adapter& adapter : s.adapters)
+    for (const auto& [handle, location] : s.open)
+      if (location == adapter.location) registers_changed(s, adapter);
+}
+
+}  // namespace
+
 State& state() {
-  static State instance;
-  return instance;
+  // Never destroyed: threads still calling at exit find it whole.
+  static State* const instance = [] {
+    auto* created = new State;
+#ifndef _WIN32
+    std::atexit(save_at_exit);
+#endif
+    return created;
+  }();
+  return *instance;
 }
 
 std::uint64_t now_ns() {
@@ -43,6 +73,7 @@ VRXSIM_API void vrxsim_reset(void) {
   s.pending_failures.clear();
   s.calls_seen = 0;
   for (Adapter& adapter : s.adapters) adapter.registers = {};
+  open_adapters_changed(s);
   s.device_log.clear();
   s.deviations = 0;
   s.last_deviation.clear();
@@ -78,6 +109,7 @@ VRXSIM_API void vrxsim_set_registers(uint32_t handle,
   std::lock_guard lock(s.mutex);
   RegisterFile& chip = registers_of(s, handle);
   std::memcpy(chip.data(), in, chip.size());
+  if (Adapter* adapter = adapter_of(s, handle)) registers_changed(s, *adapter);
 }
 
 VRXSIM_API void vrxsim_fail_call(uint32_t nth, uint32_t status) {
@@ -105,12 +137,15 @@ VRXSIM_API const char* vrxsim_last_deviation(void) {
 }
 
 VRXSIM_API int32_t vrxsim_set_adapters(const char* listing) {
-  const char* text =
-      listing != nullptr ? listing : std::getenv("VRXSIM_ADAPTERS");
+  const std::string text = listing != nullptr
+                               ? std::string(listing)
+                               : environment("VRXSIM_ADAPTERS").value_or("1");
   std::string error;
-  auto adapters = parse_adapters(text != nullptr ? text : "1", &error);
+  auto adapters = parse_adapters(text, &error);
   if (!adapters) return -1;
   State& s = state();
+  std::lock_guard device(s.device_mutex);
+  save_all(s);  // as if each open adapter were closed
   std::lock_guard lock(s.mutex);
   s.adapters = std::move(*adapters);
   s.open.clear();
@@ -140,6 +175,7 @@ VRXSIM_API int32_t vrxsim_set_adapter_registers(
   if (index >= s.adapters.size()) return -1;
   RegisterFile& chip = s.adapters[index].registers;
   std::memcpy(chip.data(), in, chip.size());
+  open_adapters_changed(s);
   return 0;
 }
 

@@ -39,10 +39,10 @@ std::string describe(const vrxsim_device_call& call) {
 void log_device_call(State& s, const vrxsim_device_call& call) {
   s.device_log.push_back(call);
   if (s.device_log_path.empty()) return;
-  if (std::FILE* file = std::fopen(s.device_log_path.c_str(), "a")) {
-    std::fputs(describe(call).c_str(), file);
-    std::fclose(file);
-  }
+  // Opened for each line: a file removed in between is made again.
+  AppendFile file;
+  std::string error;
+  if (file.open(s.device_log_path, &error)) file.append(describe(call), &error);
 }
 
 }  // namespace vrxsim

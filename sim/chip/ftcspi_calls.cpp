@@ -31,11 +31,14 @@ std::uint32_t take_injected_status(State& s) {
 }
 
 // The registers the call reaches, or nullptr (and *status set) when it
-// fails.
-RegisterFile* target_of(State& s, std::uint32_t handle, std::uint32_t* status) {
+// fails; *adapter is the open adapter they belong to, or nullptr.
+RegisterFile* target_of(State& s, std::uint32_t handle, std::uint32_t* status,
+                        Adapter** adapter) {
+  *adapter = nullptr;
   *status = take_injected_status(s);
   if (*status != 0) return nullptr;
-  if (s.strict_handles && adapter_of(s, handle) == nullptr) {
+  *adapter = adapter_of(s, handle);
+  if (s.strict_handles && *adapter == nullptr) {
     *status = kInvalidHandle;
     return nullptr;
   }
@@ -81,15 +84,19 @@ ftcspi_write(uint32_t handle, uint32_t* write_start_condition, uint32_t arg3,
 
   State& s = state();
   const auto lock = lock_for_call(s);
-  RegisterFile* chip = target_of(s, handle, &call.status);
+  Adapter* adapter = nullptr;
+  RegisterFile* chip = target_of(s, handle, &call.status, &adapter);
   if (chip != nullptr && !vrx::spi::is_read(call.control_byte)) {
+    const RegisterFile before = *chip;
     for (std::uint32_t i = 0; i < logged; ++i)
       (*chip)[vrx::spi::register_of_data_byte(call.control_byte, i)] =
           call.data[i];
+    if (adapter != nullptr && *chip != before) registers_changed(s, *adapter);
   }
   check_fixed_arguments(s, call);
   call.exit_ns = now_ns();
   s.log.push_back(call);
+  log_transfer(s, call);
   return call.status;
 }
 
@@ -122,7 +129,8 @@ ftcspi_read(uint32_t handle, uint32_t* read_start_condition, uint32_t arg3,
 
   State& s = state();
   const auto lock = lock_for_call(s);
-  const RegisterFile* chip = target_of(s, handle, &call.status);
+  Adapter* adapter = nullptr;
+  const RegisterFile* chip = target_of(s, handle, &call.status, &adapter);
   if (chip != nullptr) {
     call.read_value = (*chip)[vrx::spi::register_of(call.control_byte)];
     read_data_buffer[0] = call.read_value;
@@ -131,5 +139,6 @@ ftcspi_read(uint32_t handle, uint32_t* read_start_condition, uint32_t arg3,
   check_fixed_arguments(s, call);
   call.exit_ns = now_ns();
   s.log.push_back(call);
+  log_transfer(s, call);
   return call.status;
 }

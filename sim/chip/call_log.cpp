@@ -1,0 +1,46 @@
+// The call log (VRXSIM_LOG): every transfer as a line, appended as it
+// happens, so that it outlives a killed process and lines of processes
+// sharing the file never mix.
+#include <cstdio>
+
+#include "sim/sim_state.h"
+#include "sim/state/persistence.h"
+
+namespace vrxsim {
+
+namespace {
+std::string hex(std::uint8_t byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02x", static_cast<unsigned>(byte));
+  return text;
+}
+}  // namespace
+
+std::string describe_transfer(const vrxsim_call& call) {
+  std::string line = call.kind == VRXSIM_WRITE ? "write" : "read";
+  line += " " + hex(call.control_byte);
+  if (call.kind == VRXSIM_WRITE)
+    for (std::uint32_t i = 0; i < call.data_bytes && i < VRXSIM_MAX_DATA; ++i)
+      line += " " + hex(call.data[i]);
+  if (call.kind == VRXSIM_READ && call.status == 0)
+    line += " -> " + hex(call.read_value);
+  if (call.status != 0) line += " (status " + std::to_string(call.status) + ")";
+  return line;
+}
+
+void log_transfer(State& s, const vrxsim_call& call) {
+  if (!s.settings.log || s.call_log_failed) return;
+  std::string error;
+  if (!s.call_log.is_open() && !s.call_log.open(*s.settings.log, &error)) {
+    s.call_log_failed = true;
+    report("cannot write the call log " + shown(*s.settings.log) + ": " +
+           error + "; transfers are not logged");
+    return;
+  }
+  if (s.call_log.append(describe_transfer(call) + "\n", &error)) return;
+  s.call_log_failed = true;
+  report("cannot write the call log " + shown(*s.settings.log) + ": " + error +
+         "; transfers from here on are not logged");
+}
+
+}  // namespace vrxsim

@@ -1,0 +1,219 @@
+#include "sim/state/persistence.h"
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+
+namespace vrxsim {
+
+namespace {
+
+constexpr std::uint32_t kDeviceNotOpened = 3;
+constexpr std::uint32_t kIoError = 4;
+constexpr std::uint32_t kDeviceInUse = 27;
+constexpr unsigned kPollMs = 20;
+
+std::string location_text(std::uint32_t location) {
+  char text[16];
+  std::snprintf(text, sizeof text, "@0x%08x", static_cast<unsigned>(location));
+  return text;
+}
+
+// The state file with symlinks followed; false with why.
+bool state_target(const State& s, std::filesystem::path* target,
+                  std::string* error) {
+  return follow_symlinks(*s.settings.state, target, error) &&
+         check_target(*target, error);
+}
+
+std::filesystem::path adapter_lock_file(const std::filesystem::path& target,
+                                        std::uint32_t location) {
+  std::filesystem::path file = target;
+  file += "." + location_text(location) + ".lock";
+  return file;
+}
+
+// Waits for the adapter's lock; 0, or a status with *text.
+std::uint32_t take_lock(State& s, Adapter& adapter,
+                        const std::filesystem::path& target,
+                        std::string* text) {
+  const std::filesystem::path file =
+      adapter_lock_file(target, adapter.location);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(s.settings.wait_ms);
+  bool said = false;
+  for (;;) {
+    std::string error;
+    switch (adapter.lock->try_lock(file, &error)) {
+      case AdapterLock::Result::kLocked:
+        return 0;
+      case AdapterLock::Result::kFailed:
+        *text = "Device not opened: " + error;
+        return kDeviceNotOpened;
+      case AdapterLock::Result::kBusy:
+        break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      *text = "Device in use: adapter " + location_text(adapter.location) +
+              " of the state file " + shown(target) +
+              " stayed open in another process for " +
+              std::to_string(s.settings.wait_ms / 1000) + " s (VRXSIM_WAIT)";
+      return kDeviceInUse;
+    }
+    if (!said) {
+      std::fprintf(stderr,
+                   "simulated FTCSPI: waiting for another process that has "
+                   "adapter %s of %s open\n",
+                   location_text(adapter.location).c_str(),
+                   shown(target).c_str());
+      said = true;
+    }
+    sleep_ms(kPollMs);
+  }
+}
+
+// The state file read and parsed under its short lock (held by *lock).
+bool read_state(const std::filesystem::path& target, FileLock* lock,
+                StateText* state, std::string* old_text, std::string* error) {
+  if (!lock->lock(target, error)) return false;
+  const auto text = read_file(target, error);
+  if (!error->empty()) return false;
+  *old_text = text.value_or("");
+  return state->parse(*old_text, shown(target), error);
+}
+
+// The journal's registers, if it holds this adapter's.
+std::optional<RegisterFile> journal_registers(const Adapter& adapter) {
+  const std::string journal = adapter.lock->journal();
+  if (journal.empty()) return std::nullopt;
+  std::uint32_t location = 0;
+  RegisterFile file{};
+  std::string error;
+  const std::string line = journal.substr(0, journal.find('\n'));
+  if (!parse_adapter_line(line, &location, &file, &error) ||
+      location != adapter.location)
+    return std::nullopt;
+  return file;
+}
+
+}  // namespace
+
+void report(const std::string& text) {
+  static std::mutex mutex;
+  static std::string last;
+  std::lock_guard lock(mutex);
+  if (text == last) return;
+  last = text;
+  std::fprintf(stderr, "simulated FTCSPI: %s\n", text.c_str());
+}
+
+std::uint32_t load_adapter(State& s, Adapter& adapter, RegisterFile* registers,
+                           std::string* text) {
+  std::filesystem::path target;
+  std::string error;
+  if (!state_target(s, &target, &error)) {
+    *text = "Device not opened: state file " + error;
+    return kDeviceNotOpened;
+  }
+  const bool held_before = adapter.lock->locked();
+  if (const std::uint32_t status = take_lock(s, adapter, target, text))
+    return status;
+  const auto refuse = [&](const std::string& why) {
+    if (!held_before) adapter.lock->unlock();
+    *text = "Device not opened: state file " + why;
+    return kDeviceNotOpened;
+  };
+  FileLock file_lock;
+  StateText state;
+  std::string old_text;
+  if (!read_state(target, &file_lock, &state, &old_text, &error))
+    return refuse(error);
+  if (!can_create_beside(target, &error)) return refuse(error);
+
+  const bool reset = s.settings.reset && !adapter.opened;
+  const RegisterFile saved =
+      state.registers(adapter.location).value_or(RegisterFile{});
+  if (adapter.unsaved && !reset) {
+    // Held since a save failed: this process has the newest registers.
+    std::lock_guard lock(s.mutex);
+    *registers = adapter.registers;
+  } else if (reset) {
+    *registers = RegisterFile{};
+  } else {
+    *registers = journal_registers(adapter).value_or(saved);
+  }
+  // The journal holds what differs from the file, from the start.
+  const std::string journal =
+      *registers == saved ? "" : adapter_line(adapter.location, *registers);
+  if (journal != adapter.lock->journal() &&
+      !adapter.lock->set_journal(journal, &error))
+    report("cannot write the lock file of adapter " +
+           location_text(adapter.location) + ": " + error);
+  return 0;
+}
+
+std::uint32_t save_adapter(State& s, Adapter& adapter,
+                           const RegisterFile& registers, std::string* text) {
+  std::filesystem::path target;
+  std::string error;
+  bool saved = state_target(s, &target, &error);
+  if (saved) {
+    FileLock file_lock;
+    StateText state;
+    std::string old_text;
+    saved = read_state(target, &file_lock, &state, &old_text, &error);
+    if (saved) {
+      const std::string new_text = state.with(adapter.location, registers);
+      if (new_text.size() > kMaxStateBytes) {
+        error = shown(target) + " would be larger than 16 MiB";
+        saved = false;
+      } else if (new_text != old_text) {
+        saved = replace_file(target, new_text, &error);
+      }
+    }
+  }
+  if (!saved) {
+    adapter.unsaved = true;
+    *text = "I/O error: the registers of adapter " +
+            location_text(adapter.location) +
+            " were not saved to the state file: " + error +
+            "; this process keeps them and saves them when it next closes "
+            "that adapter or ends";
+    report(text->substr(std::string("I/O error: ").size()));
+    return kIoError;
+  }
+  adapter.unsaved = false;
+  std::lock_guard lock(s.mutex);  // against a transfer writing the journal
+  adapter.lock->set_journal("", &error);
+  adapter.lock->unlock();
+  return 0;
+}
+
+void registers_changed(State& s, Adapter& adapter) {
+  if (!adapter.lock->locked()) return;
+  std::string error;
+  if (adapter.lock->set_journal(
+          adapter_line(adapter.location, adapter.registers), &error) ||
+      s.journal_failed)
+    return;
+  s.journal_failed = true;
+  report("cannot write the lock file of adapter " +
+         location_text(adapter.location) + " (" + error +
+         "): its registers are saved at its close, but not kept if this "
+         "process ends before");
+}
+
+void save_all(State& s) {
+  for (Adapter& adapter : s.adapters) {
+    if (!adapter.lock->locked()) continue;
+    RegisterFile registers;
+    {
+      std::lock_guard lock(s.mutex);
+      registers = adapter.registers;
+    }
+    std::string text;
+    save_adapter(s, adapter, registers, &text);
+  }
+}
+
+}  // namespace vrxsim

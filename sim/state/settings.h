@@ -1,0 +1,25 @@
+#pragma once
+// The simulated FTCSPI's switches from the environment, read once when the
+// library is first used (see vrx5120_sim.h for each variable).
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vrxsim {
+
+struct Settings {
+  std::optional<std::filesystem::path> state;  // VRXSIM_STATE
+  std::optional<std::filesystem::path> log;    // VRXSIM_LOG
+  // VRXSIM_FAIL: transfer number (from 1) and the status it returns.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> failures;
+  bool reset = false;          // VRXSIM_RESET=1
+  unsigned wait_ms = 60'000;   // VRXSIM_WAIT, in seconds
+  bool strict_handles = true;  // VRXSIM_STRICT_HANDLES (0 opts out)
+};
+
+// What is malformed is said on stderr and left at its default.
+Settings read_settings();
+
+}  // namespace vrxsim

@@ -1,0 +1,242 @@
+#!/usr/bin/env bash
+# The simulated FTCSPI's own state, call log and fault injection, seen from
+# plain C clients (sim_client) run as processes. Each case_NAME function is
+# one CTest test (see CMakeLists.txt).
+# Usage: state_cases.sh CASE CLIENT WORK [EMULATOR...]
+set -uo pipefail
+name=$1 client=$2 work=$3
+shift 3
+emulator=("$@")
+windows=0
+[[ $client == *.exe ]] && windows=1
+
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
+unset VRXSIM_ADAPTERS VRXSIM_LOG VRXSIM_FAIL VRXSIM_RESET VRXSIM_WAIT \
+  VRXSIM_STRICT_HANDLES VRXSIM_DEVICE_LOG
+export VRXSIM_STATE=state
+
+fail() {
+  echo "$name: $*" >&2
+  for file in out err state calls.log; do
+    [ -f "$file" ] && { echo "--- $file:" >&2; cat -v "$file" >&2; }
+  done
+  exit 1
+}
+
+# Runs the client; sets rc; stdout in out, stderr in err (\r\n as \n).
+run() {
+  "${emulator[@]}" "$client" "$@" >out 2>err.raw
+  rc=$?
+  tr -d '\r' <err.raw >err
+}
+expect_rc() { [ "$rc" = "$1" ] || fail "exit status $rc, expected $1"; }
+expect_err() { grep -Eq -- "$1" err || fail "stderr does not match: $1"; }
+expect_ok() { run "$@"; expect_rc 0; }
+# Waits until file exists (at most 60 s).
+wait_for() {
+  for ((i = 0; i < 600; ++i)); do
+    [ -e "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$1 never appeared"
+}
+
+case_registers_carry_over_to_the_next_process() {
+  expect_ok open write 0x01 0xb3 write 0x1f 0x5a close
+  [ "$(head -n 1 state | tr -d '\r')" = "vrx5120-sim-state 2" ] ||
+    fail "no format header"
+  grep -q '^@0x00000101 00 b3 00 .* 5a' state || fail "no line of the adapter"
+  expect_ok open expect 0x01 0xb3 expect 0x1f 0x5a close
+}
+
+# Linux saves at exit; on Windows the adapter's journal keeps them, and the
+# next open takes them in.
+case_registers_kept_without_a_close() {
+  expect_ok open write 0x02 0x44
+  expect_ok open expect 0x02 0x44 close
+  grep -q '^@0x00000101 00 00 44 ' state || fail "not in the state file"
+}
+
+# 50 processes at once: ten on each of five adapters, each writing a
+# register of its own. Every update lands.
+case_parallel_processes_lose_no_update() {
+  export VRXSIM_ADAPTERS=5
+  local pids=()
+  for ((i = 0; i < 50; ++i)); do
+    local location=$((0x101 + 0x100 * (i % 5)))
+    "${emulator[@]}" "$client" open "VRX5120 Sim A@$location" \
+      write $((i / 5)) $((i + 1)) close >"out.$i" 2>&1 &
+    pids+=($!)
+  done
+  for ((i = 0; i < 50; ++i)); do
+    wait "${pids[$i]}" || { cat "out.$i" >&2; fail "process $i failed"; }
+  done
+  for ((i = 0; i < 50; ++i)); do
+    local location=$((0x101 + 0x100 * (i % 5)))
+    local byte
+    byte=$(tr -d '\r' <state |
+      awk -v key="$(printf '@0x%08x' $location)" -v r=$((i / 5)) \
+        '$1 == key { print $(r + 2) }')
+    [ "$byte" = "$(printf '%02x' $((i + 1)))" ] ||
+      fail "the update of process $i was lost"
+  done
+  ls | grep -E '^state\.[0-9a-f]{12}$' && fail "a temporary file was left"
+  return 0
+}
+
+# Refused with its line, status 3, and left as it is.
+case_file_of_another_format_is_refused() {
+  local header='vrx5120-sim-state 2'
+  local cases=(
+    "# vrx5120 simulated chip: @adapter location or device handle, registers 0x00..0x1f|0x00000001 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00|state:1: no 'vrx5120-sim-state 2' header"
+    "vrx5120-sim-state 3|@0x00000101 00|state:1: format version '3'"
+    "$header|# comment|@0x00000101 00 11|state:3: too few registers"
+    "$header|0x00000001 00|state:2: '0x00000001' is not an adapter's @location"
+    "$header|@0x101 $(printf '00 %.0s' {1..31})zz|state:2: register 0x1f is 'zz'"
+  )
+  for entry in "${cases[@]}"; do
+    IFS='|' read -r -a parts <<<"$entry"
+    local expected=${parts[-1]}
+    unset 'parts[-1]'
+    printf '%s\n' "${parts[@]}" >state
+    cp state before
+    run open write 0x01 0x11 close
+    expect_rc 3
+    expect_err "^open: status 3: Device not opened: state file $expected"
+    cmp -s state before || fail "the refused file changed"
+  done
+}
+
+# The save fails (the state file became a folder): close gives status 4 and
+# why; the registers are not lost: the next open takes them in.
+case_failed_save_keeps_the_registers() {
+  expect_ok open write 0x05 0x01 close
+  "${emulator[@]}" "$client" open write 0x01 0x11 mark opened await go \
+    close >out 2>err.raw &
+  local pid=$!
+  wait_for opened
+  rm state && mkdir state
+  touch go
+  wait $pid
+  rc=$?
+  tr -d '\r' <err.raw >err
+  expect_rc 4
+  expect_err "^close: status 4: I/O error: the registers of adapter @0x00000101 were not saved to the state file: .*state is a folder"
+  expect_err "^simulated FTCSPI: the registers of adapter @0x00000101 were not saved"
+  rmdir state
+  expect_ok open expect 0x01 0x11 close
+  grep -q '^@0x00000101 00 11 ' state || fail "not saved afterwards"
+}
+
+# An adapter another process has open: this one waits, says so once, and
+# gives up after VRXSIM_WAIT with status 27.
+case_adapter_held_elsewhere_waits_then_is_in_use() {
+  local file=state
+  [ $windows = 0 ] && file=$'st\x1bate'
+  export VRXSIM_STATE=$file
+  "${emulator[@]}" "$client" open mark opened await go close >/dev/null 2>&1 &
+  local pid=$!
+  wait_for opened
+  VRXSIM_WAIT=0.5 run open close
+  touch go
+  wait $pid || fail "the holder failed"
+  expect_rc 27
+  expect_err "^open: status 27: Device in use: adapter @0x00000101 of the state file"
+  [ "$(grep -c 'waiting for another process that has adapter @0x00000101' err)" = 1 ] ||
+    fail "not said once"
+  if [ $windows = 0 ]; then
+    expect_err 'st\\x1bate'
+    grep -q $'\x1b' err && fail "the control byte was shown raw"
+  fi
+  expect_ok open close
+}
+
+# VRXSIM_RESET: the adapters this process opens start from 0, others keep
+# their lines.
+case_reset_only_clears_the_adapter_opened() {
+  export VRXSIM_ADAPTERS=2
+  expect_ok open "VRX5120 Sim A@0x101" write 0x01 0x11 close \
+    open "VRX5120 Sim A@0x201" write 0x01 0x22 close
+  VRXSIM_RESET=1 expect_ok open "VRX5120 Sim A@0x101" expect 0x01 0x00 \
+    write 0x03 0x33 close open "VRX5120 Sim A@0x101" expect 0x03 0x33 close
+  expect_ok open "VRX5120 Sim A@0x201" expect 0x01 0x22 close \
+    open "VRX5120 Sim A@0x101" expect 0x01 0x00 expect 0x03 0x33 close
+}
+
+# Comments and other adapters' lines stay as they are; a run that changes
+# nothing writes nothing.
+case_other_lines_kept_and_unchanged_file_not_written() {
+  printf 'vrx5120-sim-state 2\r\n# kept\r\n@0x00000999 %s\r\n\r\n# end\r\n' \
+    "$(printf '01 %.0s' {1..31})01" >state
+  cp state before
+  expect_ok open expect 0x01 0x00 close
+  cmp -s state before || fail "a run that changed nothing wrote the file"
+  expect_ok open write 0x01 0x5a close
+  head -n 5 state | cmp -s - before || fail "the lines before were changed"
+  grep -q '^@0x00000101 00 5a ' state || fail "no line of the adapter"
+}
+
+# A symlinked state file is written through to its target.
+case_symlink_is_written_through() {
+  [ $windows = 1 ] && return 0
+  mkdir real && ln -s real/file state
+  expect_ok open write 0x01 0x77 close
+  [ -L state ] || fail "the link was replaced"
+  grep -q '^@0x00000101 00 77 ' real/file || fail "the target was not written"
+}
+
+# Strict handles: a handle never opened, or closed, gets status 1 and
+# changes nothing; VRXSIM_STRICT_HANDLES=0 lets it reach a register file of
+# its own, never saved.
+case_handles_are_strict_by_default() {
+  run handle 7 write 0x01 0x11
+  expect_rc 1
+  expect_err "^write: status 1: "
+  run open write 0x01 0x11 close write 0x01 0x22
+  expect_rc 1
+  run close
+  expect_rc 1
+  expect_ok open expect 0x01 0x11 close
+  VRXSIM_STRICT_HANDLES=0 expect_ok handle 7 write 0x01 0x33 expect 0x01 0x33
+  grep -q ' 33 ' state && fail "a handle never opened was saved"
+  return 0
+}
+
+# The call log: every transfer a line, appended; VRXSIM_FAIL makes the Nth
+# transfer fail.
+case_call_log_and_injected_failures() {
+  export VRXSIM_LOG=calls.log
+  expect_ok open write 0x01 0xb3 expect 0x01 0xb3 close
+  expect_ok open expect 0x01 0xb3 close
+  [ "$(tr -d '\r' <calls.log)" = $'write 0x01 0xb3\nread 0x81 -> 0xb3\nread 0x81 -> 0xb3' ] ||
+    fail "call log"
+  rm calls.log
+  VRXSIM_FAIL=2:4,3:9 run open write 0x01 0x11 write 0x02 0x22
+  expect_rc 4
+  expect_err "^write: status 4: "
+  [ "$(tr -d '\r' <calls.log)" = $'write 0x01 0x11\nwrite 0x02 0x22 (status 4)' ] ||
+    fail "call log of the failure"
+  expect_ok open expect 0x01 0x11 expect 0x02 0x00 close
+}
+
+# A log that cannot be written is said once; the registers are saved.
+case_unwritable_log_keeps_the_state() {
+  [ $windows = 1 ] && return 0
+  VRXSIM_LOG=/dev/full run open write 0x01 0x11 write 0x02 0x22 close
+  expect_rc 0
+  [ "$(grep -c 'cannot write the call log /dev/full' err)" = 1 ] ||
+    fail "not said once"
+  expect_ok open expect 0x01 0x11 expect 0x02 0x22 close
+}
+
+# Started with 0, 1 and 2 closed: the simulator's files are not opened on
+# them.
+case_closed_standard_descriptors_are_not_taken() {
+  [ $windows = 1 ] && return 0
+  VRXSIM_LOG=calls.log "$client" open write 0x01 0x11 close <&- >&- 2>&-
+  [ "$(cat calls.log)" = "write 0x01 0x11" ] || fail "call log"
+  grep -q '^@0x00000101 00 11 ' state || fail "state"
+  [ "$(cat state.lock 2>/dev/null)" = "" ] || fail "the lock file got output"
+}
+
+"case_$name"
