@@ -32,15 +32,19 @@ void open_adapters_changed(State& s) {
 }  // namespace
 
 State& state() {
-  // Never destroyed: threads still calling at exit find it whole.
-  static State* const instance = [] {
-    auto* created = new State;
-#ifndef _WIN32
-    std::atexit(save_at_exit);
-#endif
-    return created;
-  }();
+#ifdef _WIN32
+  // Never destroyed: a destructor would run in DllMain, under the loader
+  // lock, where nothing of ours belongs.
+  static State* const instance = new State;
   return *instance;
+#else
+  static State instance;
+  // Registered once the state is whole, so that it runs before the state's
+  // destructor (at exit, or when the library is unloaded).
+  [[maybe_unused]] static const bool saved_at_exit =
+      std::atexit(save_at_exit) == 0;
+  return instance;
+#endif
 }
 
 std::uint64_t now_ns() {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 
 namespace vrxsim {
@@ -99,11 +100,14 @@ std::optional<RegisterFile> journal_registers(const Adapter& adapter) {
 }  // namespace
 
 void report(const std::string& text) {
+  // Trivially destroyed: also said from the save at exit, after the
+  // destructors of statics made later.
   static std::mutex mutex;
-  static std::string last;
+  static std::size_t last = 0;
+  const std::size_t hash = std::hash<std::string>{}(text);
   std::lock_guard lock(mutex);
-  if (text == last) return;
-  last = text;
+  if (hash == last) return;
+  last = hash;
   std::fprintf(stderr, "simulated FTCSPI: %s\n", text.c_str());
 }
 
