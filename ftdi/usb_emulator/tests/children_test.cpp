@@ -1,7 +1,7 @@
 // The emulator in this process serves its children: the vrx5120 tool, the
 // Python package and a plain C program, each on our libFTCSPI.so over the
 // real libusb and libftdi1.
-#include <regex>
+#include <sstream>
 
 #include "ftdi/usb_emulator/tests/child_process.h"
 #include "ftdi/usb_emulator/tests/emulated_fixture.h"
@@ -11,6 +11,26 @@ namespace {
 
 std::string folder_of(const std::string& path) {
   return path.substr(0, path.rfind('/'));
+}
+
+// A line that holds the parts in this order (a regex here trips a GCC 12
+// warning under ASan).
+bool has_line(const std::string& text, const std::vector<std::string>& parts) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t at = 0;
+    bool all = true;
+    for (const std::string& part : parts) {
+      at = line.find(part, at);
+      if (at == std::string::npos) {
+        all = false;
+        break;
+      }
+      at += part.size();
+    }
+    if (all) return true;
+  }
+  return false;
 }
 
 std::string shown(const ChildResult& r) {
@@ -41,8 +61,7 @@ class Children : public EmulatedUsbTest {
 TEST_F(Children, ToolListsTheAdapter) {
   const ChildResult r = tool({"devices"});
   ASSERT_EQ(r.exit_status, 0) << shown(r);
-  EXPECT_TRUE(std::regex_search(r.out, std::regex("0 +Dual RS232 A +0x")))
-      << shown(r);
+  EXPECT_TRUE(has_line(r.out, {"0 ", "Dual RS232 A", "0x"})) << shown(r);
 }
 
 TEST_F(Children, ToolSetSendsTodaysBytes) {
@@ -63,7 +82,7 @@ TEST_F(Children, ToolReadsEveryRegister) {
   });
   const ChildResult r = tool({"-q", "read", "--all"});
   ASSERT_EQ(r.exit_status, 0) << shown(r);
-  EXPECT_TRUE(std::regex_search(r.out, std::regex("0x01 +TXCFG"))) << shown(r);
+  EXPECT_TRUE(has_line(r.out, {"0x01 ", "TXCFG"})) << shown(r);
 }
 
 TEST_F(Children, PlainCProgram) {
