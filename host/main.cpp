@@ -6,8 +6,8 @@
 #include "calls/session.h"
 #include "commands/command.h"
 #include "output/printable.h"
-#include "platform/interruption.h"
-#include "platform/standard_streams.h"
+#include "process/interruption.h"
+#include "process/standard_streams.h"
 #include "run/command_run.h"
 #include "run/options.h"
 #include "run/tool_error.h"
@@ -20,11 +20,13 @@ constexpr const char* kFooter =
     R"(Exit status: 0 success, 1 verify found registers that differ, 2 bad
 arguments, input file, state file or call log path (nothing was sent), 3
 library not loadable, 4 the library reported a failure (FTCSPI status or zero
-clock divisor), 5 sent, but then the state file or call log could not be
-written or the results not put out, 6 no adapter to open (none found, none of
-that name, gone, or in use).
-Interrupted (Ctrl-C, SIGTERM), the run saves what it sent, closes the
-adapter and ends by the signal; Ctrl-C again ends it at once.
+clock divisor), 5 sent, but then the adapter did not close (the simulated
+chip saves its state file there) or the results were not put out, 6 no
+adapter to open (none found, none of that name, gone, or in use).
+Interrupted (Ctrl-C, SIGTERM), the run closes the adapter, so that nothing
+more goes out (the simulated chip saves what was sent), and ends by the
+signal; Ctrl-C again ends it at once. A signal ignored when it starts stays
+ignored.
 
 Examples:
   vrx5120 devices
@@ -60,22 +62,29 @@ std::vector<AddedCommand> add_commands(CLI::App& app) {
 }
 
 int run_on_chip(Command* command, const GlobalOptions& options) {
-  CommandRun chip(
-      options, command != nullptr && command->chip_use() == ChipUse::kPrivate);
+  const bool private_chip =
+      command != nullptr && command->chip_use() == ChipUse::kPrivate;
+  CommandRun chip(options, private_chip,
+                  command != nullptr ? command->input_files()
+                                     : std::vector<std::filesystem::path>{});
   Progress progress(Progress::detect_mode(options.quiet));
-  Session session{chip.api(),
-                  DeviceHandle([&chip] { return chip.connection().device_handle(); }),
-                  chip.sim(),
-                  progress,
-                  std::cout,
-                  chip.library_path()};
+  Session session{
+      chip.api(),
+      DeviceHandle([&chip] { return chip.connection().device_handle(); }),
+      progress,
+      std::cout,
+      chip.library_path(),
+      [&chip] { chip.connection().close(); }};
   int status = kExitOk;
   try {
-    if (command != nullptr)
+    if (command != nullptr) {
       status = command->run(session);
-    else
+    } else {
+      // --reset alone: the adapter opened starts from zeros, and is saved so.
+      session.handle.get();
       std::cout << "simulated chip: all registers 0 ("
-                << chip.state_path().string() << ")\n";
+                << printable_name(chip.state_path().string()) << ")\n";
+    }
   } catch (...) {
     std::cout.flush();
     // The command's own failure stays the one that counts.
@@ -96,8 +105,11 @@ int run_on_chip(Command* command, const GlobalOptions& options) {
 
 // command: the one given, nullptr for none (--reset alone).
 int run_command(Command* command, const GlobalOptions& options) {
+  // Every input read and checked before any file is made or emptied.
+  if (command != nullptr) command->read_inputs();
   if (command == nullptr || command->chip_use() != ChipUse::kNone)
     return run_on_chip(command, options);
+  if (!options.ftcspi.empty()) DynamicLibrary::load_for_process(options.ftcspi);
   const int status = command->run(options, std::cout);
   std::cout.flush();
   if (!std::cout) throw results_not_written();
@@ -139,8 +151,6 @@ int main(int argc, char** argv) {
   }
 
   try {
-    if (!options.ftcspi.empty())
-      DynamicLibrary::load_for_process(options.ftcspi);
     Command* given = nullptr;
     for (const AddedCommand& added : commands)
       if (added.app->parsed()) given = added.command.get();

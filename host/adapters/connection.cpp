@@ -47,30 +47,12 @@ std::uint32_t AdapterConnection::device_handle() {
 // Caller holds mutex_.
 void AdapterConnection::open() {
   const ListedAdapter chosen = choose_adapter(list_adapters(*ftcspi_), choice_);
-  adapter_ = std::make_unique<OpenAdapter>(*ftcspi_, chosen, spi_clock_);
-  if (on_open_) on_open_(chosen, adapter_->handle());
+  adapter_ = std::make_unique<OpenAdapter>(*ftcspi_, chosen, spi_clock_,
+                                           options_.simulated);
   if (!options_.quiet)
     std::cerr << "vrx5120: adapter " << device_text(chosen)
               << " open, SPI clock " << spi_clock_.hz << " Hz (divisor "
               << spi_clock_.divisor << ")\n";
-}
-
-bool AdapterConnection::while_reachable(
-    const std::function<void(std::uint32_t, std::optional<std::uint32_t>)>&
-        use) {
-  std::lock_guard lock(mutex_);
-  if (options_.handle) {
-    use(*options_.handle, std::nullopt);
-    return true;
-  }
-  if (!adapter_ || closed_) return false;
-  use(adapter_->handle(), adapter_->adapter().location);
-  return true;
-}
-
-bool AdapterConnection::is_open() {
-  std::lock_guard lock(mutex_);
-  return adapter_ && !closed_;
 }
 
 const ListedAdapter* AdapterConnection::adapter() const {
@@ -79,8 +61,17 @@ const ListedAdapter* AdapterConnection::adapter() const {
 
 std::uint32_t AdapterConnection::close() noexcept {
   std::lock_guard lock(mutex_);
+  if (closed_) return close_status_;
   closed_ = true;
-  return adapter_ ? adapter_->close() : 0;
+  if (!adapter_) return 0;
+  closed_an_adapter_ = true;
+  close_status_ = adapter_->close();
+  return close_status_;
+}
+
+bool AdapterConnection::closed_an_adapter() {
+  std::lock_guard lock(mutex_);
+  return closed_an_adapter_;
 }
 
 }  // namespace vrxtool

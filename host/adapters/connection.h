@@ -22,6 +22,7 @@ struct ConnectionOptions {
   std::string device;                   // --device
   std::string spi_clock;                // --spi-clock
   bool quiet = false;
+  bool simulated = false;  // the simulated FTCSPI
 };
 
 class AdapterConnection {
@@ -33,29 +34,21 @@ class AdapterConnection {
   AdapterConnection(const DynamicLibrary& library,
                     const ConnectionOptions& options);
 
-  // Called with the adapter and its handle once it is open and initialised.
-  void on_open(std::function<void(const ListedAdapter&, std::uint32_t)> call) {
-    on_open_ = std::move(call);
-  }
-
   // The handle for the library's calls: the one given, or that of the
   // adapter, which the first call opens. Throws ToolError when there is no
   // adapter to open (see choose_adapter and OpenAdapter). After close() it
   // never returns: the process is about to end.
   std::uint32_t device_handle();
 
-  // Runs use(handle, location) while calls can reach the chip: with the
-  // handle given (location nullopt), or with the adapter open and not yet
-  // closed. Returns whether it ran.
-  bool while_reachable(
-      const std::function<void(std::uint32_t, std::optional<std::uint32_t>)>&
-          use);
-
-  bool is_open();
+  // FTCSPI's device functions, unless a handle was given.
+  const FtcspiDevices* ftcspi() const { return ftcspi_ ? &*ftcspi_ : nullptr; }
   // The adapter opened, if one was.
   const ListedAdapter* adapter() const;
-  // Closes the adapter if it is open; for good. FTCSPI's status.
+  // Closes the adapter if it is open; for good. FTCSPI's status of that
+  // first close, every time.
   std::uint32_t close() noexcept;
+  // Whether a close() closed an adapter that was open.
+  bool closed_an_adapter();
 
  private:
   void open();
@@ -64,10 +57,11 @@ class AdapterConnection {
   std::optional<FtcspiDevices> ftcspi_;  // when the run opens an adapter
   std::optional<DeviceChoice> choice_;
   SpiClock spi_clock_;
-  std::function<void(const ListedAdapter&, std::uint32_t)> on_open_;
   std::mutex mutex_;  // opening against an interruption's close
   std::unique_ptr<OpenAdapter> adapter_;
   bool closed_ = false;  // never opened again in this run
+  bool closed_an_adapter_ = false;
+  std::uint32_t close_status_ = 0;
 };
 
 }  // namespace vrxtool

@@ -9,7 +9,8 @@ namespace vrxtool {
 using namespace vrx::spi;
 
 OpenAdapter::OpenAdapter(const FtcspiDevices& ftcspi,
-                         const ListedAdapter& adapter, SpiClock clock)
+                         const ListedAdapter& adapter, SpiClock clock,
+                         bool simulated)
     : ftcspi_(ftcspi), adapter_(adapter) {
   std::string name = adapter.name;  // FTCSPI takes a writable name
   const std::uint32_t opened =
@@ -26,6 +27,9 @@ OpenAdapter::OpenAdapter(const FtcspiDevices& ftcspi,
                           describe_ftcspi_status(opened) +
                           "; vrx5120 devices lists what is there now");
     case kFtcDeviceNotOpened:
+      if (simulated)
+        throw bad_input(
+            which + " could not be opened: " + describe_ftcspi_status(opened));
       throw ToolError(kExitNoAdapter,
                       which +
                           " could not be opened (unplugged, no access, or "

@@ -14,8 +14,10 @@ class OpenAdapter {
   // Opens and initialises the adapter, closing it again if initialisation
   // fails. Throws ToolError: kExitNoAdapter when it is gone, cannot be
   // opened or is in use, kExitCallFailed for any other failure.
+  // simulated: the simulated FTCSPI, whose "device not opened" is a state
+  // file it refuses (kExitBadInput).
   OpenAdapter(const FtcspiDevices& ftcspi, const ListedAdapter& adapter,
-              SpiClock clock);
+              SpiClock clock, bool simulated = false);
   ~OpenAdapter();  // closes it if close() did not
   OpenAdapter(const OpenAdapter&) = delete;
   OpenAdapter& operator=(const OpenAdapter&) = delete;

@@ -12,6 +12,7 @@
 #include "inputs/numbers.h"
 #include "output/help_lists.h"
 #include "output/spill_notes.h"
+#include "run/export_under_way.h"
 #include "run/tool_error.h"
 #include "spi/command_byte.h"
 
@@ -221,9 +222,9 @@ void print_json(Session& s, std::string_view block, const BlockCallResult& call,
 
 }  // namespace
 
-int set_block(Session& s, const std::string& name,
-              const std::vector<std::string>& assignments, bool zero,
-              bool json) {
+BlockSetting check_block_setting(const std::string& name,
+                                 const std::vector<std::string>& assignments,
+                                 bool zero) {
   const std::string_view block = find_block(name, set_blocks());
   if (block.empty())
     throw bad_input("unknown block '" + name +
@@ -233,10 +234,17 @@ int set_block(Session& s, const std::string& name,
   if (assignments.empty() && !zero)
     throw bad_input("set " + std::string(block) + ": no field given (fields: " +
                     field_names(fields) + "); --zero sends every field as 0");
-  CallRecords records;
-  assign_fields(block, fields, assignments, records);
+  BlockSetting setting{block, fields, {}};
+  assign_fields(block, fields, assignments, setting.records);
+  return setting;
+}
 
+int set_block(Session& s, BlockSetting setting, bool json) {
+  const std::string_view block = setting.block;
+  const std::vector<const RecordField*>& fields = setting.fields;
+  CallRecords& records = setting.records;
   const FieldSnapshot before(records, fields);
+  const ExportUnderWay under_way(setting.block.data());
   const BlockCallResult call = call_block(s.api, s.handle, block, records);
   if (call.result == VRX5120_ZERO_CLOCK_DIVISOR &&
       call.source == ResultSource::kFreqnco)

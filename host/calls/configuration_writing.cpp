@@ -6,7 +6,8 @@
 #include "chip/record_fields.h"
 #include "inputs/configuration.h"
 #include "inputs/numbers.h"
-#include "platform/background_call.h"
+#include "process/background_call.h"
+#include "run/export_under_way.h"
 #include "run/tool_error.h"
 
 namespace vrxtool {
@@ -60,13 +61,21 @@ std::int32_t write_with_progress(Session& s, CallRecords& records) {
 
 int write_configuration_text(Session& s, const std::string& text,
                              const std::string& name) {
-  CallRecords records = parse_configuration(text, name);
+  return write_configuration(s, parse_configuration(text, name), name);
+}
+
+int write_configuration(Session& s, CallRecords records,
+                        const std::string& name) {
   std::vector<const RecordField*> fields;
   for (const std::string_view block : write_blocks())
     for (const RecordField* field : block_fields(block, true))
       fields.push_back(field);
   const FieldSnapshot before(records, fields);
-  const std::int32_t result = write_with_progress(s, records);
+  std::int32_t result = 0;
+  {
+    const ExportUnderWay under_way("write_reg");
+    result = write_with_progress(s, records);
+  }
   if (result == VRX5120_OK)
     s.out << name << ": configuration written (9 register runs)\n";
   for (const LimitedField& limited : before.limited(records))

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "calls/session.h"
+#include "chip/record_fields.h"
 
 namespace vrxtool {
 
@@ -11,5 +12,8 @@ namespace vrxtool {
 // file's name in messages. Returns kExitOk or throws ToolError.
 int write_configuration_text(Session& session, const std::string& text,
                              const std::string& name);
+// The same from the records already read and checked.
+int write_configuration(Session& session, CallRecords records,
+                        const std::string& name);
 
 }  // namespace vrxtool

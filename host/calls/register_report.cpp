@@ -9,6 +9,7 @@
 #include "inputs/numbers.h"
 #include "output/printable.h"
 #include "output/register_listing.h"
+#include "run/export_under_way.h"
 #include "run/tool_error.h"
 
 namespace vrxtool {
@@ -61,8 +62,13 @@ DecodedRun decode_at(std::uint8_t address, const Registers& values) {
 
 }  // namespace
 
+void check_register_target(const std::string& target) {
+  if (runs_of_group(target).empty()) resolve_target(target);
+}
+
 int report_registers(Session& s, const std::optional<std::string>& target,
                      bool all, bool json) {
+  const ExportUnderWay under_way("read_reg");
   const std::vector<const RunLayout*> group =
       target ? runs_of_group(*target) : std::vector<const RunLayout*>{};
   const std::optional<std::uint8_t> address =

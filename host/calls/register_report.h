@@ -8,6 +8,10 @@
 
 namespace vrxtool {
 
+// Throws ToolError (kExitBadInput) unless target is a register address or
+// a block name.
+void check_register_target(const std::string& target);
+
 // target: a register address or a block name; none: all 26 registers. all:
 // with a target, also read all 26. Returns kExitOk or throws ToolError.
 int report_registers(Session& session, const std::optional<std::string>& target,

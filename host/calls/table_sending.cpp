@@ -5,11 +5,12 @@
 #include <chrono>
 #include <iostream>
 #include <map>
+#include <thread>
 
 #include "calls/register_reads.h"
 #include "chip/register_layout.h"
 #include "inputs/numbers.h"
-#include "platform/interruption.h"
+#include "process/interruption.h"
 #include "spi/command_byte.h"
 
 namespace vrxtool {
@@ -67,34 +68,39 @@ std::size_t send_table(Session& s, const RegisterTable& table,
   const auto start = Clock::now();
   const std::size_t total = table.rows.size();
   std::size_t failed = 0;
-  // Interrupted, the chip's own count is exact even inside a call.
-  const std::size_t calls_before = s.sim != nullptr ? s.sim->calls().size() : 0;
-  // Another FTCSPI: the rows that load_excel had returned from; the one it
-  // was in may have gone out too.
+  // Interrupted, the adapter is closed first: nothing more goes out. A row
+  // under way then either went out before (its load_excel returns success
+  // within its 150 ms wait) or does not (its transfer fails).
+  std::atomic<std::size_t> started{0};
   std::atomic<std::size_t> returned{0};
+  std::atomic<std::size_t> succeeded{0};
   CleanupAction interrupted([&] {
     if (interruption_name().empty()) return;
-    if (s.sim == nullptr) {
-      const std::size_t done = returned.load();
-      std::cerr << name << ": " << done << " of " << total
-                << " rows sent before the interruption"
-                << (done < total ? " (and perhaps the one under way)" : "")
-                << "\n";
-      return;
-    }
-    s.sim->halt();
-    const std::size_t sent =
-        std::min(total, s.sim->calls().size() - calls_before);
-    std::cerr << name << ": " << sent << " of " << total
-              << " rows sent before the interruption\n";
+    s.close_adapter();
+    using namespace std::chrono_literals;
+    const auto give_up = Clock::now() + 2s;
+    // A row that took the handle just before the close starts just after.
+    std::this_thread::sleep_for(20ms);
+    while (returned.load() != started.load() && Clock::now() < give_up)
+      std::this_thread::sleep_for(5ms);
+    const bool unknown = returned.load() != started.load();
+    std::cerr << name << ": " << succeeded.load() << " of " << total
+              << " rows sent before the interruption"
+              << (unknown ? " (and perhaps the one under way)" : "") << "\n";
   });
   s.progress.update(rows_text(0, total, kRowSeconds * double(total)), 0.0);
   for (std::size_t i = 0; i < total; ++i) {
     const TableRow& row = table.rows[i];
     const VRX_5120 record{row.command, row.value};
     ADDVAL echo{};
-    const std::int32_t result = s.api.load_excel(s.handle, &record, &echo);
+    const std::uint32_t handle = s.handle;
+    started.store(i + 1);
+    const std::int32_t result = s.api.load_excel(handle, &record, &echo);
+    if (result == VRX5120_OK) ++succeeded;
     returned.store(i + 1);
+    // Interrupted: the cleanup reports; the adapter is closed under it.
+    if (!interruption_name().empty())
+      for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     if (result != VRX5120_OK) {
       ++failed;
       std::cerr << (s.progress.animated() ? "\n" : "") << name << ":"

@@ -24,10 +24,20 @@ class ApplyCommand : public Command {
         "whole table is checked before\nthe first row is sent; each row waits "
         "150 ms.");
   }
+  void read_inputs() override {
+    rows_ = read_register_table(table_);
+    for (const std::string& warning : rows_.warnings)
+      std::cerr << "warning: " << warning << "\n";
+  }
+  std::vector<std::filesystem::path> input_files() const override {
+    if (table_ == "-") return {};
+    return {table_};
+  }
   int run(Session& s) override;
 
  private:
   std::string table_;
+  RegisterTable rows_;
   bool verify_ = false;
 };
 
@@ -35,10 +45,8 @@ const CommandRegistration<ApplyCommand> registration(
     "apply", "send a register table row by row through load_excel", 10);
 
 int ApplyCommand::run(Session& s) {
-  const RegisterTable table = read_register_table(table_);
+  const RegisterTable& table = rows_;
   const std::string name = input_name(table_);
-  for (const std::string& warning : table.warnings)
-    std::cerr << "warning: " << warning << "\n";
   const std::size_t failed = send_table(s, table, name);
   s.out << name << ": " << table.rows.size() << " rows sent";
   if (failed != 0) s.out << ", " << failed << " of them failed";

@@ -3,6 +3,7 @@
 // own that registers it here. main adds every registered command to the
 // command line and runs the one given, so that a new command is its own
 // file and a line of the build list.
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <vector>
@@ -29,6 +30,11 @@ class Command {
   // Adds the command's arguments, options and help footer.
   virtual void add_options(CLI::App& command) = 0;
   virtual ChipUse chip_use() const { return ChipUse::kShared; }
+  // Reads and checks every input (files and arguments) before the run
+  // creates or empties any file: throws ToolError (kExitBadInput).
+  virtual void read_inputs() {}
+  // The input files read, which no file the run writes may be.
+  virtual std::vector<std::filesystem::path> input_files() const { return {}; }
   // kShared and kPrivate: returns the exit status (kExitOk, or kExitMismatch
   // for a failed verify) or throws ToolError.
   virtual int run(Session& session);

@@ -31,13 +31,8 @@ const CommandRegistration<DemoCommand> registration(
     "demo", "a short tour on a fresh simulated chip of its own", 50);
 
 int DemoCommand::run(Session& s) {
-  const std::string& library = s.library;
-  if (s.sim == nullptr)
-    throw bad_input(
-        "demo runs on the simulated chip only, and the FTCSPI library that " +
-        library + " loaded is not the simulated one");
   s.out << "VRX5120 demo on a fresh simulated chip\nlibrary: "
-        << printable_name(library) << "\n\n";
+        << printable_name(s.library) << "\n\n";
 
   s.out << "1. The whole configuration through write_reg "
            "(host/examples/demo-config.json):\n";
@@ -53,8 +48,9 @@ int DemoCommand::run(Session& s) {
 
   s.out << "\n3. One block: set FREQNCO frequency=10000000 clock=100000000 "
            "multiplier_code=1\n";
-  set_block(s, "FREQNCO",
-            {"frequency=10000000", "clock=100000000", "multiplier_code=1"});
+  set_block(s, check_block_setting("FREQNCO",
+                                   {"frequency=10000000", "clock=100000000",
+                                    "multiplier_code=1"}));
 
   s.out << "\n4. Everything read back through read_reg and decoded:\n";
   report_registers(s, std::nullopt, true, false);

@@ -12,7 +12,7 @@
 #include "ftcspi/status_text.h"
 #include "library/loaded_library.h"
 #include "output/printable.h"
-#include "platform/interruption.h"
+#include "process/interruption.h"
 #include "run/options.h"
 #include "run/tool_error.h"
 

@@ -21,6 +21,9 @@ class ReadCommand : public Command {
     command.add_flag("--json", json_, "output JSON for scripts");
     command.footer(read_help_footer());
   }
+  void read_inputs() override {
+    if (!target_.empty()) check_register_target(target_);
+  }
   int run(Session& s) override {
     return report_registers(
         s, target_.empty() ? std::nullopt : std::optional(target_), all_,

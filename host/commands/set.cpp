@@ -24,15 +24,17 @@ class SetCommand : public Command {
                      "limited and the notes as data");
     command.footer(set_help_footer());
   }
-  int run(Session& s) override {
-    return set_block(s, block_, assignments_, zero_, json_);
+  void read_inputs() override {
+    setting_ = check_block_setting(block_, assignments_, zero_);
   }
+  int run(Session& s) override { return set_block(s, setting_, json_); }
 
  private:
   std::string block_;
   std::vector<std::string> assignments_;
   bool zero_ = false;
   bool json_ = false;
+  BlockSetting setting_;
 };
 
 const CommandRegistration<SetCommand> registration(

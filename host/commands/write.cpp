@@ -4,6 +4,7 @@
 
 #include "calls/configuration_writing.h"
 #include "commands/command.h"
+#include "inputs/configuration.h"
 #include "inputs/input_file.h"
 #include "output/help_lists.h"
 
@@ -18,13 +19,21 @@ class WriteCommand : public Command {
         ->required();
     command.footer(write_help_footer());
   }
+  void read_inputs() override {
+    records_ = parse_configuration(read_input_file(config_, "configuration"),
+                                   input_name(config_));
+  }
+  std::vector<std::filesystem::path> input_files() const override {
+    if (config_ == "-") return {};
+    return {config_};
+  }
   int run(Session& s) override {
-    return write_configuration_text(
-        s, read_input_file(config_, "configuration"), input_name(config_));
+    return write_configuration(s, records_, input_name(config_));
   }
 
  private:
   std::string config_;
+  CallRecords records_;
 };
 
 const CommandRegistration<WriteCommand> registration(

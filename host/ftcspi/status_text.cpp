@@ -11,7 +11,7 @@ namespace {
 
 ftcspi_get_error_code_string_fn g_text_of = nullptr;
 
-constexpr std::size_t kTextSize = 256;
+constexpr std::size_t kTextSize = 1024;  // room for a path in it
 
 // Lower case, letters and digits only: "Device not found." and "device not
 // found" say the same.

@@ -2,75 +2,118 @@
 
 #include <iostream>
 
+#include "ftcspi/simulated_ftcspi.h"
 #include "ftcspi/status_text.h"
 #include "output/printable.h"
+#include "run/export_under_way.h"
 #include "run/tool_error.h"
 
 namespace vrxtool {
 
 namespace {
 
-ConnectionOptions connection_options(const GlobalOptions& options) {
-  return {options.handle, options.device, options.spi_clock, options.quiet};
+ConnectionOptions connection_options(const GlobalOptions& options,
+                                     bool simulated) {
+  return {options.handle, options.device, options.spi_clock, options.quiet,
+          simulated};
+}
+
+std::vector<RunFile> input_run_files(
+    const std::vector<std::filesystem::path>& inputs) {
+  std::vector<RunFile> files;
+  for (const std::filesystem::path& input : inputs)
+    files.push_back({"an input of this run", input});
+  return files;
 }
 
 }  // namespace
 
-CommandRun::CommandRun(const GlobalOptions& options, bool private_chip)
-    : library_(options.library),
-      sim_(SimControl::bind(library_.library())),
-      connection_(library_.library(), connection_options(options)) {
-  if (!sim_) {
-    if (options.reset || !options.state.empty() || !options.sim_log.empty() ||
-        !options.sim_fail.empty())
-      throw bad_input(
-          "--reset, --state and --sim-* need the simulated chip, and the "
-          "FTCSPI library loaded with " +
-          printable_name(library_path()) + " is not the simulated one");
-  } else {
-    files_ = std::make_unique<SimulatedChipFiles>(*sim_, options, private_chip);
-    connection_.on_open(
-        [this](const ListedAdapter& adapter, std::uint32_t handle) {
-          files_->adapter_opened(adapter.location, handle);
-        });
+CommandRun::CommandRun(const GlobalOptions& options, bool private_chip,
+                       const std::vector<std::filesystem::path>& inputs) {
+  std::vector<RunFile> files = input_run_files(inputs);
+  files.push_back(
+      {"the VRX5120 library", options.library.empty()
+                                  ? default_library_path()
+                                  : std::filesystem::path(options.library)});
+  files.push_back({"the FTCSPI library given", options.ftcspi});
+  settings_ = simulator_settings(options, private_chip, files);
+  set_simulator_environment(settings_);
+
+  if (private_chip) {
+    // Whatever FTCSPI is chosen: the simulated one, found before it loads.
+    const auto simulator = find_simulated_ftcspi(
+        options.library.empty() ? default_library_path()
+                                : std::filesystem::path(options.library));
+    if (simulator) DynamicLibrary::load_for_process(*simulator);
+  } else if (!options.ftcspi.empty()) {
+    DynamicLibrary::load_for_process(options.ftcspi);
+  }
+  library_ = std::make_unique<LoadedLibrary>(options.library);
+  simulated_ = is_simulated_ftcspi(library_->library());
+  // Another FTCSPI built from the simulator's sources would read it too.
+  if (!simulated_) withdraw_default_state(settings_);
+  if (!simulated_ && (settings_.asked || private_chip))
+    throw bad_input(
+        std::string(private_chip ? "demo runs on the simulated chip only"
+                                 : "--reset, --state and --sim-* need the "
+                                   "simulated chip") +
+        ", and the FTCSPI library loaded with " +
+        printable_name(library_path()) + " is not the simulated one");
+  // The files as the loader found them.
+  refuse_run_files(settings_,
+                   {{"the VRX5120 library",
+                     DynamicLibrary::module_of(reinterpret_cast<const void*>(
+                         library_->api().load_excel))}});
+  connection_ = std::make_unique<AdapterConnection>(
+      library_->library(), connection_options(options, simulated_));
+  if (simulated_) {
+    if (settings_.no_default_state) throw no_state_place();
+    if (const FtcspiDevices* ftcspi = connection_->ftcspi())
+      refuse_run_files(settings_, {{"the FTCSPI library", ftcspi->module}});
+    prepare_simulator_files(settings_);
   }
   on_interruption_ =
       std::make_unique<CleanupAction>([this] { on_interruption(); });
 }
 
 std::filesystem::path CommandRun::state_path() const {
-  return files_ ? files_->state_path() : std::filesystem::path{};
+  return simulated_ && settings_.state ? *settings_.state
+                                       : std::filesystem::path{};
 }
 
 void CommandRun::finish() {
-  if (files_) {
-    try {
-      files_->finish(connection_);
-    } catch (...) {
-      connection_.close();
-      throw;
-    }
-  }
   on_interruption_->dismiss();
-  const std::uint32_t closed = connection_.close();
+  const std::uint32_t closed = connection_->close();
   if (closed != 0)
-    throw ToolError(kExitCallFailed,
-                    "closing adapter " + device_text(*connection_.adapter()) +
+    throw ToolError(kExitAfterSending,
+                    "closing adapter " + device_text(*connection_->adapter()) +
                         " failed: " + describe_ftcspi_status(closed));
 }
 
-// The adapter is closed last, once its registers are saved.
-void CommandRun::on_interruption() noexcept {
-  if (files_) files_->save_on_interruption(connection_);
-  const bool was_open = connection_.is_open();
-  const std::uint32_t closed = connection_.close();
-  if (!was_open || interruption_name().empty()) return;
-  const std::string which = device_text(*connection_.adapter());
-  if (closed == 0)
-    std::cerr << "vrx5120: adapter " << which << " closed\n";
-  else
+void CommandRun::report_closed(std::uint32_t status) const {
+  const std::string which = device_text(*connection_->adapter());
+  if (status != 0) {
     std::cerr << "vrx5120: closing adapter " << which
-              << " failed: " << describe_ftcspi_status(closed) << "\n";
+              << " failed: " << describe_ftcspi_status(status) << "\n";
+    return;
+  }
+  std::cerr << "vrx5120: adapter " << which << " closed";
+  if (!state_path().empty())
+    std::cerr << "; the state file " << printable_name(state_path().string())
+              << " holds what was sent";
+  std::cerr << "\n";
+}
+
+// Closed, the adapter takes nothing more: what the chip holds is what went
+// out before.
+void CommandRun::on_interruption() noexcept {
+  const char* inside = export_under_way();
+  const std::uint32_t status = connection_->close();
+  if (interruption_name().empty() || !connection_->closed_an_adapter()) return;
+  if (inside != nullptr)
+    std::cerr << "vrx5120: interrupted inside " << inside
+              << ": what it had sent went out, nothing more does\n";
+  report_closed(status);
 }
 
 }  // namespace vrxtool

@@ -1,49 +1,52 @@
 #pragma once
 // What one command runs in, from the library's loading to the adapter's
-// closing: the loaded library, the adapter connection and, on the
-// simulated chip, its files; and what an interruption does meanwhile.
+// closing: the simulated FTCSPI's settings put in its environment, the
+// loaded library, the adapter connection; and what an interruption does
+// meanwhile.
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "adapters/connection.h"
 #include "library/loaded_library.h"
-#include "platform/interruption.h"
+#include "process/interruption.h"
 #include "run/options.h"
-#include "simulator/sim_control.h"
-#include "simulator/sim_files.h"
+#include "run/simulator_settings.h"
 
 namespace vrxtool {
 
 class CommandRun {
  public:
-  // Loads and binds the library and, unless a handle is given, FTCSPI's
-  // device functions; on the simulated chip, sets up its files (see
-  // SimulatedChipFiles; a private chip has no state file). What goes wrong
-  // throws ToolError. From then on an interruption saves what was sent and
-  // closes the adapter (see interruption.h).
-  CommandRun(const GlobalOptions& options, bool private_chip);
+  // The command's inputs are read and checked already; inputs are their
+  // files. Checks the simulator's settings against them and sets its
+  // environment, loads --ftcspi and the library and binds them, refuses
+  // the simulator's options with another FTCSPI, and only then empties the
+  // call log. What goes wrong throws ToolError; nothing is sent. From then
+  // on an interruption closes the adapter (see interruption.h).
+  CommandRun(const GlobalOptions& options, bool private_chip,
+             const std::vector<std::filesystem::path>& inputs);
 
-  const LibraryApi& api() const { return library_.api(); }
-  const SimControl* sim() const { return sim_ ? &*sim_ : nullptr; }
-  std::string library_path() const { return library_.path(); }
+  const LibraryApi& api() const { return library_->api(); }
+  std::string library_path() const { return library_->path(); }
+  // The state file the simulated FTCSPI keeps, "" for none.
   std::filesystem::path state_path() const;
-  AdapterConnection& connection() { return connection_; }
+  AdapterConnection& connection() { return *connection_; }
 
-  // Writes the simulated chip's files, then closes the adapter; runs after
-  // the command, whether it succeeded or not. Throws ToolError:
-  // kExitAfterSending when a file cannot be written, kExitCallFailed when
-  // the adapter does not close.
+  // Closes the adapter; runs after the command, whether it succeeded or
+  // not. Throws ToolError (kExitAfterSending) when the adapter does not
+  // close: the simulated FTCSPI saves its state there.
   void finish();
 
  private:
   void on_interruption() noexcept;
+  // The adapter closed, and where its registers are kept.
+  void report_closed(std::uint32_t status) const;
 
-  LoadedLibrary library_;
-  std::optional<SimControl> sim_;
-  AdapterConnection connection_;
-  std::unique_ptr<SimulatedChipFiles> files_;
+  SimulatorSettings settings_;
+  std::unique_ptr<LoadedLibrary> library_;
+  bool simulated_ = false;
+  std::unique_ptr<AdapterConnection> connection_;
   // Declared last: registered once the rest is set up, unregistered first.
   std::unique_ptr<CleanupAction> on_interruption_;
 };

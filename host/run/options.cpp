@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "simulator/state_file.h"
+#include "run/simulator_settings.h"
 
 namespace vrxtool {
 

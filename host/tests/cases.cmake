@@ -314,10 +314,10 @@ tool_case(state_keeps_handles_apart
   SETUP --handle 7 set TXCFG b7=1 ARGS --handle 0x8 read TXCFG EXIT 0
   DEVICE_LOG "^$"
   STDOUT "0x01 +TXCFG +0x00")
-# Refused before the chip is touched: no call log either.
+# The simulated FTCSPI refuses it at the open: nothing is sent.
 tool_case(broken_state_file
   ARGS read EXIT 2 STATE broken-state STATE_UNCHANGED
-  STDERR "state:1: bad device handle .*--reset starts afresh")
+  STDERR "could not be opened: FTCSPI status 3, device not opened \\(FTCSPI: Device not opened: state file .*state:1: ")
 tool_case(library_that_cannot_be_loaded
   ARGS --library @WORK@/libnothing.so read EXIT 3 STATE_UNCHANGED
   STDERR "cannot load")

@@ -2,17 +2,21 @@
 # Faults of the tool found by trying it as a process, one row each: how the
 # tool is run, the exit status it must end with, and what must hold then.
 # Each row is one CTest test (see CMakeLists.txt).
-# Usage: fault_cases.sh CASE TOOL WORK FIXTURES VENDOR_DIR [EMULATOR...]
+# Usage: fault_cases.sh CASE TOOL WORK FIXTURES VENDOR_DIR CLIENT
+#        [EMULATOR...]
 # VENDOR_DIR holds the vendor-like FTCSPI (and on Windows a VRX5120.dll
-# beside it).
+# beside it); CLIENT is a plain C program on the simulated FTCSPI
+# (sim/tests/sim_client.c).
 set -uo pipefail
-name=$1 tool=$2 work=$3 FIXTURES=$4 vendor_dir=$5
-shift 5
+name=$1 tool=$2 work=$3 FIXTURES=$4 vendor_dir=$5 client=$6
+shift 6
 emulator=("$@")
 windows=0
 [[ $tool == *.exe ]] && windows=1
 
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
+unset VRXSIM_ADAPTERS VRXSIM_LOG VRXSIM_FAIL VRXSIM_RESET VRXSIM_WAIT \
+  VRXSIM_STRICT_HANDLES VRXSIM_DEVICE_LOG VRXSIM_STATE
 
 # The tool as a row runs it: T ARGS...
 T() { "${emulator[@]}" "$tool" "$@"; }
@@ -24,7 +28,17 @@ vendor() {
     LD_LIBRARY_PATH="$vendor_dir" T "$@"
   fi
 }
+# The C program on the same simulated FTCSPI, with the state file state.
+C() { VRXSIM_STATE=state "${emulator[@]}" "$client" "$@"; }
 posix_only() { [ $windows = 0 ]; }
+# A copy of the VRX5120 library (with its FTCSPI beside it on Windows).
+library_copy() {
+  if [ $windows = 1 ]; then
+    cp "$(dirname "$tool")/VRX5120.dll" "$(dirname "$tool")/FTCSPI.dll" . && echo VRX5120.dll
+  else
+    cp "$(dirname "$tool")/libVRX5120.so" lib.so && echo lib.so
+  fi
+}
 # Windows text streams end lines with \r\n.
 has() { tr -d '\r' <"${2:-err}" | grep -Eq -- "$1"; }
 # Register r (0..31) of the adapter at 0x101 in the state file.
@@ -47,6 +61,55 @@ row() {
   fi
   exit 0
 }
+
+# ---- what was sent is never lost -------------------------------------------
+# A call log that cannot be written costs no register: the state is saved.
+row unwritable_call_log_keeps_the_state 0 \
+  'T --state state --sim-log /dev/full set TXCFG b7=1' \
+  '[ "$(register_1)" = 80 ] && has "cannot write the call log /dev/full"' \
+  posix_only
+# A call log or state file that is an input or the library: refused,
+# nothing changed, nothing sent.
+row call_log_that_is_the_table_is_refused 2 \
+  'printf "0x01,0xb3\n" >t.csv; cp t.csv before; T --state state --sim-log t.csv apply t.csv' \
+  'has "sim-log t.csv is an input of this run" && cmp -s t.csv before && [ ! -e state ]'
+row state_that_is_the_configuration_is_refused 2 \
+  'cp "$FIXTURES/good-config.json" c.json; T --state c.json write c.json' \
+  'has "state file c.json is an input of this run" && cmp -s c.json "$FIXTURES/good-config.json"'
+row call_log_that_is_the_library_is_refused 2 \
+  'lib=$(library_copy); cp "$lib" before; T --library "./$lib" --state state --sim-log "$lib" read TXCFG' \
+  'has "is the VRX5120 library" && cmp -s "$(ls lib.so VRX5120.dll 2>/dev/null)" before && [ ! -e state ]'
+# A run that changes nothing writes nothing, comments and all.
+row read_keeps_a_state_file_written_by_hand 0 \
+  'T -q --state state set TXCFG b7=1 && echo "# kept by hand" >>state &&
+   cp state before && T --state state read TXCFG' \
+  'cmp -s state before && has "0x01 +TXCFG +0x80" out'
+# --reset starts the adapter opened from zeros, and no other.
+row reset_keeps_other_adapters 0 \
+  'export VRXSIM_ADAPTERS=2; T -q --state state --device "#1" set TXCFG b7=1 &&
+   T -q --state state --reset --device "#0" read TXCFG >/dev/null &&
+   T -q --state state --device "#1" read TXCFG' \
+  'has "^0x01 +TXCFG +0x80" out'
+# A state file of the earlier format (keyed by handle) is refused with its
+# line, not read as all zeros.
+row state_of_the_earlier_format_is_refused 2 \
+  'printf "# vrx5120 simulated chip\n0x00000001 00 80 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n" >state &&
+   cp state before && T --state state read TXCFG' \
+  'has "state:1: " && cmp -s state before && ! has TXCFG out'
+
+# demo runs on a fresh simulated chip of its own, whatever FTCSPI is chosen
+# and whatever state file the environment names.
+row demo_on_another_ftcspi_tours_a_simulated_chip 0 \
+  'VRXSIM_STATE=state vendor -q demo' \
+  'has "verify: 6 registers written, all read back as written" out && [ ! -e state ]'
+
+# ---- one state file, the tool and a plain C program --------------------------
+row c_program_then_tool_share_the_state 0 \
+  'C open write 0x01 0xb3 close && T -q --state state read TXCFG' \
+  'has "^0x01 +TXCFG +0xb3 " out'
+row tool_then_c_program_share_the_state 0 \
+  'T -q --state state set TXCFG b7=1 b4_2=2 && C open expect 0x01 0x88 close' \
+  'true'
 
 # ---- descriptors, signals, output ------------------------------------------
 row closed_standard_streams_take_no_file 0 \

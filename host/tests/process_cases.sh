@@ -36,24 +36,27 @@ run() {
 expect_rc() { [ "$rc" = "$1" ] || fail "exit status $rc, expected $1"; }
 expect_err() { grep -Eq -- "$1" err || fail "stderr does not match: $1"; }
 
-# The state file as the tool writes it: a header, then "0xHHHHHHHH" (a
-# handle) or "@0xHHHHHHHH" (an adapter's location) and 32 bytes per line.
+# The state file as the simulated FTCSPI writes it: its header with the
+# version, comments, then "@0xHHHHHHHH" (an adapter's location) and 32 bytes
+# per line.
 check_state_format() {
   tr -d '\r' <"$1" | awk '
-    NR == 1 { if ($0 !~ /^# vrx5120 simulated chip/) exit 1; next }
-    { if (NF != 33 || $1 !~ /^@?0x[0-9a-f]+$/ ||
-          length($1) != 10 + ($1 ~ /^@/)) exit 1
+    NR == 1 { if ($0 != "vrx5120-sim-state 2") exit 1; next }
+    /^#/ || /^$/ { next }
+    { if (NF != 33 || $1 !~ /^@0x[0-9a-f]+$/ || length($1) != 11) exit 1
       for (i = 2; i <= 33; ++i) if ($i !~ /^[0-9a-f][0-9a-f]$/) exit 1 }'
 }
 
-# Register r (0..31) of handle h in state file f, as two hex digits; h
-# "adapter" is the simulated FTCSPI's one adapter, which runs open when they
-# are given no handle.
+# Register r (0..31) of adapter a in state file f, as two hex digits: a
+# "adapter" is the simulated FTCSPI's one adapter (0x101), a number n the
+# n-th of VRXSIM_ADAPTERS=N (from 1, at 0xn01).
 register_of() {
   local key
-  if [ "$2" = adapter ]; then key=@0x00000101; else key=$(printf '0x%08x' "$2"); fi
+  if [ "$2" = adapter ]; then key=@0x00000101; else key=$(printf '@0x%08x' $(($2 * 256 + 1))); fi
   tr -d '\r' <"$1" | awk -v h="$key" -v r="$3" '$1 == h { print $(r + 2) }'
 }
+# Transfers that went out: the call log's writes that did not fail.
+writes_sent() { grep -c '^write [^(]*$' "$1"; }
 
 # Every adapter opened was closed again: each "open ... -> H" line of the
 # simulated FTCSPI's device log (VRXSIM_DEVICE_LOG) has a later "close H".
@@ -84,12 +87,11 @@ wait_for_text() {
 
 # ---- parallel runs on one state file -------------------------------------
 
-# 50 runs at once, each on a handle of its own, beside reads: every update
-# survives, every run succeeds, and the file parses at every moment. Handles
-# nobody opened: the simulated FTCSPI is told to take them.
+# 50 runs at once, each on an adapter of its own, beside reads: every
+# update survives, every run succeeds, and the file parses at every moment.
 case_parallel_runs_lose_no_update() {
   local pids=() statuses=()
-  export VRXSIM_STRICT_HANDLES=0
+  export VRXSIM_ADAPTERS=50
   (
     while [ ! -f done ]; do
       if [ -f state ]; then
@@ -100,11 +102,11 @@ case_parallel_runs_lose_no_update() {
   ) &
   local checker=$!
   for ((h = 1; h <= 50; ++h)); do
-    "${emulator[@]}" "$tool" -q --state state --handle "$h" set PHINCO \
+    "${emulator[@]}" "$tool" -q --state state --device "#$((h - 1))" set PHINCO \
       "b15_0=$((h * 257))" >"out.$h" 2>&1 &
     pids+=($!)
     if ((h % 5 == 0)); then
-      "${emulator[@]}" "$tool" -q --state state --handle 1 read TXCFG \
+      "${emulator[@]}" "$tool" -q --state state --device "#0" read TXCFG \
         >/dev/null 2>&1 &
       pids+=($!)
     fi
@@ -123,9 +125,9 @@ case_parallel_runs_lose_no_update() {
     local want
     want=$(printf '%02x %02x' $(((h * 257) & 0xff)) $(((h * 257) >> 8)))
     [ "$(register_of state "$h" 7) $(register_of state "$h" 8)" = "$want" ] ||
-      fail "the update of handle $h was lost"
+      fail "the update of adapter $h was lost"
   done
-  ls state.* | grep -qv '^state\.lock$' && fail "a temporary file was left"
+  ls state.* 2>/dev/null | grep -qv 'lock$' && fail "a temporary file was left"
   return 0
 }
 
@@ -222,7 +224,7 @@ case_unwritable_state_folder_sends_nothing() {
   [ $windows = 1 ] && return 0
   run --state /proc/vrx5120-state --sim-log calls.log set TXCFG b7=1
   expect_rc 2
-  expect_err "cannot .*lock.*/proc/vrx5120-state.lock: "
+  expect_err "cannot write the state file /proc/vrx5120-state: no file can be made in /proc: "
   [ -s calls.log ] && fail "calls were made"
   return 0
 }
@@ -254,8 +256,8 @@ case_default_state_is_per_user() {
   return 0
 }
 
-# The state file replaced by a folder while rows go out: the save fails
-# after sending, with a status of its own.
+# The state file replaced by a folder while rows go out: the save at the
+# close fails after sending, with a status of its own.
 case_failure_after_sending_has_its_own_status() {
   make_table 8 >t.csv
   "${emulator[@]}" "$tool" --state state --sim-log calls.log apply t.csv \
@@ -266,7 +268,7 @@ case_failure_after_sending_has_its_own_status() {
   wait $pid
   rc=$?
   expect_rc 5
-  expect_err "cannot rename .* to .*state: "
+  expect_err "closing adapter VRX5120 Sim A@0x101 failed: FTCSPI status 4, I/O error .*not saved to the state file"
 }
 
 # ---- input files -------------------------------------------------------------
@@ -325,9 +327,9 @@ interrupt_apply() {
   sent=$(sed -n 's/.*t.csv: \([0-9]*\) of 20 rows sent before the interruption.*/\1/p' err)
   [ -n "$sent" ] || fail "no count of the rows sent"
   ((sent >= 1 && sent < 20)) || fail "$sent rows sent"
-  [ "$(grep -c '^write' calls.log)" = "$sent" ] || fail "the call log disagrees"
+  [ "$(writes_sent calls.log)" = "$sent" ] || fail "the call log disagrees"
   expect_paired devices.log
-  expect_err "adapter VRX5120 Sim A@0x101 closed"
+  expect_err "adapter VRX5120 Sim A@0x101 closed; the state file state holds what was sent"
   check_state_format state || fail "the state file does not parse"
   # The last row sent to each register is what the state holds.
   for ((r = 0; r < 8 && r < sent; ++r)); do
@@ -346,8 +348,8 @@ case_sigterm_during_apply_keeps_every_sent_row() {
   [ "$rc" = 143 ] || fail "exit status $rc, not by SIGTERM"
 }
 
-# On an FTCSPI without the simulated chip's control API the tool counts the
-# rows load_excel returned from, and still closes the adapter.
+# On another FTCSPI the tool counts the rows the same way, and still closes
+# the adapter.
 case_sigint_during_apply_on_another_ftcspi_counts_rows() {
   [ $windows = 1 ] && return 0
   make_table 20 >t.csv
@@ -361,7 +363,7 @@ case_sigint_during_apply_on_another_ftcspi_counts_rows() {
   wait $pid
   rc=$?
   expect_rc $interrupted_status
-  expect_err "t.csv: [1-9][0-9]* of 20 rows sent before the interruption \(and perhaps the one under way\)"
+  expect_err "t.csv: [1-9][0-9]* of 20 rows sent before the interruption$"
   expect_err "adapter VRX5120 Sim A@0x101 closed"
   expect_paired devices.log
 }
@@ -395,10 +397,10 @@ case_sigterm_during_write_keeps_the_sent_runs() {
   wait $pid
   rc=$?
   [ "$rc" -ne 0 ] || fail "the run did not stop"
+  expect_err "interrupted inside write_reg: what it had sent went out, nothing more does"
   local sent
-  sent=$(sed -n 's/.* \([0-9]*\) transfers\{0,1\} of this run had gone out.*/\1/p' err)
-  ((sent >= 1 && sent < 9)) || fail "'$sent' transfers reported"
-  [ "$(grep -c '^write' calls.log)" = "$sent" ] || fail "the call log disagrees"
+  sent=$(writes_sent calls.log)
+  ((sent >= 1 && sent < 9)) || fail "'$sent' transfers went out"
   [ "$(register_of state adapter 0)" = 81 ] || fail "COMMon is not in the state"
   expect_paired devices.log
 }
@@ -422,7 +424,7 @@ case_second_sigint_stops_at_once() {
   expect_rc $interrupted_status
 }
 
-# A run waiting for another's lock says so, then goes on.
+# A run waiting for an adapter another run has open says so, then goes on.
 case_waiting_run_says_so() {
   make_table 20 >t.csv
   "${emulator[@]}" "$tool" --state state apply t.csv >/dev/null 2>first.err &
@@ -431,7 +433,7 @@ case_waiting_run_says_so() {
   run --state state set TXCFG b7=1
   wait $first || fail "the first run failed"
   expect_rc 0
-  expect_err "waiting for another run that holds state"
+  expect_err "waiting for another process that has adapter @0x00000101 of state open"
 }
 
 # Long tables show their time left in minutes.

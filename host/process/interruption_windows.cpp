@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/interruption.h"
+#include "process/interruption.h"
 
 namespace vrxtool {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/interruption.h"
+#include "process/interruption.h"
 
 namespace vrxtool {
 

@@ -1,4 +1,4 @@
-#include "platform/background_call.h"
+#include "process/background_call.h"
 
 #include <future>
 #include <thread>

@@ -1,6 +1,6 @@
 // The cleanup registry; the handlers are in interruption_posix.cpp and
 // interruption_windows.cpp.
-#include "platform/interruption.h"
+#include "process/interruption.h"
 
 #include <algorithm>
 #include <cstdio>
