@@ -7,7 +7,6 @@
 #include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,10 +60,16 @@ std::string lower(std::string text) {
 // The lines that "name:LINE: " messages name, ascending, each once.
 std::vector<int> lines_named(const std::string& text, const std::string& name) {
   std::vector<int> lines;
-  const std::regex at(name + ":([0-9]+): ");
-  for (auto m = std::sregex_iterator(text.begin(), text.end(), at);
-       m != std::sregex_iterator(); ++m)
-    lines.push_back(std::stoi((*m)[1]));
+  const std::string prefix = name + ":";
+  for (std::size_t at = text.find(prefix); at != std::string::npos;
+       at = text.find(prefix, at + 1)) {
+    std::size_t end = at + prefix.size();
+    while (end < text.size() &&
+           std::isdigit(static_cast<unsigned char>(text[end])))
+      ++end;
+    if (end > at + prefix.size() && text.compare(end, 2, ": ") == 0)
+      lines.push_back(std::stoi(text.substr(at + prefix.size())));
+  }
   std::sort(lines.begin(), lines.end());
   lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
   return lines;
@@ -79,7 +84,7 @@ TEST(SharedCases, Tables) {
         parse_register_table(text, "t.csv");
         ADD_FAILURE() << "accepted";
       } catch (const ToolError& error) {
-        EXPECT_EQ(lines_named(error.what(), "t\\.csv"),
+        EXPECT_EQ(lines_named(error.what(), "t.csv"),
                   c.at("errors").get<std::vector<int>>())
             << error.what();
       }
@@ -92,7 +97,7 @@ TEST(SharedCases, Tables) {
     EXPECT_EQ(rows, c.at("rows").get<std::vector<std::vector<int>>>());
     std::string warnings;
     for (const std::string& w : table.warnings) warnings += w + "\n";
-    EXPECT_EQ(lines_named(warnings, "t\\.csv"),
+    EXPECT_EQ(lines_named(warnings, "t.csv"),
               c.at("warnings").get<std::vector<int>>());
   }
 }
@@ -108,7 +113,7 @@ TEST(SharedCases, Configurations) {
         ADD_FAILURE() << "accepted";
       } catch (const ToolError& error) {
         const std::string message = error.what();
-        const std::vector<int> lines = lines_named(message, "c\\.json");
+        const std::vector<int> lines = lines_named(message, "c.json");
         if (want.at("line").is_null())
           EXPECT_EQ(message.rfind("c.json: ", 0), 0u) << message;
         else
