@@ -30,11 +30,9 @@ TEST_F(ChipSetUp, Ft4232hSetUpWithoutTheHighByte) {
   });
 }
 
-// A late echo of the second sync probe (FA AB) waiting in the chip is
-// taken for a read's data: the library re-synchronises only after a
-// failure it saw, and FA AB is the answer it expects to a probe. Disabled
-// until that is handled.
-TEST_F(ChipSetUp, DISABLED_LateSyncEchoIsNotTakenForTheReply) {
+// A late echo of the second sync probe (FA AB, the answer synchronising
+// waits for) waiting in the chip is not taken for a read's data either.
+TEST_F(ChipSetUp, LateSyncEchoIsNotTakenForTheReply) {
   usb_->plug(adapter_on(ChipType::kFt2232D, {2}));
   ASSERT_NO_FATAL_FAILURE(OpenAndInit());
   usb_->with_adapter(0, [](EmulatedAdapter& adapter) {
