@@ -20,6 +20,12 @@ std::string location_text(std::uint32_t location) {
   return text;
 }
 
+std::string seconds(unsigned ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", ms / 1000.0);
+  return text;
+}
+
 // The state file with symlinks followed; false with why.
 bool state_target(const State& s, std::filesystem::path* target,
                   std::string* error) {
@@ -58,7 +64,7 @@ std::uint32_t take_lock(State& s, Adapter& adapter,
       *text = "Device in use: adapter " + location_text(adapter.location) +
               " of the state file " + shown(target) +
               " stayed open in another process for " +
-              std::to_string(s.settings.wait_ms / 1000) + " s (VRXSIM_WAIT)";
+              seconds(s.settings.wait_ms) + " s (VRXSIM_WAIT)";
       return kDeviceInUse;
     }
     if (!said) {
