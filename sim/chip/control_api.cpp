@@ -16,11 +16,15 @@ namespace {
 // not saved, is saved. On Windows the same would run in DllMain, under the
 // loader lock, where no file work belongs: there each adapter's journal has
 // kept its registers as they changed, and the next open takes them in.
-void save_at_exit() {
-  State& s = state();
-  std::lock_guard device(s.device_mutex);
-  save_all(s);
-}
+// A static's destructor, not atexit: that one is tied to this library's
+// unloading also where atexit is replaced (sanitizers).
+struct SaveAtExit {
+  State& s;
+  ~SaveAtExit() {
+    std::lock_guard device(s.device_mutex);
+    save_all(s);
+  }
+};
 #endif
 
 void open_adapters_changed(State& s) {
@@ -39,10 +43,8 @@ State& state() {
   return *instance;
 #else
   static State instance;
-  // Registered once the state is whole, so that it runs before the state's
-  // destructor (at exit, or when the library is unloaded).
-  [[maybe_unused]] static const bool saved_at_exit =
-      std::atexit(save_at_exit) == 0;
+  // Made once the state is whole, so destroyed before it.
+  static const SaveAtExit save_at_exit{instance};
   return instance;
 #endif
 }
