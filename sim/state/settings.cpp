@@ -57,23 +57,12 @@ std::optional<std::filesystem::path> path_setting(const char* variable) {
   return path;
 }
 
-std::optional<std::filesystem::path> absolute(
-    std::optional<std::filesystem::path> path) {
-  std::error_code error;
-  if (path && path->is_relative()) {
-    auto full = std::filesystem::absolute(*path, error);
-    if (!error) path = full;
-  }
-  return path;
-}
-
 }  // namespace
 
 Settings read_settings() {
   Settings settings;
-  // Where they are now: a later change of folder does not move them.
-  settings.state = absolute(path_setting("VRXSIM_STATE"));
-  settings.log = absolute(path_setting("VRXSIM_LOG"));
+  settings.state = path_setting("VRXSIM_STATE");
+  settings.log = path_setting("VRXSIM_LOG");
   if (const auto text = environment("VRXSIM_FAIL")) {
     if (!parse_failures(*text, &settings)) {
       settings.failures.clear();

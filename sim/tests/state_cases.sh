@@ -102,7 +102,7 @@ case_file_of_another_format_is_refused() {
     cp state before
     run open write 0x01 0x11 close
     expect_rc 3
-    expect_err "^open: status 3: Device not opened: state file .*[/\\]$expected"
+    expect_err "^open: status 3: Device not opened: state file $expected"
     cmp -s state before || fail "the refused file changed"
   done
 }
