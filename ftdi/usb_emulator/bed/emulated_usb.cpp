@@ -132,6 +132,14 @@ void reexec_under_umockdev(int argc, char** argv) {
     options +=
         (options.empty() ? "" : ":") + std::string("verify_asan_link_order=0");
   setenv("ASAN_OPTIONS", options.c_str(), 1);
+#ifdef VRX5120_TSAN_SUPPRESSIONS
+  const char* tsan = std::getenv("TSAN_OPTIONS");
+  std::string tsan_options = tsan != nullptr ? tsan : "";
+  if (tsan_options.find("suppressions=") == std::string::npos)
+    tsan_options += (tsan_options.empty() ? "" : ":") +
+                    std::string("suppressions=" VRX5120_TSAN_SUPPRESSIONS);
+  setenv("TSAN_OPTIONS", tsan_options.c_str(), 1);
+#endif
   std::vector<char*> args = {const_cast<char*>("umockdev-wrapper")};
   for (int i = 0; argv[i] != nullptr; ++i) args.push_back(argv[i]);
   args.push_back(nullptr);
@@ -228,9 +236,10 @@ EmulatedUsb::EmulatedUsb() : impl_(std::make_unique<Impl>()) {
   impl_->server = std::make_unique<UrbServer>(impl_->state);
 }
 
+// The test bed first: it stops serving the nodes, then the handler goes.
 EmulatedUsb::~EmulatedUsb() {
-  impl_->server.reset();
   g_object_unref(impl_->testbed);
+  impl_->server.reset();
 }
 
 int EmulatedUsb::plug(const AdapterSetup& setup) {

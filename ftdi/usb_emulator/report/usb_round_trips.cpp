@@ -59,19 +59,27 @@ std::vector<Call> calls(std::uint32_t& handle) {
   return {
       {"ftcspi_init_device",
        [&] { return std::int64_t{ftcspi_init_device(handle, 5)}; }},
-      {"COMMon", [&] { return std::int64_t{COMMon(handle, &common, &out_common)}; }},
-      {"TXCFG", [&] { return std::int64_t{TXCFG(handle, &txcfg, &out_txcfg)}; }},
-      {"PLLCFG", [&] { return std::int64_t{PLLCFG(handle, &pllcfg, &out_pllcfg)}; }},
+      {"COMMon",
+       [&] { return std::int64_t{COMMon(handle, &common, &out_common)}; }},
+      {"TXCFG",
+       [&] { return std::int64_t{TXCFG(handle, &txcfg, &out_txcfg)}; }},
+      {"PLLCFG",
+       [&] { return std::int64_t{PLLCFG(handle, &pllcfg, &out_pllcfg)}; }},
       {"FREQNCO",
        [&] {
          return std::int64_t{
              FREQNCO(handle, &freqnco, 100000000, 1, &out_freqnco)};
        }},
-      {"PHINCO", [&] { return std::int64_t{PHINCO(handle, &phinco, &out_phinco)}; }},
-      {"DAC_A_CFG", [&] { return std::int64_t{DAC_A_CFG(handle, &dac_a, &out_dac_a)}; }},
-      {"DAC_B_CFG", [&] { return std::int64_t{DAC_B_CFG(handle, &dac_b, &out_dac_b)}; }},
-      {"DAC_A_AUX", [&] { return std::int64_t{DAC_A_AUX(handle, &aux_a, &out_aux_a)}; }},
-      {"DAC_B_AUX", [&] { return std::int64_t{DAC_B_AUX(handle, &aux_b, &out_aux_b)}; }},
+      {"PHINCO",
+       [&] { return std::int64_t{PHINCO(handle, &phinco, &out_phinco)}; }},
+      {"DAC_A_CFG",
+       [&] { return std::int64_t{DAC_A_CFG(handle, &dac_a, &out_dac_a)}; }},
+      {"DAC_B_CFG",
+       [&] { return std::int64_t{DAC_B_CFG(handle, &dac_b, &out_dac_b)}; }},
+      {"DAC_A_AUX",
+       [&] { return std::int64_t{DAC_A_AUX(handle, &aux_a, &out_aux_a)}; }},
+      {"DAC_B_AUX",
+       [&] { return std::int64_t{DAC_B_AUX(handle, &aux_b, &out_aux_b)}; }},
       {"write_reg",
        [&] {
          return std::int64_t{write_reg(handle, &common, &txcfg, &pllcfg,
@@ -79,14 +87,17 @@ std::vector<Call> calls(std::uint32_t& handle) {
                                        &aux_a, &aux_b)};
        }},
       {"read_reg (one)",
-       [&] { return std::int64_t{read_reg(handle, 0x01, &value, 0, nullptr)}; }},
+       [&] {
+         return std::int64_t{read_reg(handle, 0x01, &value, 0, nullptr)};
+       }},
       {"read_reg (all)",
        [&] { return std::int64_t{read_reg(handle, 0x01, &value, 1, &all)}; }},
-      {"load_excel", [&] { return std::int64_t{load_excel(handle, &row, &echo)}; }},
+      {"load_excel",
+       [&] { return std::int64_t{load_excel(handle, &row, &echo)}; }},
       {"DAC_Current",
        [&] {
-         return std::int64_t{
-             DAC_Current(handle, &pll, &dac0, &dac1, &dac2, &dac3, &functional)};
+         return std::int64_t{DAC_Current(handle, &pll, &dac0, &dac1, &dac2,
+                                         &dac3, &functional)};
        }},
       {"minus", [&] { return std::int64_t{minus(handle, &minus_in)}; }},
       {"ftcspi_close", [&] {
@@ -121,7 +132,8 @@ int report(ChipType chip) {
   usb.plug(setup);
   std::printf("\n%s (%s speed)\n\n", chip_spec(chip).name,
               chip_spec(chip).high_speed ? "high" : "full");
-  std::printf("| call | USB writes | replies | IN transfers | control | ms |\n");
+  std::printf(
+      "| call | USB writes | replies | IN transfers | control | ms |\n");
   std::printf("|---|---|---|---|---|---|\n");
   char name[128] = {};
   std::uint32_t location = 0;

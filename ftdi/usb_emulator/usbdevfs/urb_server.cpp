@@ -79,8 +79,9 @@ void UrbServer::on_vanished(UMockdevIoctlBase*, UMockdevIoctlClient* client,
   server.clients_.erase(it);
 }
 
-void UrbServer::record(UsbEvent event, const Client& state) {
-  event.at_ms = state_.since_start_ms(Clock::now());
+void UrbServer::record(UsbEvent event, const Client& state,
+                       Clock::time_point at) {
+  event.at_ms = state_.since_start_ms(at);
   event.client = state.id;
   state_.log.push_back(std::move(event));
 }
@@ -363,7 +364,7 @@ void UrbServer::progress(Client& state, const std::string& node) {
     event.interface = adapter.channel_of_endpoint(urb.endpoint);
     event.bytes = urb.payload;
     event.packets = urb.packet_count;
-    record(event, state);
+    record(event, state, now);  // the time the chip sent it
     finish(urb);
     waiting.erase(urb.endpoint);
   }

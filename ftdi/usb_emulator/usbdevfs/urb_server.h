@@ -63,7 +63,8 @@ class UrbServer {
                         int index);
   void progress(Client& state, const std::string& node);
   void finish(Urb& urb);
-  void record(UsbEvent event, const Client& state);
+  void record(UsbEvent event, const Client& state,
+              Clock::time_point at = Clock::now());
   static void release(Urb& urb);
 
   EmulatorState& state_;
