@@ -11,6 +11,7 @@
 #include "chip/register_layout.h"
 #include "inputs/numbers.h"
 #include "process/interruption.h"
+#include "run/export_under_way.h"
 #include "spi/command_byte.h"
 
 namespace vrxtool {
@@ -133,7 +134,11 @@ bool verify_table(Session& s, const RegisterTable& table) {
     s.out << "verify: no row writes a register (all have the read flag set)\n";
     return true;
   }
-  const auto values = read_back(s, expected);
+  Registers values;
+  {
+    const ExportUnderWay under_way("read_reg");
+    values = read_back(s, expected);
+  }
   std::size_t differ = 0;
   for (const auto& [address, want] : expected) {
     const std::uint8_t got = values.at(address);
