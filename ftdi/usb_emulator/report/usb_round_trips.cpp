@@ -4,6 +4,8 @@
 // emulation (its waits included). Prints one Markdown table per chip.
 //
 //   ftdi_usb_round_trips [FT2232D|FT2232H|FT232H|FT4232H ...]
+//
+// Exit status 1 when a call failed (its row says the status).
 #include <dlfcn.h>
 #include <stdlib.h>
 
@@ -150,12 +152,14 @@ int report(ChipType chip) {
   ms = timed([&] { status = ftcspi_open_ex(name, location, &handle); });
   row("ftcspi_open_ex", usb.events(), ms, status);
   if (status != 0) return 1;
+  int failed = 0;
   for (const Call& call : calls(handle)) {
     usb.clear_events();
     ms = timed([&] { status = call.run(); });
     row(call.what, usb.events(), ms, status);
+    if (status != 0) failed = 1;
   }
-  return 0;
+  return failed;
 }
 
 }  // namespace
