@@ -11,7 +11,14 @@
  * never opens or closes the device and keeps no pointer after it returns.
  *
  * Calling convention: C (__cdecl on 32-bit Windows). In LabVIEW's Call
- * Library Function node choose "C", not "stdcall".
+ * Library Function node choose "C", not "stdcall". FTCSPI's own functions
+ * (vrx5120/ftcspi.h) are stdcall.
+ *
+ * Stack: a call uses about 65 KiB of its thread's stack (66,300 bytes at
+ * most: one 64 KiB buffer, FTCSPI's data buffer at its full size, and
+ * under 1 KiB besides), and FTCSPI's own use comes on top. A host that
+ * makes threads with a small stack gives each thread that calls the
+ * library at least 128 KiB.
  *
  * Result codes (int32_t):
  *        0  every FTCSPI call that the function made returned 0

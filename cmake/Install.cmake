@@ -1,5 +1,6 @@
 # Install rules (layout: InstallLayout.cmake): the library with its CMake
-# package and pkg-config file, the tool, the simulated chip, the README.
+# package and pkg-config file, FTCSPI's header, the tool, the simulated chip,
+# the README and the examples.
 include(CMakePackageConfigHelpers)
 
 install(TARGETS VRX5120 EXPORT VRX5120Targets
@@ -8,6 +9,8 @@ install(TARGETS VRX5120 EXPORT VRX5120Targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES api/VRX5120.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES include/vrx5120/ftcspi.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vrx5120)
 
 # find_package(VRX5120) gives VRX5120::VRX5120.
 install(EXPORT VRX5120Targets NAMESPACE VRX5120::
@@ -15,7 +18,7 @@ install(EXPORT VRX5120Targets NAMESPACE VRX5120::
 configure_package_config_file(cmake/VRX5120Config.cmake.in
   ${PROJECT_BINARY_DIR}/VRX5120Config.cmake
   INSTALL_DESTINATION ${VRX5120_INSTALL_CMAKEDIR}
-  PATH_VARS VRX5120_INSTALL_SIMULATORDIR)
+  PATH_VARS VRX5120_INSTALL_SIMULATORDIR VRX5120_INSTALL_LINKONLYDIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/VRX5120ConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/VRX5120Config.cmake
@@ -32,15 +35,18 @@ else()
   string(REGEX REPLACE "/$" "" up "${up}")
   set(VRX5120_PC_PREFIX "\${pcfiledir}/${up}")
 endif()
-# As in the CMake package: the simulated chip's folder for the link check.
+# As in the CMake package: the link-only FTCSPI's folder for the link check.
 set(VRX5120_PC_LINK_FTCSPI "")
 if(NOT WIN32)
-  set(VRX5120_PC_LINK_FTCSPI "-Wl,-rpath-link,\${simulatordir}")
+  set(VRX5120_PC_LINK_FTCSPI "-Wl,-rpath-link,\${linkonlydir}")
 endif()
 configure_file(cmake/vrx5120.pc.in ${PROJECT_BINARY_DIR}/vrx5120.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vrx5120.pc DESTINATION ${pc_dir})
 
 vrx5120_install_ftcspi(FTCSPI simulator FILES sim/vrx5120_sim.h sim/README.txt)
+if(NOT WIN32)
+  vrx5120_install_ftcspi(ftcspi_link_stub link-only)
+endif()
 
 if(TARGET vrx5120)
   install(TARGETS vrx5120 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -54,5 +60,10 @@ if(TARGET vrx5120)
 endif()
 
 install(FILES README.md DESTINATION ${VRX5120_INSTALL_DOCDIR})
+# What the README's first steps use: the tool's example configuration and
+# table, and the C examples.
+install(FILES host/examples/demo-config.json host/examples/demo-table.csv
+              examples/read_back.c examples/open_adapter.c
+  DESTINATION ${VRX5120_INSTALL_DOCDIR}/examples)
 # The README links to these developer documents by relative path.
 install(DIRECTORY docs DESTINATION ${VRX5120_INSTALL_DOCDIR})

@@ -3,15 +3,20 @@
 #   Linux                                   Windows (ZIP)
 #   lib/libVRX5120.so.1 (+ links)            bin/VRX5120.dll
 #   include/VRX5120.h                        include/VRX5120.h
+#   include/vrx5120/ftcspi.h                 include/vrx5120/ftcspi.h
 #   lib/cmake/VRX5120/, lib/pkgconfig/       lib/libVRX5120.dll.a, ...
 #   bin/vrx5120                              bin/vrx5120.exe
 #   lib/vrx5120/simulator/libFTCSPI.so       simulator/FTCSPI.dll
-#   share/doc/VRX5120/README.md              README.md
+#   lib/vrx5120/ftdi/libFTCSPI.so
+#   lib/vrx5120/link-only/libFTCSPI.so
+#   share/doc/VRX5120/README.md (.html)      README.md (.html), docs/
+#   share/doc/VRX5120/examples/              examples/
 #
 # Every FTCSPI this project builds gets a folder of its own
 # (vrx5120_install_ftcspi): never the library folder, where it would be taken
 # for the vendor's libFTCSPI.so. libVRX5120.so looks for its FTCSPI beside
-# itself only, so a program picks one with LD_LIBRARY_PATH.
+# itself, then in lib/vrx5120/ftdi; a program picks another one with
+# LD_LIBRARY_PATH.
 include(GNUInstallDirs)
 
 if(WIN32)
@@ -24,6 +29,8 @@ else()
   set(VRX5120_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
 endif()
 set(VRX5120_INSTALL_SIMULATORDIR ${VRX5120_INSTALL_FTCSPI_BASE}/simulator)
+# Linux: the link-only libFTCSPI.so that programs are linked against.
+set(VRX5120_INSTALL_LINKONLYDIR ${VRX5120_INSTALL_FTCSPI_BASE}/link-only)
 set(VRX5120_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/VRX5120)
 
 # vrx5120_install_ftcspi(<target> <folder> [FILES <file>...])

@@ -98,3 +98,15 @@ elseif(wanted)
   vrx5120_part_decide(VRX5120_BUILD_FTDI "${LIBFTDI1_FOUND}"
     "FTCSPI on libftdi1" "libftdi1 not found" "libftdi1-dev pkg-config")
 endif()
+
+# HTML pages of the documentation: cmark-gfm, run on the build machine.
+vrx5120_part_wanted(VRX5120_BUILD_HTML_DOCS wanted)
+if(wanted)
+  find_program(VRX5120_CMARK_GFM cmark-gfm)
+  set(found NO)
+  if(VRX5120_CMARK_GFM)
+    set(found YES)
+  endif()
+  vrx5120_part_decide(VRX5120_BUILD_HTML_DOCS ${found}
+    "the documentation as HTML" "cmark-gfm not found" "cmark-gfm")
+endif()

@@ -1,5 +1,6 @@
-# Packages of the install tree (cpack): a ZIP for Windows, a tarball for
-# Linux. Layout: InstallLayout.cmake.
+# Packages of the install tree (cpack): a ZIP for Windows (made from the
+# Release build, preset win32-release), a tarball for Linux. Layout:
+# InstallLayout.cmake.
 set(CPACK_PACKAGE_VENDOR "VRX5120 project")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # Debug sections stay in the build tree.

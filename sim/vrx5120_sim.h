@@ -3,7 +3,7 @@
  * adapters, each with a VRX5120 register file of 32 bytes, plus a control
  * API for tests and tools. Thread-safe.
  *
- * Adapters: FTCSPI's device functions (spi/ftcspi_devices.h) list, open,
+ * Adapters: FTCSPI's device functions (vrx5120/ftcspi.h) list, open,
  * initialise and close them. By default there is one, "VRX5120 Sim A" at
  * location 0x101. The environment variable VRXSIM_ADAPTERS, read when the
  * library is first used, or vrxsim_set_adapters() give others:

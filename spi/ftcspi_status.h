@@ -1,70 +1,77 @@
 #pragma once
-// FTCSPI status codes (version 2.0 numbering) and a short name for each, for
-// messages ("FTCSPI status 2, device not found"). 0-5 are also D2XX's own
-// codes, and D2XX's 6-19 pass through FTCSPI unchanged.
+// FTCSPI's status codes (vrx5120/ftcspi.h) as C++ constants, and a short
+// name for each, for messages ("FTCSPI status 2, device not found"). 0-5 are
+// also the USB driver's own codes, and its 6-19 pass through FTCSPI
+// unchanged.
 #include <cstdint>
+
+#include "vrx5120/ftcspi.h"
 
 namespace vrx::spi {
 
 enum FtcspiStatus : std::uint32_t {
-  kFtcSuccess = 0,
-  kFtcInvalidHandle = 1,
-  kFtcDeviceNotFound = 2,
-  kFtcDeviceNotOpened = 3,
-  kFtcIoError = 4,
-  kFtcInsufficientResources = 5,
-  kFtcFailedToCompleteCommand = 20,
-  kFtcFailedToSynchronizeDeviceMpsse = 21,
-  kFtcInvalidDeviceNameIndex = 22,
-  kFtcNullDeviceNameBufferPointer = 23,
-  kFtcDeviceNameBufferTooSmall = 24,
-  kFtcInvalidDeviceName = 25,
-  kFtcInvalidLocationId = 26,
-  kFtcDeviceInUse = 27,
-  kFtcTooManyDevices = 28,
-  kFtcInvalidClockDivisor = 33,
-  kFtcNullInputBufferPointer = 34,
-  kFtcNullOutputPinsBufferPointer = 37,
-  kFtcNullInitialConditionBufferPointer = 38,
-  kFtcNullWriteControlBufferPointer = 39,
-  kFtcNullWriteDataBufferPointer = 40,
-  kFtcNullWaitDataWriteBufferPointer = 41,
-  kFtcNullReadDataBufferPointer = 42,
-  kFtcInvalidNumberControlBits = 44,
-  kFtcInvalidNumberControlBytes = 45,
-  kFtcNumberControlBytesTooSmall = 46,
-  kFtcInvalidNumberWriteDataBits = 47,
-  kFtcInvalidNumberWriteDataBytes = 48,
-  kFtcNumberWriteDataBytesTooSmall = 49,
-  kFtcInvalidNumberReadDataBits = 50,
-  kFtcInvalidInitClockPinState = 51,
-  kFtcInvalidChipSelectPin = 52,
-  kFtcInvalidDataWriteCompletePin = 53,
-  kFtcDataWriteCompleteTimeout = 54,
-  kFtcInvalidConfigurationHigherGpioPin = 55,
-  kFtcNullLanguageCodeBufferPointer = 61,
-  kFtcNullErrorMessageBufferPointer = 62,
-  kFtcErrorMessageBufferTooSmall = 63,
-  kFtcInvalidLanguageCode = 64,
-  kFtcInvalidStatusCode = 65,
+  kFtcSuccess = FTCSPI_SUCCESS,
+  kFtcInvalidHandle = FTCSPI_INVALID_HANDLE,
+  kFtcDeviceNotFound = FTCSPI_DEVICE_NOT_FOUND,
+  kFtcDeviceNotOpened = FTCSPI_DEVICE_NOT_OPENED,
+  kFtcIoError = FTCSPI_IO_ERROR,
+  kFtcInsufficientResources = FTCSPI_INSUFFICIENT_RESOURCES,
+  kFtcFailedToCompleteCommand = FTCSPI_FAILED_TO_COMPLETE_COMMAND,
+  kFtcFailedToSynchronizeDeviceMpsse =
+      FTCSPI_FAILED_TO_SYNCHRONIZE_DEVICE_MPSSE,
+  kFtcInvalidDeviceNameIndex = FTCSPI_INVALID_DEVICE_NAME_INDEX,
+  kFtcNullDeviceNameBufferPointer = FTCSPI_NULL_DEVICE_NAME_BUFFER_POINTER,
+  kFtcDeviceNameBufferTooSmall = FTCSPI_DEVICE_NAME_BUFFER_TOO_SMALL,
+  kFtcInvalidDeviceName = FTCSPI_INVALID_DEVICE_NAME,
+  kFtcInvalidLocationId = FTCSPI_INVALID_LOCATION_ID,
+  kFtcDeviceInUse = FTCSPI_DEVICE_IN_USE,
+  kFtcTooManyDevices = FTCSPI_TOO_MANY_DEVICES,
+  kFtcInvalidClockDivisor = FTCSPI_INVALID_CLOCK_DIVISOR,
+  kFtcNullInputBufferPointer = FTCSPI_NULL_INPUT_BUFFER_POINTER,
+  kFtcNullOutputPinsBufferPointer = FTCSPI_NULL_OUTPUT_PINS_BUFFER_POINTER,
+  kFtcNullInitialConditionBufferPointer =
+      FTCSPI_NULL_INITIAL_CONDITION_BUFFER_POINTER,
+  kFtcNullWriteControlBufferPointer = FTCSPI_NULL_WRITE_CONTROL_BUFFER_POINTER,
+  kFtcNullWriteDataBufferPointer = FTCSPI_NULL_WRITE_DATA_BUFFER_POINTER,
+  kFtcNullWaitDataWriteBufferPointer =
+      FTCSPI_NULL_WAIT_DATA_WRITE_BUFFER_POINTER,
+  kFtcNullReadDataBufferPointer = FTCSPI_NULL_READ_DATA_BUFFER_POINTER,
+  kFtcInvalidNumberControlBits = FTCSPI_INVALID_NUMBER_CONTROL_BITS,
+  kFtcInvalidNumberControlBytes = FTCSPI_INVALID_NUMBER_CONTROL_BYTES,
+  kFtcNumberControlBytesTooSmall = FTCSPI_NUMBER_CONTROL_BYTES_TOO_SMALL,
+  kFtcInvalidNumberWriteDataBits = FTCSPI_INVALID_NUMBER_WRITE_DATA_BITS,
+  kFtcInvalidNumberWriteDataBytes = FTCSPI_INVALID_NUMBER_WRITE_DATA_BYTES,
+  kFtcNumberWriteDataBytesTooSmall = FTCSPI_NUMBER_WRITE_DATA_BYTES_TOO_SMALL,
+  kFtcInvalidNumberReadDataBits = FTCSPI_INVALID_NUMBER_READ_DATA_BITS,
+  kFtcInvalidInitClockPinState = FTCSPI_INVALID_INIT_CLOCK_PIN_STATE,
+  kFtcInvalidChipSelectPin = FTCSPI_INVALID_CHIP_SELECT_PIN,
+  kFtcInvalidDataWriteCompletePin = FTCSPI_INVALID_DATA_WRITE_COMPLETE_PIN,
+  kFtcDataWriteCompleteTimeout = FTCSPI_DATA_WRITE_COMPLETE_TIMEOUT,
+  kFtcInvalidConfigurationHigherGpioPin =
+      FTCSPI_INVALID_CONFIGURATION_HIGHER_GPIO_PIN,
+  kFtcNullLanguageCodeBufferPointer = FTCSPI_NULL_LANGUAGE_CODE_BUFFER_POINTER,
+  kFtcNullErrorMessageBufferPointer = FTCSPI_NULL_ERROR_MESSAGE_BUFFER_POINTER,
+  kFtcErrorMessageBufferTooSmall = FTCSPI_ERROR_MESSAGE_BUFFER_TOO_SMALL,
+  kFtcInvalidLanguageCode = FTCSPI_INVALID_LANGUAGE_CODE,
+  kFtcInvalidStatusCode = FTCSPI_INVALID_STATUS_CODE,
 };
 
 // Lower-case name of a status, or nullptr for a number FTCSPI does not use.
 constexpr const char* ftcspi_status_name(std::uint32_t status) {
   switch (status) {
-    case 0:
+    case FTCSPI_SUCCESS:
       return "success";
-    case 1:
+    case FTCSPI_INVALID_HANDLE:
       return "invalid handle";
-    case 2:
+    case FTCSPI_DEVICE_NOT_FOUND:
       return "device not found";
-    case 3:
+    case FTCSPI_DEVICE_NOT_OPENED:
       return "device not opened";
-    case 4:
+    case FTCSPI_IO_ERROR:
       return "I/O error";
-    case 5:
+    case FTCSPI_INSUFFICIENT_RESOURCES:
       return "insufficient resources";
-    case 6:
+    case FTCSPI_INVALID_PARAMETER:
       return "invalid parameter";
     case 7:
       return "invalid baud rate";
@@ -85,97 +92,97 @@ constexpr const char* ftcspi_status_name(std::uint32_t status) {
       return "other error";
     case 19:
       return "device list not ready";
-    case 20:
+    case FTCSPI_FAILED_TO_COMPLETE_COMMAND:
       return "failed to complete command";
-    case 21:
+    case FTCSPI_FAILED_TO_SYNCHRONIZE_DEVICE_MPSSE:
       return "failed to synchronize device MPSSE";
-    case 22:
+    case FTCSPI_INVALID_DEVICE_NAME_INDEX:
       return "invalid device name index";
-    case 23:
+    case FTCSPI_NULL_DEVICE_NAME_BUFFER_POINTER:
       return "null device name buffer pointer";
-    case 24:
+    case FTCSPI_DEVICE_NAME_BUFFER_TOO_SMALL:
       return "device name buffer too small";
-    case 25:
+    case FTCSPI_INVALID_DEVICE_NAME:
       return "invalid device name";
-    case 26:
+    case FTCSPI_INVALID_LOCATION_ID:
       return "invalid location ID";
-    case 27:
+    case FTCSPI_DEVICE_IN_USE:
       return "device in use";
-    case 28:
+    case FTCSPI_TOO_MANY_DEVICES:
       return "too many devices";
-    case 29:
+    case FTCSPI_NULL_CHANNEL_BUFFER_POINTER:
       return "null channel buffer pointer";
-    case 30:
+    case FTCSPI_CHANNEL_BUFFER_TOO_SMALL:
       return "channel buffer too small";
-    case 31:
+    case FTCSPI_INVALID_CHANNEL:
       return "invalid channel";
-    case 32:
+    case FTCSPI_INVALID_TIMER_VALUE:
       return "invalid timer value";
-    case 33:
+    case FTCSPI_INVALID_CLOCK_DIVISOR:
       return "invalid clock divisor";
-    case 34:
+    case FTCSPI_NULL_INPUT_BUFFER_POINTER:
       return "null input buffer pointer";
-    case 35:
+    case FTCSPI_NULL_CHIP_SELECT_BUFFER_POINTER:
       return "null chip select buffer pointer";
-    case 36:
+    case FTCSPI_NULL_INPUT_OUTPUT_BUFFER_POINTER:
       return "null input output buffer pointer";
-    case 37:
+    case FTCSPI_NULL_OUTPUT_PINS_BUFFER_POINTER:
       return "null output pins buffer pointer";
-    case 38:
+    case FTCSPI_NULL_INITIAL_CONDITION_BUFFER_POINTER:
       return "null initial condition buffer pointer";
-    case 39:
+    case FTCSPI_NULL_WRITE_CONTROL_BUFFER_POINTER:
       return "null write control buffer pointer";
-    case 40:
+    case FTCSPI_NULL_WRITE_DATA_BUFFER_POINTER:
       return "null write data buffer pointer";
-    case 41:
+    case FTCSPI_NULL_WAIT_DATA_WRITE_BUFFER_POINTER:
       return "null wait data write buffer pointer";
-    case 42:
+    case FTCSPI_NULL_READ_DATA_BUFFER_POINTER:
       return "null read data buffer pointer";
-    case 43:
+    case FTCSPI_NULL_READ_COMMANDS_DATA_BUFFER_POINTER:
       return "null read commands data buffer pointer";
-    case 44:
+    case FTCSPI_INVALID_NUMBER_CONTROL_BITS:
       return "invalid number of control bits";
-    case 45:
+    case FTCSPI_INVALID_NUMBER_CONTROL_BYTES:
       return "invalid number of control bytes";
-    case 46:
+    case FTCSPI_NUMBER_CONTROL_BYTES_TOO_SMALL:
       return "number of control bytes too small";
-    case 47:
+    case FTCSPI_INVALID_NUMBER_WRITE_DATA_BITS:
       return "invalid number of write data bits";
-    case 48:
+    case FTCSPI_INVALID_NUMBER_WRITE_DATA_BYTES:
       return "invalid number of write data bytes";
-    case 49:
+    case FTCSPI_NUMBER_WRITE_DATA_BYTES_TOO_SMALL:
       return "number of write data bytes too small";
-    case 50:
+    case FTCSPI_INVALID_NUMBER_READ_DATA_BITS:
       return "invalid number of read data bits";
-    case 51:
+    case FTCSPI_INVALID_INIT_CLOCK_PIN_STATE:
       return "invalid initial clock pin state";
-    case 52:
+    case FTCSPI_INVALID_CHIP_SELECT_PIN:
       return "invalid chip select pin";
-    case 53:
+    case FTCSPI_INVALID_DATA_WRITE_COMPLETE_PIN:
       return "invalid data write complete pin";
-    case 54:
+    case FTCSPI_DATA_WRITE_COMPLETE_TIMEOUT:
       return "data write complete timeout";
-    case 55:
+    case FTCSPI_INVALID_CONFIGURATION_HIGHER_GPIO_PIN:
       return "invalid configuration of higher GPIO pin";
-    case 56:
+    case FTCSPI_COMMAND_SEQUENCE_BUFFER_FULL:
       return "command sequence buffer full";
-    case 57:
+    case FTCSPI_NO_COMMAND_SEQUENCE:
       return "no command sequence";
-    case 58:
+    case FTCSPI_NULL_CLOSE_FINAL_STATE_BUFFER_POINTER:
       return "null close final state buffer pointer";
-    case 59:
+    case FTCSPI_NULL_DLL_VERSION_BUFFER_POINTER:
       return "null DLL version buffer pointer";
-    case 60:
+    case FTCSPI_DLL_VERSION_BUFFER_TOO_SMALL:
       return "DLL version buffer too small";
-    case 61:
+    case FTCSPI_NULL_LANGUAGE_CODE_BUFFER_POINTER:
       return "null language code buffer pointer";
-    case 62:
+    case FTCSPI_NULL_ERROR_MESSAGE_BUFFER_POINTER:
       return "null error message buffer pointer";
-    case 63:
+    case FTCSPI_ERROR_MESSAGE_BUFFER_TOO_SMALL:
       return "error message buffer too small";
-    case 64:
+    case FTCSPI_INVALID_LANGUAGE_CODE:
       return "invalid language code";
-    case 65:
+    case FTCSPI_INVALID_STATUS_CODE:
       return "invalid status code";
     default:
       return nullptr;
@@ -183,6 +190,6 @@ constexpr const char* ftcspi_status_name(std::uint32_t status) {
 }
 
 static_assert(ftcspi_status_name(kFtcDeviceNotFound)[0] == 'd');
-static_assert(ftcspi_status_name(66) == nullptr);
+static_assert(ftcspi_status_name(FTCSPI_INVALID_STATUS_CODE + 1) == nullptr);
 
 }  // namespace vrx::spi

@@ -12,8 +12,8 @@ namespace vrx::spi {
 // FTCSPI's buffer types are arrays of these sizes, and FTCSPI may use them
 // as such whatever counts it is given: every buffer passed has its type's
 // full size, of which only the first bytes are written.
-inline constexpr std::uint32_t kControlBufferSize = 256;
-inline constexpr std::uint32_t kDataBufferSize = 65536;
+inline constexpr std::uint32_t kControlBufferSize = FTCSPI_CONTROL_BUFFER_SIZE;
+inline constexpr std::uint32_t kDataBufferSize = FTCSPI_DATA_BUFFER_SIZE;
 inline constexpr std::uint32_t kBitsPerByte = 8;
 
 // 0, or the first non-zero status noted.
@@ -43,7 +43,7 @@ class Writer {
     write_control_buffer_[0] = run.command;
     for (std::uint32_t i = 0; i < run.count; ++i)
       write_data_buffer_[i] = run.data[i];
-    return status_.note(ftcspi_write(
+    return status_.note(SPI_Write(
         handle_, start_condition_, FTCSPI_MSB_FIRST, FTCSPI_FALLING_EDGE,
         FTCSPI_CONTROL_BITS, write_control_buffer_, FTCSPI_CONTROL_BYTES,
         FTCSPI_WITH_DATA, kBitsPerByte * run.count, write_data_buffer_,

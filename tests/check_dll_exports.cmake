@@ -15,8 +15,8 @@ vrx5120_read_exports(${EXPORT_LIST} expected_exports)
 list(LENGTH expected_exports expected_count)
 list(SORT expected_exports)
 set(expected_simulator_names SPI_Close SPI_GetClock SPI_GetDeviceNameLocID
-    SPI_GetErrorCodeString SPI_GetNumDevices SPI_InitDevice SPI_OpenEx
-    vrxsim_adapter_count vrxsim_call_count vrxsim_deviation_count
+    SPI_GetErrorCodeString SPI_GetNumDevices SPI_InitDevice SPI_Open
+    SPI_OpenEx vrxsim_adapter_count vrxsim_call_count vrxsim_deviation_count
     vrxsim_device_call_count vrxsim_fail_call vrxsim_get_adapter_registers
     vrxsim_get_call vrxsim_get_device_call vrxsim_get_registers vrxsim_halt
     vrxsim_last_deviation vrxsim_now_ns vrxsim_open_count vrxsim_reset

@@ -28,8 +28,11 @@ execute_process(COMMAND readelf -d ${LIBRARY}
 if(NOT dynamic MATCHES "NEEDED[^\n]*libFTCSPI.so" OR NOT dynamic MATCHES "BIND_NOW|FLAGS[^\n]*NOW")
   message(FATAL_ERROR "libFTCSPI.so not needed or not bound at load:\n${dynamic}")
 endif()
-# Its own folder is the only place it names to look for libFTCSPI.so; an
-# empty entry would mean the current directory.
-if(NOT dynamic MATCHES "RUNPATH[^\n]*\\[\\$ORIGIN\\]\n" OR dynamic MATCHES "[^R]RPATH")
-  message(FATAL_ERROR "search path is not exactly $ORIGIN:\n${dynamic}")
+# It looks for libFTCSPI.so in its own folder, then in the folder of the
+# installed FTCSPI on libftdi1 (RUNPATH, as the build set it), nowhere else;
+# an empty entry would mean the current directory.
+string(REGEX MATCH "RUNPATH[^\n]*\\[([^]\n]*)\\]" runpath "${dynamic}")
+if(NOT CMAKE_MATCH_1 STREQUAL RUNPATH OR NOT RUNPATH MATCHES "^\\$ORIGIN(:|$)"
+   OR RUNPATH MATCHES "::|:$" OR dynamic MATCHES "[^R]RPATH")
+  message(FATAL_ERROR "search path is not exactly ${RUNPATH}:\n${dynamic}")
 endif()

@@ -17,11 +17,7 @@
 namespace vrxtest {
 namespace {
 
-#ifdef _WIN32
-constexpr const char* kNames[] = FTCSPI_WINDOWS_NAMES;
-#else
-constexpr const char* kNames[] = FTCSPI_LINUX_NAMES;
-#endif
+constexpr const char* kNames[] = FTCSPI_DEVICE_NAMES;
 
 struct Devices {
   ftcspi_get_num_devices_fn count;
@@ -164,6 +160,34 @@ const OpenCase kOpenCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Sim, OpenFailure, testing::ValuesIn(kOpenCases),
                          CaseName{});
+
+#ifdef _WIN32
+// FTCSPI.dll's open without a name: only when exactly one adapter is listed.
+TEST_F(DeviceTest, OpenWithoutANameTakesTheOnlyAdapter) {
+  const auto open_only = module_.function<decltype(&SPI_Open)>("SPI_Open");
+  ASSERT_NE(open_only, nullptr);
+  const struct {
+    const char* adapters;
+    std::uint32_t status;
+  } cases[] = {{"none", 2}, {"A@1,B@2", 28}, {"A@1!unplugs", 2}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(vrxsim_set_adapters(c.adapters), 0) << c.adapters;
+    std::uint32_t handle = 0;
+    EXPECT_EQ(open_only(&handle), c.status) << c.adapters;
+    EXPECT_EQ(handle, 0u) << c.adapters;
+    EXPECT_EQ(vrxsim_open_count(), 0u) << c.adapters;
+  }
+
+  ASSERT_EQ(vrxsim_set_adapters("B@2"), 0);
+  std::uint32_t handle = 0;
+  ASSERT_EQ(open_only(&handle), 0u);
+  EXPECT_NE(handle, 0u);
+  std::uint32_t again = 0;
+  EXPECT_EQ(open("B", 2, &again), 0u);
+  EXPECT_EQ(again, handle) << "the same adapter, the same handle";
+  EXPECT_EQ(d_.close(handle), 0u);
+}
+#endif
 
 TEST_F(DeviceTest, InitialisationCanBeMadeToFail) {
   ASSERT_EQ(vrxsim_set_adapters("A@1!nosync"), 0);

@@ -11,11 +11,7 @@ namespace vrxtool {
 
 namespace {
 
-#ifdef _WIN32
-constexpr std::array<const char*, 7> kNames = FTCSPI_WINDOWS_NAMES;
-#else
-constexpr std::array<const char*, 7> kNames = FTCSPI_LINUX_NAMES;
-#endif
+constexpr std::array<const char*, 7> kNames = FTCSPI_DEVICE_NAMES;
 constexpr const char* kModule = "FTCSPI";
 #ifndef _WIN32
 // Every libFTCSPI.so exports it, and the VRX5120 library calls it: the

@@ -138,6 +138,23 @@ FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_open_ex(char* device_name,
   return call.status;
 }
 
+#ifdef _WIN32
+// FTCSPI.dll's SPI_Open: the one adapter listed, opened as SPI_OpenEx would.
+FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_open(uint32_t* handle) {
+  std::string name;
+  std::uint32_t location = 0;
+  {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.adapters.empty()) return kFtcDeviceNotFound;
+    if (s.adapters.size() > 1) return kFtcTooManyDevices;
+    name = s.adapters.front().name;
+    location = s.adapters.front().location;
+  }
+  return ftcspi_open_ex(name.data(), location, handle);
+}
+#endif
+
 FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_init_device(uint32_t handle,
                                                       uint32_t clock_divisor) {
   State& s = state();
