@@ -96,12 +96,14 @@ def test_negative_values_fit_a_32_bit_field(chip):
 
 def test_status_names_are_the_tools():
     header = SOURCE_TREE / "spi" / "ftcspi_status.h"
-    if not header.is_file():
+    codes = SOURCE_TREE / "include" / "vrx5120" / "ftcspi.h"
+    if not header.is_file() or not codes.is_file():
         pytest.skip("needs the source tree")
+    number = {m.group(1): int(m.group(2)) for m in re.finditer(r"#define (FTCSPI_\w+) (\d+)u", codes.read_text())}
     names, pending = {}, []
     for line in header.read_text().splitlines():
-        if m := re.match(r"\s*case (\d+):", line):
-            pending.append(int(m.group(1)))
+        if m := re.match(r"\s*case (\w+):", line):
+            pending.append(int(m.group(1)) if m.group(1).isdigit() else number[m.group(1)])
         elif (m := re.match(r'\s*return "(.*)";', line)) and pending:
             names.update((n, m.group(1)) for n in pending)
             pending = []
