@@ -8,8 +8,7 @@
 #include <VRX5120.h>
 #include <dlfcn.h>
 #include <stdio.h>
-
-#include "spi/ftcspi_devices.h"
+#include <vrx5120/ftcspi.h>
 
 int main(void) {
   Dl_info where;
