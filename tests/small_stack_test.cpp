@@ -52,8 +52,9 @@ void run_on_small_stack(std::function<void()> call) {
 #endif
 }
 
-TEST(SmallStack, TheDeepestCallsRunOnAThreadOf96KiB) {
-  vrxsim_reset();
+using SmallStack = SimTest;
+
+TEST_F(SmallStack, TheDeepestCallsRunOnAThreadOf96KiB) {
   int32_t read = -2, written = -2, loaded = -2, tested = -2;
   run_on_small_stack([&] {
     readVRX_5120 value{};

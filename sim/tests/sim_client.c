@@ -42,12 +42,12 @@ static ftcspi_get_error_code_string_fn error_text;
 /* FTCSPI as the VRX5120 library loaded it, by its names. */
 static int bind_device_functions(void) {
 #ifdef _WIN32
-  static const char *const names[] = FTCSPI_WINDOWS_NAMES;
+  static const char *const names[] = FTCSPI_DEVICE_NAMES;
   HMODULE module = GetModuleHandleA("FTCSPI.dll");
   typedef FARPROC Found;
 #define LOOKUP(i) (module ? GetProcAddress(module, names[i]) : NULL)
 #else
-  static const char *const names[] = FTCSPI_LINUX_NAMES;
+  static const char *const names[] = FTCSPI_DEVICE_NAMES;
   void *module = dlopen("libFTCSPI.so", RTLD_NOW | RTLD_NOLOAD);
   typedef void *Found;
 #define LOOKUP(i) (module ? dlsym(module, names[i]) : NULL)
