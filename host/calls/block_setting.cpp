@@ -191,8 +191,11 @@ void print_json(Session& s, std::string_view block, const BlockCallResult& call,
                 const std::vector<SpillNote>& notes) {
   const auto hex_bytes = [](const Bytes& bytes) {
     std::string text;
-    for (const std::uint8_t byte : bytes)
-      text += (text.empty() ? "" : " ") + hex(byte, 2).substr(2);
+    for (const std::uint8_t byte : bytes) {
+      // Appended: GCC 12's -Wrestrict misfires on "literal" + string.
+      if (!text.empty()) text.push_back(' ');
+      text.append(hex(byte, 2), 2);
+    }
     return text;
   };
   nlohmann::ordered_json out = {{"block", std::string(block)},
@@ -203,7 +206,9 @@ void print_json(Session& s, std::string_view block, const BlockCallResult& call,
     out["sent"].push_back(hex_bytes(*call.sent));
   } else {
     for (const SentRun& run : sent) {
-      Bytes bytes{run.run->command()};
+      Bytes bytes;
+      bytes.reserve(1 + run.data.size());
+      bytes.push_back(run.run->command());
       bytes.insert(bytes.end(), run.data.begin(), run.data.end());
       out["sent"].push_back(hex_bytes(bytes));
     }

@@ -129,9 +129,11 @@ SimulatorSettings simulator_settings(const GlobalOptions& options,
   settings.reset = options.reset;
   settings.asked = options.reset || !options.state.empty() ||
                    !options.sim_log.empty() || !options.sim_fail.empty();
-  for (const std::string& failure : options.sim_fail)
-    settings.fail +=
-        (settings.fail.empty() ? "" : ",") + checked_failure(failure);
+  for (const std::string& failure : options.sim_fail) {
+    // Appended: GCC 12's -Wrestrict misfires on "literal" + string.
+    if (!settings.fail.empty()) settings.fail.push_back(',');
+    settings.fail.append(checked_failure(failure));
+  }
   if (!options.sim_log.empty()) settings.log = fs::path(options.sim_log);
   if (!private_chip) {
     const auto from_environment = environment_value("VRXSIM_STATE");

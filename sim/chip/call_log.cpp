@@ -18,13 +18,16 @@ std::string hex(std::uint8_t byte) {
 
 std::string describe_transfer(const vrxsim_call& call) {
   std::string line = call.kind == VRXSIM_WRITE ? "write" : "read";
-  line += " " + hex(call.control_byte);
+  // Appended piece by piece: GCC 12's -Wrestrict misfires on
+  // " " + std::string in Release builds.
+  line.append(" ").append(hex(call.control_byte));
   if (call.kind == VRXSIM_WRITE)
     for (std::uint32_t i = 0; i < call.data_bytes && i < VRXSIM_MAX_DATA; ++i)
-      line += " " + hex(call.data[i]);
+      line.append(" ").append(hex(call.data[i]));
   if (call.kind == VRXSIM_READ && call.status == 0)
-    line += " -> " + hex(call.read_value);
-  if (call.status != 0) line += " (status " + std::to_string(call.status) + ")";
+    line.append(" -> ").append(hex(call.read_value));
+  if (call.status != 0)
+    line.append(" (status ").append(std::to_string(call.status)).append(")");
   return line;
 }
 

@@ -35,8 +35,10 @@ bool state_target(const State& s, std::filesystem::path* target,
 
 std::filesystem::path adapter_lock_file(const std::filesystem::path& target,
                                         std::uint32_t location) {
+  std::string suffix = ".";  // appended: GCC 12's -Wrestrict misfires on
+  suffix.append(location_text(location)).append(".lock");  // "." + string
   std::filesystem::path file = target;
-  file += "." + location_text(location) + ".lock";
+  file += suffix;
   return file;
 }
 
