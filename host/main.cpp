@@ -1,10 +1,12 @@
-// vrx5120: drives the VRX5120 library from the command line, by default
-// against the simulated chip.
+// vrx5120: drives the VRX5120 library from the command line, through the
+// FTCSPI library chosen as ftcspi/ftcspi_choice.h says.
 #include <CLI/CLI.hpp>
 #include <iostream>
 
 #include "calls/session.h"
 #include "commands/command.h"
+#include "ftcspi/ftcspi_choice.h"
+#include "library/loaded_library.h"
 #include "output/printable.h"
 #include "process/interruption.h"
 #include "process/standard_streams.h"
@@ -74,7 +76,8 @@ int run_on_chip(Command* command, const GlobalOptions& options) {
       progress,
       std::cout,
       chip.library_path(),
-      [&chip] { chip.connection().close(); }};
+      [&chip] { chip.connection().close(); },
+      [&chip] { return chip.adapter_name(); }};
   int status = kExitOk;
   try {
     if (command != nullptr) {
@@ -109,7 +112,10 @@ int run_command(Command* command, const GlobalOptions& options) {
   if (command != nullptr) command->read_inputs();
   if (command == nullptr || command->chip_use() != ChipUse::kNone)
     return run_on_chip(command, options);
-  if (!options.ftcspi.empty()) DynamicLibrary::load_for_process(options.ftcspi);
+  load_ftcspi_choice(choose_ftcspi(
+      options, false,
+      options.library.empty() ? default_library_path()
+                              : std::filesystem::path(options.library)));
   const int status = command->run(options, std::cout);
   std::cout.flush();
   if (!std::cout) throw results_not_written();
@@ -124,13 +130,18 @@ int main(int argc, char** argv) {
   install_interruption_handlers();
   CLI::App app{
       "vrx5120: set up and read back a VRX5120 DAC through the VRX5120 "
-      "library; by default on the simulated chip"};
-  app.footer(kFooter);
+      "library and an FTCSPI library (see below which)"};
   app.fallthrough();
   // CLI11 reads "/x" as an option on Windows; a path may start with '/'.
   app.allow_windows_style_options(false);
   app.require_subcommand(0, 1);
   GlobalOptions options;
+  app.footer([&options] {
+    return ftcspi_help_text(options.library.empty()
+                                ? default_library_path()
+                                : std::filesystem::path(options.library)) +
+           "\n" + kFooter;
+  });
   add_global_options(app, options);
   const std::vector<AddedCommand> commands = add_commands(app);
   refuse_options_as_values(app, app);

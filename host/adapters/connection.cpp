@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "ftcspi/status_text.h"
+#include "output/printable.h"
 #include "run/tool_error.h"
 
 namespace vrxtool {
@@ -50,7 +51,9 @@ void AdapterConnection::open() {
   adapter_ = std::make_unique<OpenAdapter>(*ftcspi_, chosen, spi_clock_,
                                            options_.simulated);
   if (!options_.quiet)
-    std::cerr << "vrx5120: adapter " << device_text(chosen)
+    std::cerr << "vrx5120: FTCSPI library: " << printable_name(ftcspi_->module)
+              << (options_.simulated ? " (the simulated chip)" : "") << "\n"
+              << "vrx5120: adapter " << device_text(chosen)
               << " open, SPI clock " << spi_clock_.hz << " Hz (divisor "
               << spi_clock_.divisor << ")\n";
 }

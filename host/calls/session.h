@@ -19,6 +19,9 @@ struct Session {
   std::string library;  // the VRX5120 library's file, for messages
   // Closes the adapter for good, on an interruption: nothing more goes out.
   std::function<void()> close_adapter;
+  // The adapter the handle is of, as `vrx5120 devices` shows it (escaped),
+  // once the handle has been got.
+  std::function<std::string()> adapter_name;
 };
 
 }  // namespace vrxtool

@@ -71,10 +71,8 @@ const CommandRegistration<DevicesCommand> registration(
     60);
 
 int DevicesCommand::run(const GlobalOptions& options, std::ostream& out) {
-  const DynamicLibrary library(options.library.empty()
-                                   ? default_library_path()
-                                   : std::filesystem::path(options.library));
-  const FtcspiDevices ftcspi = require_ftcspi_devices(library);
+  const LoadedLibrary loaded(options.library);
+  const FtcspiDevices ftcspi = require_ftcspi_devices(loaded.library());
   if (!options.quiet)
     std::cerr << "FTCSPI library: " << printable_name(ftcspi.module) << "\n";
 

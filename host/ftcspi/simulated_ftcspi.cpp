@@ -30,8 +30,14 @@ std::optional<std::filesystem::path> find_simulated_ftcspi(
   const std::string file = shared_library_name(kModule);
   const std::filesystem::path program = program_directory();
   std::error_code error;
+  // A library named without a folder is found by the loader's search: no
+  // folder of its own to look in (never the current one).
+  const std::filesystem::path beside_library =
+      library.has_parent_path()
+          ? std::filesystem::absolute(library, error).parent_path() / file
+          : program / file;
   const std::filesystem::path candidates[] = {
-      std::filesystem::absolute(library, error).parent_path() / file,
+      beside_library,
       program / file,
 #ifdef _WIN32
       program / ".." / "simulator" / file,

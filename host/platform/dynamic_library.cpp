@@ -37,7 +37,7 @@ std::string load_error_text(const std::filesystem::path& path) {
   if (code == ERROR_MOD_NOT_FOUND && std::filesystem::exists(path, error))
     text.append(
         "; a DLL that it imports was not found (VRX5120.dll needs an "
-        "FTCSPI.dll beside it or on PATH, or one named with --ftcspi)");
+        "FTCSPI.dll beside it or on PATH)");
   return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "ftcspi/ftcspi_choice.h"
 #include "ftcspi/simulated_ftcspi.h"
 #include "ftcspi/status_text.h"
 #include "output/printable.h"
@@ -39,24 +40,23 @@ CommandRun::CommandRun(const GlobalOptions& options, bool private_chip,
   settings_ = simulator_settings(options, private_chip, files);
   set_simulator_environment(settings_);
 
-  if (private_chip) {
-    // Whatever FTCSPI is chosen: the simulated one, found before it loads.
-    const auto simulator = find_simulated_ftcspi(
-        options.library.empty() ? default_library_path()
-                                : std::filesystem::path(options.library));
-    if (simulator) DynamicLibrary::load_for_process(*simulator);
-  } else if (!options.ftcspi.empty()) {
-    DynamicLibrary::load_for_process(options.ftcspi);
-  }
+  // The simulated FTCSPI, found before the library loads, for --sim and
+  // what implies it (demo whatever FTCSPI $VRX5120_FTCSPI names).
+  const bool sim = wants_simulator(options, private_chip);
+  load_ftcspi_choice(choose_ftcspi(
+      options, private_chip,
+      options.library.empty() ? default_library_path()
+                              : std::filesystem::path(options.library)));
   library_ = std::make_unique<LoadedLibrary>(options.library);
   simulated_ = is_simulated_ftcspi(library_->library());
   // Another FTCSPI built from the simulator's sources would read it too.
   if (!simulated_) withdraw_default_state(settings_);
-  if (!simulated_ && (settings_.asked || private_chip))
+  // The simulated one loaded, and still another took the library's need.
+  if (!simulated_ && sim)
     throw bad_input(
         std::string(private_chip ? "demo runs on the simulated chip only"
-                                 : "--reset, --state and --sim-* need the "
-                                   "simulated chip") +
+                                 : "--sim, --reset, --state and --sim-* need "
+                                   "the simulated chip") +
         ", and the FTCSPI library loaded with " +
         printable_name(library_path()) + " is not the simulated one");
   // The files as the loader found them.
@@ -79,6 +79,12 @@ CommandRun::CommandRun(const GlobalOptions& options, bool private_chip,
 std::filesystem::path CommandRun::state_path() const {
   return simulated_ && settings_.state ? *settings_.state
                                        : std::filesystem::path{};
+}
+
+std::string CommandRun::adapter_name() const {
+  if (const ListedAdapter* adapter = connection_->adapter())
+    return device_text(*adapter);
+  return "the device handle given with --handle";
 }
 
 void CommandRun::finish() {

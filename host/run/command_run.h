@@ -32,6 +32,8 @@ class CommandRun {
   // The state file the simulated FTCSPI keeps, "" for none.
   std::filesystem::path state_path() const;
   AdapterConnection& connection() { return *connection_; }
+  // The adapter open, escaped ("NAME@0xLOC"), or the --handle given.
+  std::string adapter_name() const;
 
   // Closes the adapter; runs after the command, whether it succeeded or
   // not. Throws ToolError (kExitAfterSending) when the adapter does not

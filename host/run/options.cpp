@@ -26,7 +26,13 @@ void add_global_options(CLI::App& app, GlobalOptions& options) {
   app.add_option("--ftcspi", options.ftcspi,
                  "FTCSPI library to use (a libFTCSPI.so or FTCSPI.dll, such "
                  "as the one on libftdi1 for real adapters): loaded by path "
-                 "before the VRX5120 library, which then uses it");
+                 "before the VRX5120 library, which then uses it (default: "
+                 "$VRX5120_FTCSPI, else the one the library finds; see "
+                 "below)");
+  app.add_flag("--sim", options.sim,
+               "use the simulated chip: the simulated FTCSPI of this build "
+               "or install, its adapters and state file (implied by demo, "
+               "--state, --reset and --sim-*; not with --ftcspi)");
   app.add_option("--device", options.device,
                  "the adapter to open: #INDEX, NAME or NAME@LOCATION, as "
                  "`vrx5120 devices` lists them, \\xNN escapes and all "

@@ -14,6 +14,7 @@ namespace vrxtool {
 struct GlobalOptions {
   std::string library;  // empty: next to the program, else the loader's search
   std::string ftcspi;   // --ftcspi: FTCSPI library loaded first, by path
+  bool sim = false;     // --sim: the simulated FTCSPI of the build or install
   // Given: every call gets this handle, and no adapter is opened or closed.
   std::optional<std::uint32_t> handle;
   std::string device;     // --device: "#0", a name or name@location

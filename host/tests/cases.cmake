@@ -483,3 +483,32 @@ tool_case(vendor_like_ftcspi_in_use
 tool_case(vendor_like_ftcspi_refuses_a_handle_it_never_gave
   VENDOR ARGS --handle 7 set TXCFG b7=1 EXIT 4
   STDERR "TXCFG failed: FTCSPI status 1, invalid handle \\(FTCSPI: status 1 of the vendor-like FTCSPI\\)")
+
+# ---- which FTCSPI ---------------------------------------------------------
+# --sim, and what implies it, with --ftcspi: refused before anything loads.
+tool_case(sim_with_ftcspi_is_refused
+  ARGS --sim --ftcspi @WORK@/other.so read TXCFG EXIT 2 NOTHING_SENT
+  STDERR "--sim runs on the simulated chip, and --ftcspi chooses another FTCSPI: give one or the other")
+tool_case(state_with_ftcspi_is_refused
+  ARGS --ftcspi @WORK@/other.so read TXCFG EXIT 2 NOTHING_SENT
+  STDERR "--state runs on the simulated chip, and --ftcspi chooses another FTCSPI")
+tool_case(demo_with_ftcspi_is_refused
+  ARGS --ftcspi @WORK@/other.so demo EXIT 2 NOTHING_SENT
+  STDERR "runs on the simulated chip, and --ftcspi chooses another FTCSPI")
+# Where an adapter is opened, the FTCSPI it is opened through.
+tool_case(opening_names_the_ftcspi
+  ARGS --sim read TXCFG EXIT 0
+  STDERR "vrx5120: FTCSPI library: [^\n]*FTCSPI[^\n]* \\(the simulated chip\\)\nvrx5120: adapter VRX5120 Sim A@0x101 open")
+tool_case(vendor_like_opening_names_the_ftcspi VENDOR
+  ARGS read TXCFG EXIT 0
+  STDERR "vrx5120: FTCSPI library: [^\n]*vendor-like-ftcspi[^\n]*\nvrx5120: adapter"
+  NOT_STDERR "the simulated chip")
+# The help says which FTCSPI the tool uses and how to choose; in the build
+# tree the simulated chip beside the library.
+tool_case(help_says_which_ftcspi
+  ARGS --help EXIT 0 STATE_UNCHANGED
+  STDOUT "FTCSPI library: --ftcspi PATH, else \\$VRX5120_FTCSPI, else the one"
+         "--sim uses the simulated chip of this build or install"
+         "not Python's\nsimulated=True, a private chip of one process"
+         "Here by default: the simulated chip, "
+  NOT_STDOUT "by default on the simulated chip")

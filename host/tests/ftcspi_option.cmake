@@ -19,6 +19,35 @@ if(NOT rc EQUAL 3 OR NOT err MATCHES "cannot load")
   message(FATAL_ERROR "a missing FTCSPI: exit status ${rc}\n${err}")
 endif()
 
+# $VRX5120_FTCSPI when --ftcspi is not given; --ftcspi and --sim before it.
+function(expect_ftcspi what pattern)
+  execute_process(COMMAND ${EMULATOR} ${TOOL} ${ARGN} devices
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT err MATCHES "FTCSPI library: ${pattern}")
+    message(FATAL_ERROR "${what}: exit status ${rc}\n${out}\n${err}")
+  endif()
+endfunction()
+set(ENV{VRX5120_FTCSPI} ${FTCSPI})
+expect_ftcspi("VRX5120_FTCSPI" "[^\n]*vendor-like-ftcspi")
+execute_process(COMMAND ${EMULATOR} ${TOOL} --help
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT out MATCHES "Here: [^\n]*vendor-like-ftcspi[^\n]* from VRX5120_FTCSPI")
+  message(FATAL_ERROR "--help does not name the FTCSPI used:\n${out}")
+endif()
+execute_process(COMMAND ${EMULATOR} ${TOOL} --sim devices
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT err MATCHES "FTCSPI library: " OR err MATCHES "vendor-like")
+  message(FATAL_ERROR "--sim before VRX5120_FTCSPI: exit status ${rc}\n${out}\n${err}")
+endif()
+set(ENV{VRX5120_FTCSPI} ${FTCSPI}/missing)
+expect_ftcspi("--ftcspi before VRX5120_FTCSPI" "[^\n]*vendor-like-ftcspi" --ftcspi ${FTCSPI})
+execute_process(COMMAND ${EMULATOR} ${TOOL} devices
+  RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 3 OR NOT err MATCHES "cannot load[^\n]*\(the FTCSPI library from VRX5120_FTCSPI\)")
+  message(FATAL_ERROR "a missing FTCSPI in VRX5120_FTCSPI: exit status ${rc}\n${err}")
+endif()
+unset(ENV{VRX5120_FTCSPI})
+
 # An FTCSPI without the SONAME libFTCSPI.so: the simulated one is loaded
 # beside it, but its control API steers no chip that this run talks to, so
 # the run is refused the simulated chip's options and keeps no state.
@@ -27,7 +56,7 @@ if(FTCSPI_UNNAMED)
   execute_process(COMMAND ${EMULATOR} ${TOOL} --ftcspi ${FTCSPI_UNNAMED}
                           --state ${WORK}/state -q set TXCFG b7=1
     RESULT_VARIABLE rc ERROR_VARIABLE err)
-  if(NOT rc EQUAL 2 OR NOT err MATCHES "need the simulated chip"
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "--state runs on the simulated chip, and --ftcspi chooses another FTCSPI"
      OR EXISTS ${WORK})
     message(FATAL_ERROR "--state beside an unnamed FTCSPI: ${rc}\n${err}")
   endif()

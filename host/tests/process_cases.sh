@@ -307,6 +307,65 @@ case_dash_reads_standard_input() {
   grep -q '^<stdin>: configuration written' out || fail "write - did not read stdin"
 }
 
+# ---- save ------------------------------------------------------------------
+
+# save on one chip, apply on a fresh one: the 26 registers read back alike.
+case_save_then_apply_on_a_fresh_chip_reads_back_the_same() {
+  run -q --state a --reset write "$FIXTURES/good-config.json"
+  expect_rc 0
+  run -q --state a apply "$FIXTURES/good-table.csv"
+  expect_rc 0
+  run -q --state a save saved.csv
+  expect_rc 0
+  grep -Eq '^saved.csv: 26 registers saved' out || fail "no count saved"
+  [ "$(grep -c '^0x[0-9a-f][0-9a-f],0x[0-9a-f][0-9a-f]' saved.csv)" = 26 ] ||
+    fail "not 26 rows"
+  grep -Eq '^# vrx5120 save, [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z, adapter VRX5120 Sim A@0x101: ' saved.csv ||
+    fail "no comment line with the time and the adapter"
+  run -q --state b --reset apply saved.csv
+  expect_rc 0
+  run -q --state a read --all --json
+  mv out a.json
+  run -q --state b read --all --json
+  cmp -s a.json out || fail "the fresh chip reads back otherwise"
+  # The chip had something to bring back.
+  grep -q '"values": \[\s*179' a.json || tr -d ' \n\r' <a.json | grep -q '"values":\[179\]' ||
+    fail "TXCFG was not written"
+  # - : the same table on standard output.
+  run -q --state a save -
+  expect_rc 0
+  diff <(grep -v '^#' out | tr -d '\r') <(grep -v '^#' saved.csv | tr -d '\r') >/dev/null ||
+    fail "save - differs from the file"
+}
+
+# A read that fails leaves the table as it was, and no file beside it.
+case_save_writes_nothing_when_a_read_fails() {
+  printf 'old\n' >saved.csv
+  run --state state --sim-fail 3:4 save saved.csv
+  expect_rc 4
+  expect_err "read_reg failed: FTCSPI status 4"
+  [ "$(cat saved.csv)" = old ] || fail "the table was replaced"
+  [ "$(ls -A | grep -c saved)" = 1 ] || fail "a file was left beside it: $(ls -A)"
+  run --state state save .
+  expect_rc 2
+  expect_err "cannot write register table '?\.'?: it is a folder"
+  run --state state save saved.csv/x
+  expect_rc 5
+  expect_err "the registers were read, but the register table"
+}
+
+# The adapter's name in the comment line is escaped: one line, no control
+# byte.
+case_save_escapes_the_adapter_name() {
+  local evil=$'Evil\x1b[31m\nA'
+  VRXSIM_ADAPTERS="$evil@0x31" run -q --state state save saved.csv
+  expect_rc 0
+  grep -q $'\x1b' saved.csv && fail "the name went out raw"
+  grep -Fq 'adapter Evil\x1b[31m\x0aA@0x31:' saved.csv || fail "the name is not escaped: $(head -2 saved.csv)"
+  run -q --state other --reset apply saved.csv
+  expect_rc 0
+}
+
 # ---- interruptions ---------------------------------------------------------
 
 # Interrupted while rows go out, the state holds every row that was sent

@@ -65,6 +65,8 @@ def test_the_library_without_its_ftcspi_is_told_apart(chip, tmp_path):
         LD_LIBRARY_PATH="",
     )
     assert run.stdout.startswith("ftcspi: the VRX5120 library") and "not the FTCSPI library" in run.stdout
+    # The ways to choose one, as the tool names them.
+    assert "with ftcspi= or $VRX5120_FTCSPI, or the simulated chip with simulated=True" in run.stdout
 
 
 def test_a_path_argument_and_the_environment(chip, tmp_path):

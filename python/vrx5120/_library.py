@@ -58,8 +58,8 @@ class Library:
             if ("FTCSPI" in str(error) and not WINDOWS) or (WINDOWS and Path(path).is_file()):
                 raise FtcspiNotFound(
                     f"the VRX5120 library {path} is there, but not the FTCSPI library "
-                    f"({FTCSPI_FILE}) it needs: install FTCSPI, or give one with ftcspi= or "
-                    f"${FTCSPI_ENV} ({error})"
+                    f"({FTCSPI_FILE}) it needs: choose an FTCSPI library with ftcspi= or "
+                    f"${FTCSPI_ENV}, or the simulated chip with simulated=True ({error})"
                 ) from error
             raise LibraryNotFound(f"cannot load the VRX5120 library {path}: {error}") from error
         self.path = _loaded_path(self.dll, "COMMon") or path
@@ -230,9 +230,13 @@ def load_library(
 
     ``path``: the library file (else $VRX5120_LIBRARY, the build tree, the
     installed one). ``ftcspi``: an FTCSPI library to bind it to instead of
-    the one the loader would find (else $VRX5120_FTCSPI). ``simulated``:
-    with neither given, bind it to the simulated FTCSPI that goes with the
-    library (beside it, or in the installed simulator folder). A later call
+    the one the loader would find (else $VRX5120_FTCSPI; else the loader's
+    choice: in a build tree the simulated chip beside the library, in an
+    install the FTCSPI on libftdi1 when it was installed), the order the
+    tool's --ftcspi, $VRX5120_FTCSPI and default have. ``simulated``: with
+    neither ``ftcspi`` nor $VRX5120_FTCSPI given, bind it to the simulated
+    FTCSPI that goes with the library (beside it, or in the installed
+    simulator folder) instead of the default. A later call
     returns the same library; asking for other files then is an error,
     since one process holds one library and one FTCSPI.
     """

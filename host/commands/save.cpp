@@ -1,0 +1,115 @@
+// vrx5120 save TABLE: the 26 registers read_reg reads, written as a
+// register table that `vrx5120 apply` takes back ("-": standard output).
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <ctime>
+#include <sstream>
+
+#include "calls/register_reads.h"
+#include "chip/register_layout.h"
+#include "commands/command.h"
+#include "output/printable.h"
+#include "platform/new_file.h"
+#include "run/tool_error.h"
+#include "spi/command_byte.h"
+
+namespace vrxtool {
+
+namespace {
+
+std::string utc_now() {
+  const std::time_t now = std::time(nullptr);
+  char text[32] = {};
+  std::tm parts{};
+#ifdef _WIN32
+  gmtime_s(&parts, &now);
+#else
+  gmtime_r(&now, &parts);
+#endif
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+std::string hex_byte(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02x", value & 0xffU);
+  return text;
+}
+
+// One row per register, in read_reg's order; the block it belongs to as a
+// comment. adapter: already escaped, on one line.
+std::string register_table(const Registers& values,
+                           const std::string& adapter) {
+  std::ostringstream table;
+  table << "# vrx5120 save, " << utc_now() << ", adapter " << adapter
+        << ": the " << read_back_registers().size()
+        << " registers read_reg reads; `vrx5120 apply` writes them back in "
+           "this order\n"
+        << "command,data\n";
+  for (const std::uint8_t address : read_back_registers()) {
+    table << hex_byte(vrx::spi::write_command(address, 1)) << ","
+          << hex_byte(values.at(address));
+    if (const RunLayout* run = run_of_register(address))
+      table << "  # " << run->name;
+    table << "\n";
+  }
+  return table.str();
+}
+
+class SaveCommand : public Command {
+ public:
+  void add_options(CLI::App& command) override {
+    command
+        .add_option("TABLE", table_, "register table to write; - for stdout")
+        ->required();
+    command.footer(
+        "Reads the 26 registers with one read_reg and writes them as a "
+        "register table for `vrx5120 apply`, with a comment line saying when "
+        "and from which adapter. The file is written only once every read "
+        "succeeded, and replaced whole (a new file renamed over it). apply "
+        "writes the rows back one at a time in the table's order, 150 ms "
+        "each.");
+  }
+  void read_inputs() override {
+    if (table_ == "-") return;
+    std::error_code error;
+    if (std::filesystem::is_directory(table_, error))
+      throw bad_input("cannot write register table " + printable_name(table_) +
+                      ": it is a folder");
+  }
+  std::vector<std::filesystem::path> input_files() const override {
+    if (table_ == "-") return {};
+    return {table_};
+  }
+  int run(Session& s) override {
+    const std::uint8_t first = read_back_registers().front();
+    const Registers values = read_all_registers(s, first);
+    const std::string table = register_table(values, s.adapter_name());
+    if (table_ == "-") {
+      s.out << table;
+      return kExitOk;
+    }
+    const std::string reason = replace_file(table_, table);
+    if (!reason.empty())
+      throw ToolError(kExitAfterSending,
+                      "the registers were read, but the register table " +
+                          printable_name(table_) +
+                          " could not be written: " + reason);
+    s.out << printable_name(table_) << ": " << read_back_registers().size()
+          << " registers saved\n";
+    return kExitOk;
+  }
+
+ private:
+  std::string table_;
+};
+
+const CommandRegistration<SaveCommand> registration(
+    "save",
+    "read the 26 registers and write them as a table for apply (- for "
+    "stdout)",
+    25);
+
+}  // namespace
+
+}  // namespace vrxtool

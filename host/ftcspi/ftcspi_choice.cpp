@@ -1,0 +1,120 @@
+#include "ftcspi/ftcspi_choice.h"
+
+#include "ftcspi/simulated_ftcspi.h"
+#include "output/printable.h"
+#include "platform/dynamic_library.h"
+#include "platform/environment.h"
+#include "run/tool_error.h"
+
+namespace vrxtool {
+
+namespace {
+
+constexpr const char* kEnvironment = "VRX5120_FTCSPI";
+
+// The option that asks for the simulated chip, for messages.
+std::string simulator_option(const GlobalOptions& options, bool private_chip) {
+  if (options.sim) return "--sim";
+  if (private_chip) return "demo";
+  if (!options.state.empty()) return "--state";
+  if (options.reset) return "--reset";
+  if (!options.sim_log.empty()) return "--sim-log";
+  return "--sim-fail";
+}
+
+std::string source_text(FtcspiChoice::From from) {
+  switch (from) {
+    case FtcspiChoice::From::kOption:
+      return "--ftcspi";
+    case FtcspiChoice::From::kEnvironment:
+      return kEnvironment;
+    case FtcspiChoice::From::kSimulator:
+      return "--sim";
+    case FtcspiChoice::From::kLibrary:
+      break;
+  }
+  return "the default";
+}
+
+}  // namespace
+
+bool wants_simulator(const GlobalOptions& options, bool private_chip) {
+  return options.sim || private_chip || options.reset ||
+         !options.state.empty() || !options.sim_log.empty() ||
+         !options.sim_fail.empty();
+}
+
+FtcspiChoice choose_ftcspi(const GlobalOptions& options, bool private_chip,
+                           const std::filesystem::path& library) {
+  if (wants_simulator(options, private_chip)) {
+    if (!options.ftcspi.empty())
+      throw bad_input(
+          simulator_option(options, private_chip) +
+          " runs on the simulated chip, and --ftcspi chooses another FTCSPI: "
+          "give one or the other");
+    const auto simulator = find_simulated_ftcspi(library);
+    if (!simulator)
+      throw ToolError(
+          kExitNoLibrary,
+          simulator_option(options, private_chip) +
+              " needs the simulated FTCSPI, and none was found beside " +
+              printable_name(library.string()) +
+              ", this program or in the install's simulator folder");
+    return {FtcspiChoice::From::kSimulator, *simulator};
+  }
+  if (!options.ftcspi.empty())
+    return {FtcspiChoice::From::kOption, options.ftcspi};
+  if (const auto path = environment_value(kEnvironment); path && !path->empty())
+    return {FtcspiChoice::From::kEnvironment, *path};
+  return {};
+}
+
+void load_ftcspi_choice(const FtcspiChoice& choice) {
+  if (choice.from == FtcspiChoice::From::kLibrary) return;
+  try {
+    DynamicLibrary::load_for_process(choice.path);
+  } catch (const ToolError& e) {
+    throw ToolError(e.status(), e.message() + " (the FTCSPI library from " +
+                                    source_text(choice.from) + ")");
+  }
+}
+
+std::string ftcspi_choices_hint() {
+  return "choose an FTCSPI library with --ftcspi PATH or " +
+         std::string(kEnvironment) + "=PATH, or the simulated chip with --sim";
+}
+
+std::string ftcspi_help_text(const std::filesystem::path& library) {
+  std::string text =
+      "FTCSPI library: --ftcspi PATH, else $VRX5120_FTCSPI, else the one the\n"
+      "VRX5120 library finds itself: in a build tree the simulated chip "
+      "beside\n"
+#ifdef _WIN32
+      "it, else the FTCSPI.dll beside VRX5120.dll or on PATH.\n"
+#else
+      "it; in an install the FTCSPI on libftdi1 when it was installed\n"
+      "(LD_LIBRARY_PATH comes first).\n"
+#endif
+      "--sim uses the simulated chip of this build or install: its adapters\n"
+      "and its state file, shared by every run of the tool (not Python's\n"
+      "simulated=True, a private chip of one process). demo, --state, --reset\n"
+      "and --sim-* imply --sim; --sim with --ftcspi is refused.\n";
+  if (const auto path = environment_value(kEnvironment); path && !path->empty())
+    return text + "Here: " + printable_name(*path) + " from " + kEnvironment +
+           ".";
+  const auto simulator = find_simulated_ftcspi(library);
+  // The simulated chip beside the library is the one it finds itself.
+  std::error_code error;
+  if (simulator &&
+      std::filesystem::equivalent(
+          simulator->parent_path(),
+          std::filesystem::absolute(library, error).parent_path(), error))
+    return text + "Here by default: the simulated chip, " +
+           printable_name(simulator->string()) + ".";
+  return text + "Here by default: not the simulated chip (" +
+         (simulator ? "--sim finds it at " + printable_name(simulator->string())
+                    : std::string("no simulated chip installed")) +
+         ").";
+}
+
+}  // namespace vrxtool

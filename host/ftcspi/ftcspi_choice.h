@@ -1,0 +1,41 @@
+#pragma once
+// Which FTCSPI library a run uses: --ftcspi PATH, else $VRX5120_FTCSPI, else
+// the one the VRX5120 library finds itself (in a build tree the simulated
+// chip beside it; in an install the FTCSPI on libftdi1 when it was
+// installed). --sim, and what implies it, takes the simulated FTCSPI of the
+// build or install instead; with --ftcspi it is refused.
+#include <filesystem>
+#include <string>
+
+#include "run/options.h"
+
+namespace vrxtool {
+
+struct FtcspiChoice {
+  enum class From { kOption, kEnvironment, kSimulator, kLibrary };
+  From from = From::kLibrary;
+  std::filesystem::path path;  // empty for kLibrary
+};
+
+// Whether the run asks for the simulated chip: --sim, --state, --reset,
+// --sim-log, --sim-fail, or a command on a private simulated chip (demo).
+bool wants_simulator(const GlobalOptions& options, bool private_chip);
+
+// Throws ToolError: kExitBadInput for --sim (or what implies it) with
+// --ftcspi; kExitNoLibrary when the simulated FTCSPI is asked for and not
+// found beside the library, the program or in the install.
+FtcspiChoice choose_ftcspi(const GlobalOptions& options, bool private_chip,
+                           const std::filesystem::path& library);
+
+// Loads the chosen FTCSPI for the process, so that the VRX5120 library
+// loaded next uses it; nothing for kLibrary. Throws ToolError
+// (kExitNoLibrary) naming where the path came from.
+void load_ftcspi_choice(const FtcspiChoice& choice);
+
+// How to choose another FTCSPI, for the messages of a run where none loads.
+std::string ftcspi_choices_hint();
+
+// For --help: the order of the choice, and the default this program has.
+std::string ftcspi_help_text(const std::filesystem::path& library);
+
+}  // namespace vrxtool
