@@ -9,6 +9,7 @@
 #include "commands/command.h"
 #include "demo_files.h"
 #include "output/printable.h"
+#include "platform/dynamic_library.h"
 #include "run/tool_error.h"
 
 namespace vrxtool {
@@ -55,8 +56,10 @@ int DemoCommand::run(Session& s) {
   s.out << "\n4. Everything read back through read_reg and decoded:\n";
   report_registers(s, std::nullopt, true, false);
 
-  s.out << "\nNext: vrx5120 --help, and the README's commands. The demo used a "
-           "chip of its own; your commands share one in the state file.\n";
+  s.out << "\nNext: " << printable_name(program_file().string())
+        << " --help, and the README's commands. The demo used a chip of its "
+           "own; your commands on the simulated chip share one in its state "
+           "file.\n";
   return matched ? kExitOk : kExitMismatch;
 }
 

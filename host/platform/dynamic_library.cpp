@@ -115,11 +115,11 @@ std::string shared_library_name(const std::string& base) {
   return base + ".dll";
 }
 
-std::filesystem::path program_directory() {
+std::filesystem::path program_file() {
   wchar_t file[MAX_PATH] = {};
   const DWORD length = GetModuleFileNameW(nullptr, file, MAX_PATH);
   if (length == 0 || length == MAX_PATH) return {};
-  return std::filesystem::path(file).parent_path();
+  return std::filesystem::path(file);
 }
 
 #else
@@ -169,12 +169,16 @@ std::string shared_library_name(const std::string& base) {
   return "lib" + base + ".so";
 }
 
-std::filesystem::path program_directory() {
+std::filesystem::path program_file() {
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path{} : self.parent_path();
+  return error ? std::filesystem::path{} : self;
 }
 
 #endif
+
+std::filesystem::path program_directory() {
+  return program_file().parent_path();
+}
 
 }  // namespace vrxtool

@@ -39,7 +39,8 @@ class DynamicLibrary {
 
 // The library's file name on this platform ("libVRX5120.so", "VRX5120.dll").
 std::string shared_library_name(const std::string& base);
-// The directory the running program was started from.
+// The running program's file, and the directory it was started from.
+std::filesystem::path program_file();
 std::filesystem::path program_directory();
 
 }  // namespace vrxtool

@@ -351,7 +351,9 @@ tool_case(demo_tours_a_fresh_chip
          "verify: 6 registers written, all read back as written"
          "FREQNCO: sent 0x66 0x06 0x66 0x66 0x66"
          "0x01 +TXCFG +0xb3 +b7=1 b6=0 b5=1 b4_2=4 b1_0=3\n"
-         "0x1d..0x1c +DAC_B_AUX +0x03 0xff +b15=0 b9_0=0x3ff\n")
+         "0x1d..0x1c +DAC_B_AUX +0x03 0xff +b15=0 b9_0=0x3ff\n"
+         # The tool by its real path, not a name that may not be on PATH.
+         "\nNext: [^\n]*[/\\]vrx5120(\\.exe)? --help")
 
 # ---- adapters --------------------------------------------------------------
 # Listing opens nothing; --probe opens and closes each adapter.

@@ -18,3 +18,27 @@ def test_the_readme_example_runs(vrx5120_sim, capsys, monkeypatch):
     assert printed[1:4] == ["01 b3 {'b4_2': (9, 4)}", "{'b7': 1, 'b6': 0, 'b5': 1, 'b4_2': 4, 'b1_0': 3}", "179 26"]
     assert printed[-1] == "-1 zero clock divisor"
     assert vrx5120_sim.open_handles == 0
+
+
+def test_the_readme_fixture_example_runs_as_printed(tmp_path):
+    """The bench test of the README, as a user saves it, run by pytest with
+    the fixture from the installed package's plugin."""
+    import os
+    import subprocess
+    import sys
+
+    readme = SOURCE_TREE / "README.md"
+    if not readme.is_file():
+        pytest.skip("needs the source tree")
+    code = re.search(r"```python\n(import pytest\n.*?def test_bring_up\(vrx5120_sim\).*?)```", readme.read_text(), re.S)
+    assert code, "no fixture example in the README"
+    (tmp_path / "test_bench.py").write_text(code.group(1))
+    run = subprocess.run(
+        [sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider", "test_bench.py"],
+        cwd=tmp_path,
+        capture_output=True,
+        text=True,
+        env=dict(os.environ),
+    )
+    assert run.returncode == 0, run.stdout + run.stderr
+    assert "1 passed" in run.stdout
