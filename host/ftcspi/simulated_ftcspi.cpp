@@ -49,7 +49,8 @@ std::optional<std::filesystem::path> find_simulated_ftcspi(
     if (!std::filesystem::is_regular_file(candidate, error)) continue;
     try {
       const DynamicLibrary probe(candidate);
-      if (probe.symbol(kSimulatorMark) != nullptr) return candidate;
+      if (probe.symbol(kSimulatorMark) != nullptr)
+        return candidate.lexically_normal();
     } catch (const std::exception&) {
       // Not loadable here: the next one.
     }
