@@ -111,6 +111,21 @@ std::string ftcspi_help_text(const std::filesystem::path& library) {
           std::filesystem::absolute(library, error).parent_path(), error))
     return text + "Here by default: the simulated chip, " +
            printable_name(simulator->string()) + ".";
+#ifndef _WIN32
+  // Where an install puts the FTCSPI on libftdi1, which its library's run
+  // path finds.
+  const std::filesystem::path ftdi =
+      (program_directory() / ".." / "lib" / "vrx5120" / "ftdi" /
+       shared_library_name("FTCSPI"))
+          .lexically_normal();
+  if (std::filesystem::is_regular_file(ftdi, error))
+    return text + "Here by default: the FTCSPI on libftdi1, " +
+           printable_name(ftdi.string()) +
+           (simulator ? "; --sim finds the simulated chip at " +
+                            printable_name(simulator->string())
+                      : std::string()) +
+           ".";
+#endif
   return text + "Here by default: not the simulated chip (" +
          (simulator ? "--sim finds it at " + printable_name(simulator->string())
                     : std::string("no simulated chip installed")) +
