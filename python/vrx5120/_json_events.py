@@ -216,11 +216,13 @@ class _Reader:
             raise self.fail(self.pos, "a key in double quotes was expected here")
         line = self.line(self.pos)
         key = self.string()
+        # The key counts as soon as it is read: a key twice is found before
+        # a fault between it and its ':', as the vrx5120 tool finds it.
+        self.h.key(key, line)
         self.skip_blanks()
         if self.peek() != ":":
             raise self.fail(self.pos, "':' was expected after the key")
         self.pos += 1
-        self.h.key(key, line)
 
     def run(self) -> None:
         stack: List[str] = []
