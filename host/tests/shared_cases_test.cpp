@@ -151,12 +151,14 @@ TEST(SharedCases, Configurations) {
 TEST(SharedCases, SpiClocks) {
   for (const json& c : cases_of("spi_clocks")) {
     SCOPED_TRACE(c.at("name").get<std::string>());
-    const auto hz = c.at("request").get<std::uint32_t>();
+    // As --spi-clock takes it: the request's text, then the clock chosen.
+    const std::string request =
+        std::to_string(c.at("request").get<std::uint64_t>());
     if (c.value("refused", false)) {
-      EXPECT_THROW(choose_spi_clock(hz), ToolError);
+      EXPECT_THROW(choose_spi_clock(parse_clock_hz(request)), ToolError);
       continue;
     }
-    const SpiClock clock = choose_spi_clock(hz);
+    const SpiClock clock = choose_spi_clock(parse_clock_hz(request));
     EXPECT_EQ(clock.divisor, c.at("divisor").get<std::uint32_t>());
     EXPECT_EQ(clock.hz, c.at("clock").get<std::uint32_t>());
   }

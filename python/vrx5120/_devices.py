@@ -19,6 +19,8 @@ MAX_CLOCK_DIVISOR = 65535
 DEFAULT_SPI_CLOCK = 1_000_000
 # The SPI clock is 12 MHz / ((1 + d) * 2) = 6 MHz / (1 + d) for divisor d.
 HALF_BASE_CLOCK = 6_000_000
+# A request is 32 bits of Hz, as the vrx5120 tool takes it.
+MAX_SPI_CLOCK_REQUEST = 0xFFFFFFFF
 
 U32 = ctypes.c_uint32
 P_U32 = ctypes.POINTER(ctypes.c_uint32)
@@ -297,6 +299,8 @@ def divisor_for(spi_clock: int) -> int:
         raise TypeError(f"spi_clock must be a whole number of Hz, not {type(spi_clock).__name__} {spi_clock!r}")
     if spi_clock <= 0:
         raise ValueError(f"spi_clock must be a positive number of Hz, not {spi_clock!r}")
+    if spi_clock > MAX_SPI_CLOCK_REQUEST:
+        raise ValueError(f"spi_clock {spi_clock} Hz is above {MAX_SPI_CLOCK_REQUEST} Hz, the highest request taken")
     divisor = -(-HALF_BASE_CLOCK // spi_clock) - 1  # smallest d with 6 MHz / (1 + d) <= spi_clock
     if divisor > MAX_CLOCK_DIVISOR:
         slowest = HALF_BASE_CLOCK / (MAX_CLOCK_DIVISOR + 1)
