@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "adapters/device_choice.h"
 #include "chip/record_fields.h"
 #include "chip/register_layout.h"
 #include "ftcspi/spi_clock.h"
@@ -154,7 +155,7 @@ TEST(SharedCases, SpiClocks) {
     // As --spi-clock takes it: the request's text, then the clock chosen.
     const std::string request =
         std::to_string(c.at("request").get<std::uint64_t>());
-    if (c.value("refused", false)) {
+    if (c.contains("refused")) {  // only ever true
       EXPECT_THROW(choose_spi_clock(parse_clock_hz(request)), ToolError);
       continue;
     }
@@ -202,6 +203,34 @@ TEST(SharedCases, AdapterNames) {
     const std::string name = bytes_of_hex(c.at("bytes"));
     EXPECT_EQ(escaped_name(name), c.at("shown"));
     EXPECT_EQ(unescaped_name(c.at("shown").get<std::string>()), name);
+  }
+}
+
+TEST(SharedCases, DeviceChoices) {
+  std::ifstream file(std::string(VRX5120_CASES_DIR) + "/device_choices.json",
+                     std::ios::binary);
+  const json listed = json::parse(file).at("adapters");
+  std::vector<ListedAdapter> adapters;
+  for (const json& a : listed)
+    adapters.push_back({static_cast<std::uint32_t>(adapters.size()),
+                        a.at("name").get<std::string>(),
+                        a.at("location").get<std::uint32_t>()});
+  for (const json& c : cases_of("device_choices")) {
+    SCOPED_TRACE(c.at("name").get<std::string>());
+    const auto text = c.at("choice").get<std::string>();
+    const auto error = c.value("error", std::string());
+    if (!error.empty()) {
+      const ExitStatus want = error == "none" ? kExitNoAdapter : kExitBadInput;
+      try {
+        choose_adapter(adapters, parse_device_choice(text));
+        ADD_FAILURE() << text << ": chosen";
+      } catch (const ToolError& e) {
+        EXPECT_EQ(e.status(), want) << e.message();
+      }
+      continue;
+    }
+    EXPECT_EQ(choose_adapter(adapters, parse_device_choice(text)).index,
+              c.at("chosen").get<std::uint32_t>());
   }
 }
 

@@ -106,3 +106,18 @@ def test_adapter_name(case):
     name = bytes.fromhex(case["bytes"]).decode("utf-8", "surrogateescape")
     assert _devices.shown_name(name) == case["shown"]
     assert _devices.unescaped_name(case["shown"]) == bytes.fromhex(case["bytes"])
+
+
+_CHOICES = json.loads((CASES / "device_choices.json").read_text("utf-8"))
+
+
+@pytest.mark.parametrize("case", _CHOICES["cases"], ids=[c["name"] for c in _CHOICES["cases"]])
+def test_device_choice(case):
+    found = [_devices.Device(i, a["name"], a["location"]) for i, a in enumerate(_CHOICES["adapters"])]
+    if "error" in case:
+        # NoAdapter is a LookupError; a choice refused as written, ValueError.
+        kind = _devices.NoAdapter if case["error"] == "none" else ValueError
+        with pytest.raises(kind):
+            _devices.find_device(found, case["choice"])
+        return
+    assert _devices.find_device(found, case["choice"]).index == case["chosen"]

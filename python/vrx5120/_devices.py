@@ -237,12 +237,17 @@ def _name(key: str) -> str:
     return _FUNCTIONS[key][0 if WINDOWS else 1]
 
 
-def _parse_location(text: str) -> Optional[int]:
-    try:
-        value = int(text, 0)
-    except ValueError:
+_NUMBER = re.compile(r"0[xX]([0-9a-fA-F]+)|([0-9]+)", re.ASCII)
+
+
+def _parse_u32(text: str) -> Optional[int]:
+    """An index or location as the vrx5120 tool reads it: decimal (leading
+    zeros allowed) or 0x hex, no sign, blanks or '_', at most 32 bits."""
+    match = _NUMBER.fullmatch(text)
+    if match is None:
         return None
-    return value if 0 <= value <= 0xFFFFFFFF else None
+    value = int(match[1], 16) if match[1] is not None else int(match[2])
+    return value if value <= 0xFFFFFFFF else None
 
 
 def find_device(found: List[Device], choice: Optional[str]) -> Device:
@@ -263,16 +268,16 @@ def find_device(found: List[Device], choice: Optional[str]) -> Device:
     if not isinstance(choice, str) or not choice:
         raise ValueError(f"device must be '#N', a device name or 'name@location', not {choice!r}")
     if choice.startswith("#"):
-        if not choice[1:].isdigit():
+        index = _parse_u32(choice[1:])
+        if index is None:
             raise ValueError(f"device {choice!r}: '#' takes an adapter's index (#0, #1, ...)")
-        index = int(choice[1:])
         if index < len(found):
             return found[index]
         raise NoAdapter(f"no adapter #{index}; FTCSPI lists: {listing}")
     name, location = choice, None
     head, at, tail = choice.rpartition("@")
     if at:
-        location = _parse_location(tail)
+        location = _parse_u32(tail)
         if location is not None:
             name = head
     if not name:
