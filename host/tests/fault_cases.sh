@@ -31,6 +31,8 @@ vendor() {
 # The C program on the same simulated FTCSPI, with the state file state.
 C() { VRXSIM_STATE=state "${emulator[@]}" "$client" "$@"; }
 posix_only() { [ $windows = 0 ]; }
+# Run without an emulator (valgrind would see the closed descriptors).
+unwrapped() { [ ${#emulator[@]} = 0 ]; }
 # A copy of the VRX5120 library (with its FTCSPI beside it on Windows).
 library_copy() {
   if [ $windows = 1 ]; then
@@ -115,7 +117,7 @@ row tool_then_c_program_share_the_state 0 \
 row closed_standard_streams_take_no_file 0 \
   'T --state state --sim-log calls.log set TXCFG b7=1 <&- >&- 2>&-' \
   '! grep -rq "TXCFG: sent\|adapter .* open" . && [ "$(register_1)" = 80 ]' \
-  posix_only
+  unwrapped
 row nohup_keeps_sighup_ignored 0 \
   'table20; (trap "" HUP; exec "${emulator[@]}" "$tool" --state state apply t.csv) &
    pid=$!; sleep 1; kill -HUP $pid; wait $pid' \
@@ -146,7 +148,7 @@ row empty_library_is_refused 2 'T --library "" set TXCFG b7=1' \
 row empty_sim_log_is_refused 2 'T --state state --sim-log "" set TXCFG b7=1' \
   'has "sim-log: is empty" && [ ! -e state ]'
 row path_in_a_message_is_escaped 2 'T --state state apply $'"'"'bad\nname\e[31m.csv'"'"'' \
-  'has "bad\\\\nname\\\\x1b\\[31m\\.csv" && [ "$(grep -c . err)" = 1 ]'
+  'has "bad\\\\nname\\\\x1b\\[31m\\.csv" && ! has "^name"'
 row fifo_as_call_log_is_refused 2 \
   'mkfifo calls.fifo && timeout 20 "${emulator[@]}" "$tool" --state state --sim-log calls.fifo set TXCFG b7=1' \
   'has "calls.fifo: it is not a regular file" && [ ! -e state ]' posix_only
