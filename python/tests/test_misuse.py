@@ -33,6 +33,8 @@ WRONG = [
     (lambda c: c.apply(5), TypeError, "apply: table must be"),
     (lambda c: c.apply([1, 2]), TypeError, "row 1 must be a (command, data) pair"),
     (lambda c: c.apply({"a": 1}), TypeError, "apply: table must be"),
+    (lambda c: c.apply([(1, 2)], progress=5), TypeError, "apply: progress must be callable"),
+    (lambda c: c.set("TXCFG", zero="no"), TypeError, "zero must be True or False"),
 ]
 
 
@@ -129,6 +131,10 @@ def test_devices_never_closes_an_adapter_held_here(bench):
 def test_devices_without_probe_opens_nothing(bench):
     (listed,) = vrx5120.devices()
     assert listed.can_open is None and bench.device_log == []
+    # Only True probes: a "no" must not open every adapter.
+    with pytest.raises(TypeError, match="probe must be True or False"):
+        vrx5120.devices(probe="no")
+    assert bench.device_log == []
 
 
 def test_a_utf8_name_is_opened_by_name(vrx5120_sim):

@@ -69,4 +69,7 @@ def devices(probe: bool = False, *, library: Optional[PathLike] = None) -> List[
     that are the board's."""
     from ._devices import list_devices
 
+    # Probing opens every adapter: only a real yes may ask for it.
+    if not isinstance(probe, bool):
+        raise TypeError(f"devices: probe must be True or False, not {type(probe).__name__} {probe!r}")
     return list_devices(load_library(library), probe)

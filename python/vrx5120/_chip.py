@@ -194,6 +194,8 @@ class Chip:
             assignments = _fields.flatten(dict(values or {})) + _fields.flatten(fields)
         except TypeError as error:
             raise TypeError(f"{where}: {error}") from None
+        if not isinstance(zero, bool):
+            raise TypeError(f"{where}: zero must be True or False, not {type(zero).__name__} {zero!r}")
         if not assignments and not zero:
             raise ValueError(
                 f"{where}: no field given (fields: {' '.join(self.fields(b.name))}); zero=True sends every field as 0"
@@ -405,6 +407,9 @@ class Chip:
         after every row.
         """
         self._check_open("apply")
+        # Checked before the first row goes out, not on its way.
+        if progress is not None and not callable(progress):
+            raise TypeError(f"apply: progress must be callable as progress(done, total), not {type(progress).__name__}")
         if isinstance(table, (str, os.PathLike)):
             parsed = _table.read_table(table)
         elif isinstance(table, (bytes, Mapping)) or not isinstance(table, Iterable):
