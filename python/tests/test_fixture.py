@@ -1,6 +1,8 @@
 """The vrx5120_sim fixture as a user gets it: through the installed pytest
 plugin, in a test file of their own."""
 
+import vrx5120
+
 from conftest import _installed
 
 USER_TESTS = """
@@ -30,6 +32,13 @@ def test_the_fixture_in_a_users_test_file(pytester):
     options = [] if _installed else ["-p", "vrx5120.pytest_plugin"]
     result = pytester.runpytest_subprocess("-p", "no:cacheprovider", *options)
     result.assert_outcomes(passed=3)
+
+
+def test_pytest_fixtures_lists_every_helper(pytester):
+    options = [] if _installed else ["-p", "vrx5120.pytest_plugin"]
+    shown = pytester.runpytest_subprocess("-p", "no:cacheprovider", *options, "--fixtures").stdout.str()
+    public = [n for n in dir(vrx5120.Simulation) if not n.startswith("_")] + ["chip"]
+    assert [n for n in public if f".{n}" not in shown] == []
 
 
 def test_fixture_chips_are_private(vrx5120_sim):

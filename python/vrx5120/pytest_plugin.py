@@ -23,11 +23,11 @@ from ._chip import Chip
 from ._simulation import Simulation
 
 
+# The docstring is one paragraph: pytest --fixtures shows the first only.
 @pytest.fixture
 def vrx5120_sim() -> Iterator[Simulation]:
     """A fresh simulated chip (a vrx5120.Simulation): registers all 0,
-    empty logs, no pending failures, the default virtual adapters.
-
+    empty logs, no pending failures, the default virtual adapters:
     .chip                  the Chip (a private simulated chip of this test)
     .log                   its FTCSPI transfers: .writes(), .lines(), .clear()
     .registers             the chip's 32 registers; .set_registers(values)
