@@ -112,8 +112,13 @@ std::string replace_file(const std::filesystem::path& path,
   std::filesystem::path temporary;
   int fd = -1;
   for (int tries = 0; fd < 0 && tries < 20; ++tries) {
-    temporary = full.parent_path() / ("." + full.filename().string() + "-" +
-                                      std::to_string(random()) + ".tmp");
+    // Built by append: GCC 12's -Wrestrict misfires on "lit" + string&&.
+    std::string name(".");
+    name.append(full.filename().string())
+        .append("-")
+        .append(std::to_string(random()))
+        .append(".tmp");
+    temporary = full.parent_path() / name;
     fd = create_new(temporary, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
