@@ -6,6 +6,7 @@
 
 #include "ftcspi/status_text.h"
 #include "output/printable.h"
+#include "platform/dynamic_library.h"
 #include "run/tool_error.h"
 
 namespace vrxtool {
@@ -51,7 +52,8 @@ void AdapterConnection::open() {
   adapter_ = std::make_unique<OpenAdapter>(*ftcspi_, chosen, spi_clock_,
                                            options_.simulated);
   if (!options_.quiet)
-    std::cerr << "vrx5120: FTCSPI library: " << printable_name(ftcspi_->module)
+    std::cerr << "vrx5120: FTCSPI library: "
+              << printable_name(shown_module_path(ftcspi_->module))
               << (options_.simulated ? " (the simulated chip)" : "") << "\n"
               << "vrx5120: adapter " << device_text(chosen)
               << " open, SPI clock " << spi_clock_.hz << " Hz (divisor "

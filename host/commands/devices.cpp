@@ -12,6 +12,7 @@
 #include "ftcspi/status_text.h"
 #include "library/loaded_library.h"
 #include "output/printable.h"
+#include "platform/dynamic_library.h"
 #include "process/interruption.h"
 #include "run/options.h"
 #include "run/tool_error.h"
@@ -74,7 +75,8 @@ int DevicesCommand::run(const GlobalOptions& options, std::ostream& out) {
   const LoadedLibrary loaded(options.library);
   const FtcspiDevices ftcspi = require_ftcspi_devices(loaded.library());
   if (!options.quiet)
-    std::cerr << "FTCSPI library: " << printable_name(ftcspi.module) << "\n";
+    std::cerr << "FTCSPI library: "
+              << printable_name(shown_module_path(ftcspi.module)) << "\n";
 
   std::vector<Listed> listed;
   for (const ListedAdapter& adapter : list_adapters(ftcspi))

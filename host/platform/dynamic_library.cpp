@@ -181,4 +181,13 @@ std::filesystem::path program_directory() {
   return program_file().parent_path();
 }
 
+std::string shown_module_path(const std::string& module) {
+  const std::filesystem::path given(module);
+  const std::filesystem::path normal = given.lexically_normal();
+  std::error_code error;
+  if (normal == given || !std::filesystem::equivalent(given, normal, error))
+    return module;
+  return normal.string();
+}
+
 }  // namespace vrxtool

@@ -42,5 +42,9 @@ std::string shared_library_name(const std::string& base);
 // The running program's file, and the directory it was started from.
 std::filesystem::path program_file();
 std::filesystem::path program_directory();
+// A loaded module's path for messages: "bin/../lib/x.so" (as the loader
+// names a library found through $ORIGIN/../lib) shown as "lib/x.so" when
+// both name the same file; otherwise unchanged.
+std::string shown_module_path(const std::string& module);
 
 }  // namespace vrxtool
