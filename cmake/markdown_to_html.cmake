@@ -10,6 +10,20 @@ if(failed)
 endif()
 string(REGEX REPLACE "href=\"([^\":#]*)\\.md([#\"])" "href=\"\\1.html\\2"
        body "${body}")
+# Headings get the ids that links to #section use (lower case, words
+# joined by '-', punctuation dropped), so that a table of contents works.
+string(REGEX MATCHALL "<h[1-6]>[^\n]*</h[1-6]>" headings "${body}")
+foreach(heading IN LISTS headings)
+  string(REGEX REPLACE "^<h([1-6])>(.*)</h[1-6]>$" "\\1" level "${heading}")
+  string(REGEX REPLACE "^<h[1-6]>(.*)</h[1-6]>$" "\\1" text "${heading}")
+  string(REGEX REPLACE "<[^>]*>" "" slug "${text}")
+  string(REGEX REPLACE "&[a-z]+;" "" slug "${slug}")
+  string(TOLOWER "${slug}" slug)
+  string(REGEX REPLACE "[^a-z0-9 _-]" "" slug "${slug}")
+  string(REPLACE " " "-" slug "${slug}")
+  string(REPLACE "${heading}" "<h${level} id=\"${slug}\">${text}</h${level}>"
+         body "${body}")
+endforeach()
 get_filename_component(title ${IN} NAME_WE)
 file(WRITE ${OUT} "<!DOCTYPE html>
 <html lang=\"en\">
