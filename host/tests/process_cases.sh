@@ -483,14 +483,26 @@ case_second_sigint_stops_at_once() {
   expect_rc $interrupted_status
 }
 
-# A run waiting for an adapter another run has open says so, then goes on.
+# A run waiting for an adapter another run has open says so, then goes on
+# once the first is interrupted (a long table: under valgrind or wine the
+# second run takes seconds to start, a short one could be done by then).
 case_waiting_run_says_so() {
-  make_table 20 >t.csv
-  "${emulator[@]}" "$tool" --state state apply t.csv >/dev/null 2>first.err &
+  make_table 400 >t.csv
+  "${interruptible[@]}" "$tool" --state state apply t.csv >/dev/null 2>first.err &
   local first=$!
   wait_for_text first.err  # it holds the lock
-  run --state state set TXCFG b7=1
-  wait $first || fail "the first run failed"
+  "${emulator[@]}" "$tool" --state state set TXCFG b7=1 >out 2>err &
+  local second=$!
+  for ((i = 0; i < 300; ++i)); do
+    grep -q "waiting for another process" err 2>/dev/null && break
+    sleep 0.1
+  done
+  kill -INT $first
+  wait $first
+  rc=$?
+  expect_rc $interrupted_status
+  wait $second
+  rc=$?
   expect_rc 0
   expect_err "waiting for another process that has adapter @0x00000101 of state open"
 }
