@@ -35,8 +35,8 @@ std::uint32_t little_endian(const std::uint8_t* bytes) {
 
 }  // namespace
 
-MpsseEngine::MpsseEngine(SpiTarget& target, bool high_speed)
-    : target_(target), high_speed_(high_speed) {
+MpsseEngine::MpsseEngine(SpiTarget& target, bool high_speed, bool high_byte)
+    : target_(target), high_speed_(high_speed), high_byte_(high_byte) {
   set_trace_clock(steady_clock_ns);
   show_target();
   // Nothing of it left buffered for a forked child to write again.
@@ -85,7 +85,7 @@ std::size_t MpsseEngine::command_length(const std::uint8_t* bytes,
       if (count < 3) return 0;
       length = 3 + (writes ? little_endian(bytes + 1) + 1U : 0U);
     }
-  } else if (opcode == kSetLowByte || opcode == kSetHighByte ||
+  } else if (opcode == kSetLowByte || (opcode == kSetHighByte && high_byte_) ||
              opcode == kClockDivisor) {
     length = 3;
   }
@@ -99,7 +99,11 @@ void MpsseEngine::execute(const std::uint8_t* command, std::size_t length) {
     ++unmodelled_;  // TMS and opcodes without DO or DI
     return;
   }
-  if (is_high_speed_only(opcode) && !high_speed_) {
+  // Without a high byte, 0x82 is one unknown byte: its value and direction
+  // bytes are taken as the next commands.
+  const bool no_such_byte =
+      !high_byte_ && (opcode == kSetHighByte || opcode == kGetHighByte);
+  if ((is_high_speed_only(opcode) && !high_speed_) || no_such_byte) {
     reply(kBadCommandReply);
     reply(opcode);
     return;

@@ -16,7 +16,9 @@ namespace vrx::ftdi::model {
 
 class MpsseEngine {
  public:
-  MpsseEngine(SpiTarget& target, bool high_speed);
+  // A chip without a high byte (FT4232H) answers 0x82 and 0x83 as unknown
+  // opcodes.
+  MpsseEngine(SpiTarget& target, bool high_speed, bool high_byte = true);
   ~MpsseEngine();
   MpsseEngine(const MpsseEngine&) = delete;
   MpsseEngine& operator=(const MpsseEngine&) = delete;
@@ -66,6 +68,7 @@ class MpsseEngine {
 
   SpiTarget& target_;
   bool high_speed_;
+  bool high_byte_;
   std::vector<std::uint8_t> partial_;
   std::vector<std::uint8_t> held_;
   std::vector<std::uint8_t> sent_;

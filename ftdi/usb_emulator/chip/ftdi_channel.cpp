@@ -10,7 +10,8 @@ constexpr std::uint8_t kBitModeMpsse = 0x02;
 
 FtdiChannel::FtdiChannel(const ChipSpec& spec, bool has_mpsse) : spec_(spec) {
   if (has_mpsse)
-    engine_ = std::make_unique<model::MpsseEngine>(target_, spec.high_speed);
+    engine_ = std::make_unique<model::MpsseEngine>(target_, spec.high_speed,
+                                                   spec.high_byte);
 }
 
 void FtdiChannel::reset(Clock::time_point now) {

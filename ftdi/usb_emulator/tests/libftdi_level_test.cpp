@@ -213,6 +213,19 @@ TEST_P(LibftdiLevel, UnknownOpcodeIsEchoedWithFa) {
   EXPECT_EQ(reply[1], 0xc5);
 }
 
+// 0x82 and 0x83 on a chip without a high byte (FT4232H): each echoed as an
+// unknown opcode; 0x82's two argument bytes run as commands of their own.
+TEST_P(LibftdiLevel, HighByteCommandsOnlyWhereTheChipHasThem) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(Write({0x82, 0x00, 0x00, 0x83, 0x87}));
+  const Bytes expected =
+      spec().high_byte ? Bytes{0x00} : Bytes{0xfa, 0x82, 0xfa, 0x83};
+  Bytes reply(expected.size());
+  ASSERT_EQ(ftdi_read_data(ftdi_, reply.data(), static_cast<int>(reply.size())),
+            static_cast<int>(reply.size()));
+  EXPECT_EQ(reply, expected);
+}
+
 // Opening detaches the serial driver and claims the interface; closing
 // releases it.
 TEST_P(LibftdiLevel, DefaultOpenDetachesTheSerialDriver) {
