@@ -185,6 +185,36 @@ TEST_F(Handling, StrayEchoIsNotTakenForReadData) {
   EXPECT_EQ(args_.data[0], 0x82);
 }
 
+// The same for a reply of two bytes, which the echo's two would fill: the
+// read gives what it gives without the echo.
+TEST_F(Handling, StrayEchoIsNotTakenForATwoByteReply) {
+  usb_->plug(adapter_on(ChipType::kFt2232H, {1}));
+  ASSERT_NO_FATAL_FAILURE(OpenAndInit());
+  usb_->with_adapter(0, [](EmulatedAdapter& adapter) {
+    adapter.channel(0).target().registers()[0x1b] = 0x82;
+    adapter.channel(0).target().registers()[0x1a] = 0x17;
+  });
+  const auto read_two = [this](Bytes& got) {
+    args_.control[0] = 0x9b;
+    const std::uint32_t status =
+        ftcspi_read(handle_, args_.start, 1, 0, 8, args_.control, 1, 1, 0, 16,
+                    args_.data, &args_.returned, args_.high_pins);
+    got.assign(args_.data, args_.data + 2);
+    return status;
+  };
+  Bytes clean;
+  ASSERT_EQ(read_two(clean), 0u);
+  EXPECT_EQ(clean[0], 0x82);
+  usb_->with_adapter(0, [](EmulatedAdapter& adapter) {
+    auto& held = adapter.channel(0).engine()->held_replies();
+    held.insert(held.end(), {0xfa, 0x55});
+  });
+  Bytes after_echo;
+  ASSERT_EQ(read_two(after_echo), 0u);
+  EXPECT_EQ(after_echo, clean);
+  EXPECT_EQ(args_.returned, 2u);
+}
+
 // The chip never answers (it left MPSSE): status 20 that says so.
 TEST_F(Handling, ReplyThatNeverComesSaysSo) {
   usb_->plug(adapter_on(ChipType::kFt2232D, {1}));
