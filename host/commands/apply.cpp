@@ -30,7 +30,6 @@ class ApplyCommand : public Command {
       std::cerr << "warning: " << warning << "\n";
   }
   std::vector<std::filesystem::path> input_files() const override {
-    if (table_ == "-") return {};
     return {table_};
   }
   int run(Session& s) override;

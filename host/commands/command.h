@@ -33,7 +33,8 @@ class Command {
   // Reads and checks every input (files and arguments) before the run
   // creates or empties any file: throws ToolError (kExitBadInput).
   virtual void read_inputs() {}
-  // The input files read, which no file the run writes may be.
+  // The input files read ("-" for standard input), which no file the run
+  // writes may be.
   virtual std::vector<std::filesystem::path> input_files() const { return {}; }
   // kShared and kPrivate: returns the exit status (kExitOk, or kExitMismatch
   // for a failed verify) or throws ToolError.

@@ -24,7 +24,6 @@ class WriteCommand : public Command {
                                    input_name(config_));
   }
   std::vector<std::filesystem::path> input_files() const override {
-    if (config_ == "-") return {};
     return {config_};
   }
   int run(Session& s) override {

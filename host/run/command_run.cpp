@@ -22,8 +22,17 @@ ConnectionOptions connection_options(const GlobalOptions& options,
 std::vector<RunFile> input_run_files(
     const std::vector<std::filesystem::path>& inputs) {
   std::vector<RunFile> files;
-  for (const std::filesystem::path& input : inputs)
+  for (const std::filesystem::path& input : inputs) {
+#ifdef _WIN32
+    if (input == "-") continue;
     files.push_back({"an input of this run", input});
+#else
+    // "-" is whatever file standard input is: a log opened there by name
+    // would empty the table just read.
+    files.push_back(
+        {"an input of this run", input == "-" ? "/dev/stdin" : input});
+#endif
+  }
   return files;
 }
 

@@ -75,6 +75,10 @@ row unwritable_call_log_keeps_the_state 0 \
 row call_log_that_is_the_table_is_refused 2 \
   'printf "0x01,0xb3\n" >t.csv; cp t.csv before; T --state state --sim-log t.csv apply t.csv' \
   'has "sim-log t.csv is an input of this run" && cmp -s t.csv before && [ ! -e state ]'
+row call_log_that_is_the_table_on_stdin_is_refused 2 \
+  'printf "0x01,0xb3\n" >t.csv; cp t.csv before; T --state state --sim-log /dev/stdin apply - <t.csv' \
+  'has "sim-log /dev/stdin is an input of this run" && cmp -s t.csv before && [ ! -e state ]' \
+  posix_only
 row state_that_is_the_configuration_is_refused 2 \
   'cp "$FIXTURES/good-config.json" c.json; T --state c.json write c.json' \
   'has "state file c.json is an input of this run" && cmp -s c.json "$FIXTURES/good-config.json"'
