@@ -185,13 +185,16 @@ std::uint32_t save_adapter(State& s, Adapter& adapter,
     }
   }
   if (!saved) {
+    // Said once: a retry (the next close, the process's end) fails anew
+    // with another temporary file's name.
+    const bool first_failure = !adapter.unsaved;
     adapter.unsaved = true;
     *text = "I/O error: the registers of adapter " +
             location_text(adapter.location) +
             " were not saved to the state file: " + error +
             "; this process keeps them and saves them when it next closes "
             "that adapter or ends";
-    report(text->substr(std::string("I/O error: ").size()));
+    if (first_failure) report(text->substr(std::string("I/O error: ").size()));
     return kIoError;
   }
   adapter.unsaved = false;

@@ -128,6 +128,19 @@ case_failed_save_keeps_the_registers() {
   grep -q '^@0x00000101 00 11 ' state || fail "not saved afterwards"
 }
 
+# A save that fails at the close and again at the process's end (no file
+# may grow: each try names another temporary file) is said once.
+case_failed_save_is_said_once() {
+  [ $windows = 1 ] && return 0
+  expect_ok open write 0x05 0x01 close
+  # stderr through a pipe: a file could not grow either.
+  (trap '' XFSZ; ulimit -f 0; exec "$client" open write 0x01 0x11 close) \
+    2>&1 >/dev/null | cat >err
+  [ "$(grep -c '^simulated FTCSPI: the registers .* were not saved' err)" = 1 ] ||
+    fail "the failed save not said exactly once"
+  grep -q '^close: status 4: I/O error: ' err || fail "close did not fail"
+}
+
 # An adapter another process has open: this one waits, says so once, and
 # gives up after VRXSIM_WAIT with status 27.
 case_adapter_held_elsewhere_waits_then_is_in_use() {
