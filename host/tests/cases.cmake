@@ -10,7 +10,7 @@
 # Every row goes out as it stands, one data byte each; the read-back covers
 # a register outside read_reg's list with a read of its own (0x97).
 tool_case(apply_good_table_sends_rows_unchanged_and_verifies
-  ARGS -q apply @FIXTURES@/good-table.csv --verify
+  ARGS -q apply @FIXTURES@/tables/good-table.csv --verify
   EXIT 0
   STDOUT "good-table.csv: 5 rows sent\n"
          "verify: 4 registers written, all read back as written"
@@ -20,19 +20,19 @@ tool_case(apply_good_table_sends_rows_unchanged_and_verifies
   NOT_STDERR "rows ")
 
 tool_case(apply_missing_field
-  ARGS apply @FIXTURES@/missing-field.csv EXIT 2 NOTHING_SENT
+  ARGS apply @FIXTURES@/tables-refused/missing-field.csv EXIT 2 NOTHING_SENT
   STDERR "missing-field.csv:2: missing data byte" "nothing was sent")
 tool_case(apply_extra_field
-  ARGS apply @FIXTURES@/extra-field.csv EXIT 2 NOTHING_SENT
+  ARGS apply @FIXTURES@/tables-refused/extra-field.csv EXIT 2 NOTHING_SENT
   STDERR "extra-field.csv:2: extra field '0x09'")
 tool_case(apply_not_a_number
-  ARGS apply @FIXTURES@/not-a-number.csv EXIT 2 NOTHING_SENT
+  ARGS apply @FIXTURES@/tables-refused/not-a-number.csv EXIT 2 NOTHING_SENT
   STDERR "not-a-number.csv:2: data byte 'seven' is not a number")
 tool_case(apply_value_above_255
-  ARGS apply @FIXTURES@/above-255.csv EXIT 2 NOTHING_SENT
+  ARGS apply @FIXTURES@/tables-refused/above-255.csv EXIT 2 NOTHING_SENT
   STDERR "above-255.csv:2: data byte 256 is above 255")
 tool_case(apply_table_without_rows
-  ARGS apply @FIXTURES@/no-rows.csv EXIT 2 NOTHING_SENT
+  ARGS apply @FIXTURES@/tables-refused/no-rows.csv EXIT 2 NOTHING_SENT
   STDERR "no-rows.csv: no rows")
 tool_case(apply_unreadable_table
   ARGS apply @WORK@/missing.csv EXIT 2 NOTHING_SENT
@@ -41,45 +41,45 @@ tool_case(apply_unreadable_table
 # A first line is a header only if made of words: a row with a typo, or
 # with blanks for delimiters, is an error with its line.
 tool_case(apply_first_row_with_a_typo_is_no_header
-  ARGS apply @FIXTURES@/table-typo-first-row.csv EXIT 2 NOTHING_SENT
+  ARGS apply @FIXTURES@/tables-refused/table-typo-first-row.csv EXIT 2 NOTHING_SENT
   STDERR "table-typo-first-row.csv:1: command byte 'O1' is not a number"
          "table-typo-first-row.csv:1: data byte 'B3' is not a number")
 tool_case(apply_blank_separated_row_is_no_header
-  ARGS apply @FIXTURES@/table-blank-separated.csv EXIT 2 NOTHING_SENT
+  ARGS apply @FIXTURES@/tables-refused/table-blank-separated.csv EXIT 2 NOTHING_SENT
   STDERR "table-blank-separated.csv:1: '0x01 0xb3': cells are separated by")
 tool_case(apply_header_may_end_in_a_delimiter
-  ARGS -q apply @FIXTURES@/table-header-trailing-delimiter.csv EXIT 0
+  ARGS -q apply @FIXTURES@/tables/table-header-trailing-delimiter.csv EXIT 0
   LOG "^write 0x01 0xb3\n$")
 # A byte order mark at the start is skipped; anywhere else it is shown.
 tool_case(apply_byte_order_mark_is_skipped
-  ARGS -q apply @FIXTURES@/table-bom.csv EXIT 0 LOG "^write 0x01 0xb3\n$")
+  ARGS -q apply @FIXTURES@/tables/table-bom.csv EXIT 0 LOG "^write 0x01 0xb3\n$")
 tool_case(apply_byte_order_mark_in_a_cell_is_shown
-  ARGS apply @FIXTURES@/table-bom-in-cell.csv EXIT 2 NOTHING_SENT
+  ARGS apply @FIXTURES@/tables-refused/table-bom-in-cell.csv EXIT 2 NOTHING_SENT
   STDERR "table-bom-in-cell.csv:2: data byte '\\\\xef\\\\xbb\\\\xbf0xb3' is not a number")
 # Every delimiter with blanks around it, every line end.
 tool_case(apply_delimiters_with_blanks_around
-  ARGS -q apply @FIXTURES@/table-blanks-around-delimiters.csv EXIT 0
+  ARGS -q apply @FIXTURES@/tables/table-blanks-around-delimiters.csv EXIT 0
   LOG "^write 0x01 0xb3\nwrite 0x02 0x10\nwrite 0x19 0x5a\n$")
 tool_case(apply_cr_and_crlf_line_ends
-  ARGS -q apply @FIXTURES@/table-cr-and-crlf.csv EXIT 0
+  ARGS -q apply @FIXTURES@/tables/table-cr-and-crlf.csv EXIT 0
   LOG "^write 0x01 0xb3\nwrite 0x02 0x10\nwrite 0x19 0x5a\n$")
 # Messages show control bytes escaped, do not stop at a NUL, cut long cells.
 tool_case(apply_nul_byte_does_not_end_the_message
-  ARGS apply @FIXTURES@/table-nul-byte.csv EXIT 2 NOTHING_SENT
+  ARGS apply @FIXTURES@/tables-refused/table-nul-byte.csv EXIT 2 NOTHING_SENT
   STDERR "table-nul-byte.csv:1: data byte '0x\\\\0b3' is not a number"
          "table-nul-byte.csv:2: data byte 0x300 is above 255\nnothing was sent")
 tool_case(apply_control_bytes_are_escaped
-  ARGS apply @FIXTURES@/table-control-bytes.csv EXIT 2 NOTHING_SENT
+  ARGS apply @FIXTURES@/tables-refused/table-control-bytes.csv EXIT 2 NOTHING_SENT
   STDERR "data byte '\\\\x1b\\[31mred' is not a number")
 tool_case(apply_long_cell_is_cut
-  ARGS apply @FIXTURES@/table-long-cell.csv EXIT 2 NOTHING_SENT
+  ARGS apply @FIXTURES@/tables-refused/table-long-cell.csv EXIT 2 NOTHING_SENT
   STDERR "data byte 'a+\\.\\.\\. \\(300 bytes\\)' is not a number"
   NOT_STDERR "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")
 
 # A failed row is reported and the rest still sent; verify shows the
 # register that did not take, and the exit status the failure.
 tool_case(apply_failed_row_is_reported_and_verify_shows_it
-  ARGS -q --sim-fail 3:4 apply @FIXTURES@/good-table.csv --verify
+  ARGS -q --sim-fail 3:4 apply @FIXTURES@/tables/good-table.csv --verify
   EXIT 4
   STDERR "good-table.csv:5: row 0x4b,0x12: load_excel failed: FTCSPI status 4, I/O error"
          "1 of 5 rows failed"
@@ -89,7 +89,7 @@ tool_case(apply_failed_row_is_reported_and_verify_shows_it
 
 # Not a terminal: plain progress lines, no carriage returns.
 tool_case(apply_progress_as_plain_lines
-  ARGS apply @FIXTURES@/good-table.csv
+  ARGS apply @FIXTURES@/tables/good-table.csv
   EXIT 0
   STDERR "rows 0/5, 1 s left\n" "rows 5/5 sent in [0-9.]+ s\n"
   NOT_STDERR "\r")
@@ -248,7 +248,7 @@ tool_case(read_failure_is_named
 
 # ---- write ---------------------------------------------------------------
 tool_case(write_sends_nine_runs_and_reports_limits
-  ARGS write @FIXTURES@/good-config.json
+  ARGS write @FIXTURES@/configurations/good-config.json
   EXIT 0
   STDOUT "good-config.json: configuration written \\(9 register runs\\)\n"
          "  TXCFG.b4_2: 9 was limited to 4\n  PLLCFG.b4_3: 3 was limited to 2\n  DAC_A_CFG.b13_8: 64 was limited to 63\n  DAC_B_CFG.b23_22_15_14: 32 was limited to 15\n  DAC_B_CFG.b13_8: 65 was limited to 63\n  DAC_B_AUX.b9_0: 0xffff was limited to 0x3ff\n$"
@@ -256,50 +256,50 @@ tool_case(write_sends_nine_runs_and_reports_limits
   LOG "^write 0x00 0x81\nwrite 0x01 0xb3\nwrite 0x02 0x10\nwrite 0x66 0x12 0x34 0x56 0x78\nwrite 0x28 0x12 0x34\nwrite 0x4b 0x00 0x3f 0x80\nwrite 0x4e 0xe4 0xff 0x40\nwrite 0x3b 0x82 0xb5\nwrite 0x3d 0x03 0xff\n$")
 # write_reg does not read COMMon.b2: a 1 there is named, and bit 2 goes out 0.
 tool_case(write_notes_a_field_write_reg_does_not_send
-  ARGS -q write @FIXTURES@/config-common-b2.json EXIT 0
+  ARGS -q write @FIXTURES@/configurations/config-common-b2.json EXIT 0
   STDERR "note: COMMon.b2 is not sent by write_reg \\(bit 2 of register 0x00 goes out as 0\\)"
   LOG "^write 0x00 0x80\n")
 tool_case(write_unknown_field
-  ARGS write @FIXTURES@/config-unknown-field.json EXIT 2 NOTHING_SENT
+  ARGS write @FIXTURES@/configurations/config-unknown-field.json EXIT 2 NOTHING_SENT
   STDERR "config-unknown-field.json:11: TXCFG: unknown field 'b3'")
 tool_case(write_value_too_wide
-  ARGS write @FIXTURES@/config-too-wide.json EXIT 2 NOTHING_SENT
+  ARGS write @FIXTURES@/configurations/config-too-wide.json EXIT 2 NOTHING_SENT
   STDERR "config-too-wide.json:19: PHINCO: b15_0 65536 does not fit the field")
 # A key given twice at any level names both lines; a number error names the
 # record and field and shows the value as written.
 tool_case(write_record_given_twice
-  ARGS write @FIXTURES@/config-duplicate-record.json EXIT 2 NOTHING_SENT
+  ARGS write @FIXTURES@/configurations/config-duplicate-record.json EXIT 2 NOTHING_SENT
   STDERR "config-duplicate-record.json:4: TXCFG is given twice \\(first at line 2\\)")
 tool_case(write_field_given_twice
-  ARGS write @FIXTURES@/config-duplicate-field.json EXIT 2 NOTHING_SENT
+  ARGS write @FIXTURES@/configurations/config-duplicate-field.json EXIT 2 NOTHING_SENT
   STDERR "config-duplicate-field.json:3: TXCFG.b7 is given twice \\(first at line 2\\)")
 tool_case(write_number_beyond_a_double
-  ARGS write @FIXTURES@/config-number-overflow.json EXIT 2 NOTHING_SENT
+  ARGS write @FIXTURES@/configurations/config-number-overflow.json EXIT 2 NOTHING_SENT
   STDERR "config-number-overflow.json:2: PHINCO: b15_0 must be a whole number .*, not 1e400\n")
 # Long text from the file is cut in messages, the parser's own too.
 tool_case(write_long_string_is_cut
-  ARGS write @FIXTURES@/config-long-string.json EXIT 2 NOTHING_SENT
+  ARGS write @FIXTURES@/configurations/config-long-string.json EXIT 2 NOTHING_SENT
   STDERR "config-long-string.json:2: PHINCO: b15_0 value 'a+\\.\\.\\. \\(2000 bytes\\)' is not a number"
   NOT_STDERR "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")
 tool_case(write_long_broken_string_is_cut
-  ARGS write @FIXTURES@/config-long-broken-string.json EXIT 2 NOTHING_SENT
+  ARGS write @FIXTURES@/configurations/config-long-broken-string.json EXIT 2 NOTHING_SENT
   STDERR "config-long-broken-string.json:[0-9]+: not valid JSON: .*\\.\\.\\. \\([0-9]+ bytes\\)"
   NOT_STDERR "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb")
 tool_case(write_number_beyond_64_bits
-  ARGS write @FIXTURES@/config-beyond-64-bits.json EXIT 2 NOTHING_SENT
+  ARGS write @FIXTURES@/configurations/config-beyond-64-bits.json EXIT 2 NOTHING_SENT
   STDERR "config-beyond-64-bits.json:2: FREQNCO: frequency 18446744073709551615 does not fit the field")
 tool_case(write_missing_record
-  ARGS write @FIXTURES@/config-missing-record.json EXIT 2 NOTHING_SENT
+  ARGS write @FIXTURES@/configurations/config-missing-record.json EXIT 2 NOTHING_SENT
   STDERR "config-missing-record.json: no DAC_B_AUX record")
 tool_case(write_not_json
-  ARGS write @FIXTURES@/config-not-json.json EXIT 2 NOTHING_SENT
+  ARGS write @FIXTURES@/configurations/config-not-json.json EXIT 2 NOTHING_SENT
   STDERR "config-not-json.json:3: not valid JSON: ")
 tool_case(write_unreadable_file
   ARGS write @WORK@/missing.json EXIT 2 NOTHING_SENT
   STDERR "cannot read configuration")
 # Not "configuration written" when write_reg failed.
 tool_case(write_failure_is_named
-  ARGS -q --sim-fail 4:9 write @FIXTURES@/good-config.json EXIT 4
+  ARGS -q --sim-fail 4:9 write @FIXTURES@/configurations/good-config.json EXIT 4
   STDERR "write_reg failed: FTCSPI status 9, EEPROM or device write error"
   NOT_STDOUT "written"
   LOG "write 0x66 0x12 0x34 0x56 0x78 \\(status 9\\)\nwrite 0x28")
@@ -327,7 +327,7 @@ tool_case(option_value_does_not_swallow_the_next_argument
   STDERR "read_reg failed: FTCSPI status 5")
 # --sim-fail as often as given, each its own transfer.
 tool_case(sim_fail_may_be_given_twice
-  ARGS -q --sim-fail 1:4 --sim-fail 3:2 apply @FIXTURES@/good-table.csv EXIT 4
+  ARGS -q --sim-fail 1:4 --sim-fail 3:2 apply @FIXTURES@/tables/good-table.csv EXIT 4
   STDERR "good-table.csv:3: row 0x01,0xb3: load_excel failed: FTCSPI status 4"
          "good-table.csv:5: row 0x4b,0x12: load_excel failed: FTCSPI status 2")
 # An option's value that is another option is refused, not taken as a name.

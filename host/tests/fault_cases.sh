@@ -80,8 +80,8 @@ row call_log_that_is_the_table_on_stdin_is_refused 2 \
   'has "sim-log /dev/stdin is an input of this run" && cmp -s t.csv before && [ ! -e state ]' \
   posix_only
 row state_that_is_the_configuration_is_refused 2 \
-  'cp "$FIXTURES/good-config.json" c.json; T --state c.json write c.json' \
-  'has "state file c.json is an input of this run" && cmp -s c.json "$FIXTURES/good-config.json"'
+  'cp "$FIXTURES/configurations/good-config.json" c.json; T --state c.json write c.json' \
+  'has "state file c.json is an input of this run" && cmp -s c.json "$FIXTURES/configurations/good-config.json"'
 row call_log_that_is_the_library_is_refused 2 \
   'lib=$(library_copy); cp "$lib" before; T --library "./$lib" --state state --sim-log "$lib" read TXCFG' \
   'has "is the VRX5120 library" && cmp -s "$(ls lib.so VRX5120.dll 2>/dev/null)" before && [ ! -e state ]'

@@ -232,7 +232,7 @@ case_unwritable_state_folder_sends_nothing() {
 # The call log that cannot be written stops the run before write_reg's
 # 2.55 s, not after.
 case_unwritable_call_log_sends_nothing() {
-  run --state state --sim-log nowhere/calls.log write "$FIXTURES/good-config.json"
+  run --state state --sim-log nowhere/calls.log write "$FIXTURES/configurations/good-config.json"
   expect_rc 2
   expect_err "cannot write the call log nowhere/calls.log: "
   [ -e state ] && fail "the state file was written"
@@ -301,7 +301,7 @@ case_dash_reads_standard_input() {
   expect_rc 0
   grep -q '^<stdin>: 1 rows sent' out || fail "apply - did not read stdin"
   "${emulator[@]}" "$tool" -q --state state write - \
-    <"$FIXTURES/good-config.json" >out 2>err
+    <"$FIXTURES/configurations/good-config.json" >out 2>err
   rc=$?
   expect_rc 0
   grep -q '^<stdin>: configuration written' out || fail "write - did not read stdin"
@@ -311,9 +311,9 @@ case_dash_reads_standard_input() {
 
 # save on one chip, apply on a fresh one: the 26 registers read back alike.
 case_save_then_apply_on_a_fresh_chip_reads_back_the_same() {
-  run -q --state a --reset write "$FIXTURES/good-config.json"
+  run -q --state a --reset write "$FIXTURES/configurations/good-config.json"
   expect_rc 0
-  run -q --state a apply "$FIXTURES/good-table.csv"
+  run -q --state a apply "$FIXTURES/tables/good-table.csv"
   expect_rc 0
   run -q --state a save saved.csv
   expect_rc 0
@@ -448,7 +448,7 @@ case_adapter_name_control_bytes_are_escaped() {
 # the state.
 case_sigterm_during_write_keeps_the_sent_runs() {
   VRXSIM_DEVICE_LOG=devices.log "${interruptible[@]}" "$tool" --state state \
-    --sim-log calls.log write "$FIXTURES/good-config.json" >out 2>err &
+    --sim-log calls.log write "$FIXTURES/configurations/good-config.json" >out 2>err &
   local pid=$!
   wait_for_text err
   sleep 1

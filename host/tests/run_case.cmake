@@ -81,7 +81,7 @@ endfunction()
 
 # SETUP: commands run first, separated by "&&"; STATE: a state file to start
 # from; NOTHING_SENT: the call log is empty and the state file (seeded with
-# seed-state unless STATE or SETUP say otherwise) unchanged. ENV: VAR=VALUE
+# states/seed-state unless STATE or SETUP say otherwise) unchanged. ENV: VAR=VALUE
 # for every run; VENDOR: on the vendor-like FTCSPI; DEVICE_LOG: regexes the
 # main run's device log must match.
 function(tool_case name)
@@ -113,7 +113,7 @@ function(tool_case name)
     set(arg_STATE seed-state)
   endif()
   if(arg_STATE)
-    file(COPY_FILE ${FIXTURES}/${arg_STATE} ${WORK}/state)
+    file(COPY_FILE ${FIXTURES}/states/${arg_STATE} ${WORK}/state)
   endif()
 
   set(command)

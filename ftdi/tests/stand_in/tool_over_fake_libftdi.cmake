@@ -64,7 +64,7 @@ elseif(CASE STREQUAL "set_sends_one_write")
   expect_exit(0)
   expect(usb "${usb}" "^${set_up}82 0f 0f 80 02 fb 13 07 01 13 07 b3 80 0a fb\n$")
 elseif(CASE STREQUAL "apply_verifies")
-  run("" -q apply ${FIXTURES}/good-table.csv --verify)
+  run("" -q apply ${FIXTURES}/tables/good-table.csv --verify)
   expect_exit(0)
   expect(stdout "${out}" "all read back as written")
   expect(usb "${usb}"
