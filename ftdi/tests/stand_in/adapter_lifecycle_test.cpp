@@ -13,9 +13,9 @@ class Lifecycle : public FakeBusTest {
  protected:
   void SetUp() override {
     FakeBusTest::SetUp();
-    fake::DeviceSpec spec;
-    spec.chip = Chip::kFt2232h;
-    fake::add(spec);
+    fake::DeviceInfo info;
+    info.chip = Chip::kFt2232h;
+    fake::add(info);
   }
 };
 

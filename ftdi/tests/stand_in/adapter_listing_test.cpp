@@ -9,18 +9,18 @@ namespace vrx::ftdi::test {
 namespace {
 
 using fake::Chip;
-using fake::DeviceSpec;
+using fake::DeviceInfo;
 
 constexpr std::uint32_t kHashed = 0x80000000U;
 
-DeviceSpec at(std::uint8_t bus, std::vector<std::uint8_t> ports,
+DeviceInfo at(std::uint8_t bus, std::vector<std::uint8_t> ports,
               Chip chip = Chip::kFt2232d, std::uint16_t product = 0x6010) {
-  DeviceSpec spec;
-  spec.bus = bus;
-  spec.ports = std::move(ports);
-  spec.chip = chip;
-  spec.product = product;
-  return spec;
+  DeviceInfo info;
+  info.bus = bus;
+  info.ports = std::move(ports);
+  info.chip = chip;
+  info.product = product;
+  return info;
 }
 
 struct LocationCase {
@@ -135,18 +135,18 @@ TEST_F(FakeBusTest, CollidingHashesAreToldApartInPortPathOrder) {
 // with MPSSE on it after every channel A.
 TEST_F(FakeBusTest, ListingOrderKeepsTodaysIndices) {
   setenv("VRX5120_FTDI_IDS", "1234:abcd", 1);
-  DeviceSpec quad = at(1, {1}, Chip::kFt4232h, 0x6011);
+  DeviceInfo quad = at(1, {1}, Chip::kFt4232h, 0x6011);
   quad.name = "Quad RS232-HS";
   fake::add(quad);
-  DeviceSpec custom = at(1, {3}, Chip::kFt2232h, 0xabcd);
+  DeviceInfo custom = at(1, {3}, Chip::kFt2232h, 0xabcd);
   custom.vendor = 0x1234;
   custom.name = "Bench";
   fake::add(custom);
-  DeviceSpec dual_hs = at(1, {4}, Chip::kFt2232h);
+  DeviceInfo dual_hs = at(1, {4}, Chip::kFt2232h);
   dual_hs.name = "Dual RS232-HS";
   fake::add(dual_hs);
   fake::add(at(1, {2, 3}));  // FT2232D: one MPSSE, on channel A
-  DeviceSpec single = at(2, {1}, Chip::kFt232h, 0x6014);
+  DeviceInfo single = at(2, {1}, Chip::kFt232h, 0x6014);
   single.name = "Single RS232-HS";
   fake::add(single);
   const std::vector<Listed> listed = list();
@@ -186,7 +186,7 @@ TEST_F(FakeBusTest, AddedIdsAreSearchedAfterFtdisOwn) {
 // An adapter at an added ID whose chip has no MPSSE is not listed.
 TEST_F(FakeBusTest, AddedIdWithoutMpsseIsNotListed) {
   setenv("VRX5120_FTDI_IDS", "1234:0001", 1);
-  DeviceSpec other = at(1, {5}, Chip::kFt232r, 0x0001);
+  DeviceInfo other = at(1, {5}, Chip::kFt232r, 0x0001);
   other.vendor = 0x1234;
   fake::add(other);
   EXPECT_TRUE(list().empty());

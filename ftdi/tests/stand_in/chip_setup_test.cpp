@@ -30,11 +30,11 @@ class OnChip : public FakeBusTest,
  protected:
   std::uint32_t OpenCase() {
     const ChipCase& c = GetParam();
-    fake::DeviceSpec spec;
-    spec.chip = c.chip;
-    spec.product = c.product;
-    spec.name = "Adapter";
-    fake::add(spec);
+    fake::DeviceInfo info;
+    info.chip = c.chip;
+    info.product = c.product;
+    info.name = "Adapter";
+    fake::add(info);
     for (const Listed& entry : list())
       if (entry.name == c.name) return open(entry);
     ADD_FAILURE() << c.name << " not listed";

@@ -50,7 +50,7 @@ struct Plug {
 };
 
 struct Device {
-  DeviceSpec spec;
+  DeviceInfo info;
   bool present = true;
   Plug* plug = nullptr;
   std::unique_ptr<ChannelState> channels[2];
@@ -125,12 +125,12 @@ void plug_in(Bus& bus, std::size_t index) {
   d.plug = &bus.plugs.emplace_back(Plug{index, bus.next_address++});
   for (auto& c : d.channels) {
     if (c) bus.faults += c->target.faults() + c->engine.unmodelled_commands();
-    c = std::make_unique<ChannelState>(high_speed(d.spec.chip));
+    c = std::make_unique<ChannelState>(high_speed(d.info.chip));
   }
 }
 
-std::size_t add_to(Bus& bus, const DeviceSpec& spec) {
-  bus.devices.push_back(Device{spec, true, nullptr, {}});
+std::size_t add_to(Bus& bus, const DeviceInfo& info) {
+  bus.devices.push_back(Device{info, true, nullptr, {}});
   plug_in(bus, bus.devices.size() - 1);
   return bus.devices.size() - 1;
 }
@@ -139,7 +139,7 @@ Bus& the_bus() {
   static Bus* instance = [] {
     auto* bus = new Bus;  // lives until exit, for the fault report
     static const std::unique_ptr<Bus> owner(bus);
-    if (!is("none")) add_to(*bus, DeviceSpec{});
+    if (!is("none")) add_to(*bus, DeviceInfo{});
     return bus;
   }();
   return *instance;
@@ -214,7 +214,7 @@ void clear() {
   bus.stats = {};
 }
 
-std::size_t add(const DeviceSpec& spec) { return add_to(the_bus(), spec); }
+std::size_t add(const DeviceInfo& info) { return add_to(the_bus(), info); }
 
 void unplug(std::size_t device) {
   the_bus().devices.at(device).present = false;
@@ -274,7 +274,7 @@ FAKE_API int ftdi_usb_find_all(ftdi_context*, ftdi_device_list** list,
   ftdi_device_list** tail = list;
   int found = 0;
   for (const Device& d : the_bus().devices) {
-    if (!d.present || d.spec.vendor != vendor || d.spec.product != product)
+    if (!d.present || d.info.vendor != vendor || d.info.product != product)
       continue;
     auto* node = static_cast<ftdi_device_list*>(
         std::calloc(1, sizeof(ftdi_device_list)));
@@ -308,7 +308,7 @@ FAKE_API int ftdi_usb_get_strings(ftdi_context* ftdi, libusb_device* dev,
   };
   copy(manufacturer, mnf_len, "FTDI");
   copy(description, desc_len,
-       the_bus().devices[plug_of(dev)->device].spec.name.c_str());
+       the_bus().devices[plug_of(dev)->device].info.name.c_str());
   copy(serial, serial_len, "FT000001");
   return 0;
 }
@@ -324,9 +324,9 @@ FAKE_API int ftdi_usb_open_dev(ftdi_context* ftdi, libusb_device* dev) {
   Device& d = bus.devices[plug->device];
   const int channel = ftdi->interface;
   ChannelState* c = d.channels[channel].get();
-  const bool two_channels = d.spec.chip == Chip::kFt2232d ||
-                            d.spec.chip == Chip::kFt2232h ||
-                            d.spec.chip == Chip::kFt4232h;
+  const bool two_channels = d.info.chip == Chip::kFt2232d ||
+                            d.info.chip == Chip::kFt2232h ||
+                            d.info.chip == Chip::kFt4232h;
   const bool keep_driver = ftdi->module_detach_mode == DONT_DETACH_SIO_MODULE;
   if (is("busy") || c->claimed || (channel == 1 && !two_channels) ||
       (keep_driver && c->serial_driver))
@@ -342,7 +342,7 @@ FAKE_API int ftdi_usb_open_dev(ftdi_context* ftdi, libusb_device* dev) {
   // Opening resets the chip and sets 9600 baud.
   ++bus.stats.resets;
   drop_replies(*c);
-  ftdi->type = chip_type(d.spec.chip);
+  ftdi->type = chip_type(d.info.chip);
   return 0;
 }
 
@@ -423,7 +423,7 @@ FAKE_API const char* ftdi_get_error_string(ftdi_context* ftdi) {
 }
 
 FAKE_API uint8_t libusb_get_bus_number(libusb_device* dev) {
-  return the_bus().devices.at(plug_of(dev)->device).spec.bus;
+  return the_bus().devices.at(plug_of(dev)->device).info.bus;
 }
 
 FAKE_API uint8_t libusb_get_device_address(libusb_device* dev) {
@@ -432,7 +432,7 @@ FAKE_API uint8_t libusb_get_device_address(libusb_device* dev) {
 
 FAKE_API int libusb_get_port_numbers(libusb_device* dev, uint8_t* ports,
                                      int length) {
-  const auto& path = the_bus().devices.at(plug_of(dev)->device).spec.ports;
+  const auto& path = the_bus().devices.at(plug_of(dev)->device).info.ports;
   if (static_cast<int>(path.size()) > length) return LIBUSB_ERROR_OVERFLOW;
   std::copy(path.begin(), path.end(), ports);
   return static_cast<int>(path.size());
@@ -440,13 +440,13 @@ FAKE_API int libusb_get_port_numbers(libusb_device* dev, uint8_t* ports,
 
 FAKE_API int libusb_get_device_descriptor(
     libusb_device* dev, struct libusb_device_descriptor* desc) {
-  const DeviceSpec& spec = the_bus().devices.at(plug_of(dev)->device).spec;
+  const DeviceInfo& info = the_bus().devices.at(plug_of(dev)->device).info;
   *desc = {};
   desc->bLength = LIBUSB_DT_DEVICE_SIZE;
   desc->bDescriptorType = LIBUSB_DT_DEVICE;
-  desc->idVendor = spec.vendor;
-  desc->idProduct = spec.product;
-  desc->bcdDevice = bcd_device(spec.chip);
+  desc->idVendor = info.vendor;
+  desc->idProduct = info.product;
+  desc->bcdDevice = bcd_device(info.chip);
   desc->bNumConfigurations = 1;
   return 0;
 }

@@ -16,7 +16,7 @@ namespace vrx::ftdi::fake {
 // kFt232r: a chip without MPSSE.
 enum class Chip { kFt2232d, kFt2232h, kFt232h, kFt4232h, kFt232r };
 
-struct DeviceSpec {
+struct DeviceInfo {
   Chip chip = Chip::kFt2232d;
   std::uint16_t vendor = 0x0403;
   std::uint16_t product = 0x6010;
@@ -44,7 +44,7 @@ struct Stats {
 // FT2232D at bus 1, ports 2.3, unless FAKE_LIBFTDI is "none".)
 void clear();
 // Plugs an adapter in; its index.
-std::size_t add(const DeviceSpec& spec);
+std::size_t add(const DeviceInfo& info);
 void unplug(std::size_t device);
 // The same adapter at the same socket, with a new device number, fresh
 // chip state and the serial driver bound.

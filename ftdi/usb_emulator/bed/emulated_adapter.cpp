@@ -22,7 +22,7 @@ EmulatedAdapter::EmulatedAdapter(int index, const AdapterSetup& setup)
 
 void EmulatedAdapter::power_on() {
   channels_.clear();
-  const ChipSpec& chip = spec();
+  const ChipInfo& chip = info();
   for (int i = 0; i < chip.channels; ++i)
     channels_.push_back(
         std::make_unique<FtdiChannel>(chip, i < chip.mpsse_channels));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ftdi/usb_emulator/bed/usb_event.h"
-#include "ftdi/usb_emulator/chip/chip_spec.h"
+#include "ftdi/usb_emulator/chip/chip_info.h"
 #include "ftdi/usb_emulator/chip/ftdi_channel.h"
 
 namespace vrx::ftdi::emulator {
@@ -28,7 +28,7 @@ class EmulatedAdapter {
   EmulatedAdapter(int index, const AdapterSetup& setup);
 
   const AdapterSetup& setup() const { return setup_; }
-  const ChipSpec& spec() const { return chip_spec(setup_.identity.chip); }
+  const ChipInfo& info() const { return chip_info(setup_.identity.chip); }
   FtdiChannel& channel(int interface) {
     return *channels_.at(static_cast<std::size_t>(interface));
   }

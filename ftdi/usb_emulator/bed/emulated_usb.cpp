@@ -213,7 +213,7 @@ struct EmulatedUsb::Impl {
                                 "\\n\nA: serial=" + id.serial + "\\n\n";
     add(device_text(plugged.syspath, setup.bus, number,
                     name.substr(std::to_string(setup.bus).size() + 1),
-                    plugged.adapter->spec().high_speed, sysfs_descriptors(id),
+                    plugged.adapter->info().high_speed, sysfs_descriptors(id),
                     strings));
   }
 

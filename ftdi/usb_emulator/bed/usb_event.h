@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ftdi/usb_emulator/chip/chip_spec.h"
+#include "ftdi/usb_emulator/chip/chip_info.h"
 
 namespace vrx::ftdi::emulator {
 

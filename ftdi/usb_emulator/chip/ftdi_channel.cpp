@@ -8,10 +8,10 @@ namespace {
 constexpr std::uint8_t kBitModeMpsse = 0x02;
 }
 
-FtdiChannel::FtdiChannel(const ChipSpec& spec, bool has_mpsse) : spec_(spec) {
+FtdiChannel::FtdiChannel(const ChipInfo& info, bool has_mpsse) : info_(info) {
   if (has_mpsse)
-    engine_ = std::make_unique<model::MpsseEngine>(target_, spec.high_speed,
-                                                   spec.high_byte);
+    engine_ = std::make_unique<model::MpsseEngine>(target_, info.high_speed,
+                                                   info.high_byte);
 }
 
 void FtdiChannel::reset(Clock::time_point now) {
@@ -75,7 +75,7 @@ Clock::time_point FtdiChannel::next_packet_due() const {
 
 bool FtdiChannel::serve_in(Bytes& into, std::size_t room, Clock::time_point now,
                            std::uint32_t& packets) {
-  const std::size_t packet = spec_.packet_size();
+  const std::size_t packet = info_.packet_size();
   const std::size_t payload = packet - 2;
   for (;;) {
     if (room < packet) return true;

@@ -9,7 +9,7 @@
 
 #include "ftdi/model/mpsse_engine.h"
 #include "ftdi/model/spi_target.h"
-#include "ftdi/usb_emulator/chip/chip_spec.h"
+#include "ftdi/usb_emulator/chip/chip_info.h"
 
 namespace vrx::ftdi::emulator {
 
@@ -21,7 +21,7 @@ inline constexpr std::uint8_t kModemStatus1 = 0x60;
 
 class FtdiChannel {
  public:
-  FtdiChannel(const ChipSpec& spec, bool has_mpsse);
+  FtdiChannel(const ChipInfo& info, bool has_mpsse);
 
   // SIO reset: both buffers dropped, the UART settings back to default.
   void reset(Clock::time_point now);
@@ -57,7 +57,7 @@ class FtdiChannel {
   std::size_t pending() const;
   void take(std::size_t count, Bytes& into);
 
-  const ChipSpec& spec_;
+  const ChipInfo& info_;
   model::SpiTarget target_;
   std::unique_ptr<model::MpsseEngine> engine_;
   bool mpsse_ = false;

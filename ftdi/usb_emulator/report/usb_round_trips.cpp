@@ -132,8 +132,8 @@ int report(ChipType chip) {
   setup.identity.chip = chip;
   setup.ports = {1, 2};
   usb.plug(setup);
-  std::printf("\n%s (%s speed)\n\n", chip_spec(chip).name,
-              chip_spec(chip).high_speed ? "high" : "full");
+  std::printf("\n%s (%s speed)\n\n", chip_info(chip).name,
+              chip_info(chip).high_speed ? "high" : "full");
   std::printf(
       "| call | USB writes | replies | IN transfers | control | ms |\n");
   std::printf("|---|---|---|---|---|---|\n");
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     for (const ChipType chip : {ChipType::kFt2232D, ChipType::kFt2232H,
                                 ChipType::kFt232H, ChipType::kFt4232H})
-      if (std::string(argv[i]) == chip_spec(chip).name) chips.push_back(chip);
+      if (std::string(argv[i]) == chip_info(chip).name) chips.push_back(chip);
   if (chips.empty())
     chips = {ChipType::kFt2232D, ChipType::kFt2232H, ChipType::kFt232H,
              ChipType::kFt4232H};

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ftdi::test::writes_of(ftdi::test::no_high_byte_set_up()),
                   ftdi::test::without_high_byte(one_write())}),
     [](const testing::TestParamInfo<SetUpCase>& param) {
-      return std::string(chip_spec(param.param.chip).name);
+      return std::string(chip_info(param.param.chip).name);
     });
 
 // Each sync probe's echo comes by its 0x87: one IN transfer with data per
@@ -129,7 +129,7 @@ TEST_P(SetUp, RoundTripsAndPurgesOfTheSetUp) {
   for (const std::uint16_t purge : purges_of(events))
     EXPECT_EQ(purge, kPurgeChipToHost);
   std::printf("set-up of %s: %u control, %u writes, %u replies, %.1f ms\n",
-              chip_spec(GetParam().chip).name, counts.control, counts.bulk_out,
+              chip_info(GetParam().chip).name, counts.control, counts.bulk_out,
               counts.replies, ms);
   usb_->clear_events();
   ASSERT_EQ(args_.write(handle_, 0x01, {0xb3}), 0u);

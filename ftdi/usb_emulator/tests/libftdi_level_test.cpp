@@ -34,10 +34,10 @@ class LibftdiLevel : public testing::TestWithParam<ChipType> {
     }
     ftdi_free(ftdi_);
   }
-  const ChipSpec& spec() const { return chip_spec(GetParam()); }
+  const ChipInfo& info() const { return chip_info(GetParam()); }
   void Open() {
     ftdi_device_list* list = nullptr;
-    ASSERT_EQ(ftdi_usb_find_all(ftdi_, &list, spec().vendor, spec().product),
+    ASSERT_EQ(ftdi_usb_find_all(ftdi_, &list, info().vendor, info().product),
               1);
     ASSERT_EQ(ftdi_usb_open_dev(ftdi_, list->dev), 0)
         << ftdi_get_error_string(ftdi_);
@@ -61,22 +61,22 @@ INSTANTIATE_TEST_SUITE_P(Chips, LibftdiLevel,
                          testing::Values(ChipType::kFt2232D, ChipType::kFt2232H,
                                          ChipType::kFt232H, ChipType::kFt4232H),
                          [](const testing::TestParamInfo<ChipType>& param) {
-                           return std::string(chip_spec(param.param).name);
+                           return std::string(chip_info(param.param).name);
                          });
 
 TEST_P(LibftdiLevel, DescriptorsStringsAndPortPath) {
   ftdi_device_list* list = nullptr;
-  ASSERT_EQ(ftdi_usb_find_all(ftdi_, &list, spec().vendor, spec().product), 1);
+  ASSERT_EQ(ftdi_usb_find_all(ftdi_, &list, info().vendor, info().product), 1);
   libusb_device* dev = list->dev;
   libusb_device_descriptor desc{};
   ASSERT_EQ(libusb_get_device_descriptor(dev, &desc), 0);
-  EXPECT_EQ(desc.bcdDevice, spec().bcd_device);
+  EXPECT_EQ(desc.bcdDevice, info().bcd_device);
   EXPECT_EQ(libusb_get_device_speed(dev),
-            spec().high_speed ? LIBUSB_SPEED_HIGH : LIBUSB_SPEED_FULL);
-  EXPECT_EQ(libusb_get_max_packet_size(dev, 0x81), spec().packet_size());
+            info().high_speed ? LIBUSB_SPEED_HIGH : LIBUSB_SPEED_FULL);
+  EXPECT_EQ(libusb_get_max_packet_size(dev, 0x81), info().packet_size());
   libusb_config_descriptor* config = nullptr;
   ASSERT_EQ(libusb_get_config_descriptor(dev, 0, &config), 0);
-  EXPECT_EQ(config->bNumInterfaces, spec().channels);
+  EXPECT_EQ(config->bNumInterfaces, info().channels);
   libusb_free_config_descriptor(config);
   std::uint8_t ports[7] = {};
   ASSERT_EQ(libusb_get_port_numbers(dev, ports, 7), 2);
@@ -91,7 +91,7 @@ TEST_P(LibftdiLevel, DescriptorsStringsAndPortPath) {
                            product, sizeof product, serial, sizeof serial),
       0);
   EXPECT_STREQ(manufacturer, "FTDI");
-  EXPECT_STREQ(product, spec().product_string);
+  EXPECT_STREQ(product, info().product_string);
   EXPECT_STREQ(serial, "FT000001");
   ftdi_list_free(&list);
 }
@@ -100,7 +100,7 @@ TEST_P(LibftdiLevel, DescriptorsStringsAndPortPath) {
 // type from bcdDevice and the packet size from the endpoint.
 TEST_P(LibftdiLevel, OpeningResetsAndSetsTheBaudRate) {
   ASSERT_NO_FATAL_FAILURE(Open());
-  EXPECT_EQ(ftdi_->max_packet_size, spec().packet_size());
+  EXPECT_EQ(ftdi_->max_packet_size, info().packet_size());
   const int types[] = {TYPE_2232C, TYPE_2232H, TYPE_232H, TYPE_4232H};
   EXPECT_EQ(ftdi_->type, types[static_cast<int>(GetParam())]);
 }
@@ -147,7 +147,7 @@ TEST_P(LibftdiLevel, EveryPacketBeginsWithTheModemStatus) {
   ASSERT_EQ(libusb_bulk_transfer(ftdi_->usb_dev, 0x81, raw.data(),
                                  static_cast<int>(raw.size()), &got, 1000),
             0);
-  const std::size_t packet = spec().packet_size();
+  const std::size_t packet = info().packet_size();
   const std::size_t full = 700 / (packet - 2);
   const std::size_t expected =
       std::min<std::size_t>(700 + 2 * (full + 1), raw.size());
@@ -219,7 +219,7 @@ TEST_P(LibftdiLevel, HighByteCommandsOnlyWhereTheChipHasThem) {
   ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_NO_FATAL_FAILURE(Write({0x82, 0x00, 0x00, 0x83, 0x87}));
   const Bytes expected =
-      spec().high_byte ? Bytes{0x00} : Bytes{0xfa, 0x82, 0xfa, 0x83};
+      info().high_byte ? Bytes{0x00} : Bytes{0xfa, 0x82, 0xfa, 0x83};
   Bytes reply(expected.size());
   ASSERT_EQ(ftdi_read_data(ftdi_, reply.data(), static_cast<int>(reply.size())),
             static_cast<int>(reply.size()));

@@ -13,24 +13,24 @@ class WireTables : public EmulatedUsbTest,
     EmulatedUsbTest::SetUp();
     usb_->plug(adapter_on(GetParam(), {2}));
   }
-  bool high_speed() const { return chip_spec(GetParam()).high_speed; }
+  bool high_speed() const { return chip_info(GetParam()).high_speed; }
 };
 
 INSTANTIATE_TEST_SUITE_P(Chips, WireTables,
                          testing::Values(ChipType::kFt2232D, ChipType::kFt2232H,
                                          ChipType::kFt232H),
                          [](const testing::TestParamInfo<ChipType>& param) {
-                           return std::string(chip_spec(param.param).name);
+                           return std::string(chip_info(param.param).name);
                          });
 
 // Channel A, and channel B where the chip has MPSSE on it too (FT2232H).
 TEST_P(WireTables, ListedByProductStringPerChannel) {
-  const ChipSpec& spec = chip_spec(GetParam());
+  const ChipInfo& info = chip_info(GetParam());
   const std::vector<Listed> adapters = listed_adapters();
-  ASSERT_EQ(adapters.size(), spec.mpsse_channels);
-  EXPECT_EQ(adapters[0].name, std::string(spec.product_string) + " A");
-  if (spec.mpsse_channels == 2) {
-    EXPECT_EQ(adapters[1].name, std::string(spec.product_string) + " B");
+  ASSERT_EQ(adapters.size(), info.mpsse_channels);
+  EXPECT_EQ(adapters[0].name, std::string(info.product_string) + " A");
+  if (info.mpsse_channels == 2) {
+    EXPECT_EQ(adapters[1].name, std::string(info.product_string) + " B");
   }
 }
 

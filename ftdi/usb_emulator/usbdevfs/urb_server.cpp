@@ -342,7 +342,7 @@ void UrbServer::progress(Client& state, const std::string& node) {
     EmulatedAdapter& adapter = *plugged->adapter;
     FtdiChannel& channel =
         adapter.channel(adapter.channel_of_endpoint(urb.endpoint));
-    const std::size_t packet = adapter.spec().packet_size();
+    const std::size_t packet = adapter.info().packet_size();
     std::uint32_t packets = 0;
     const std::size_t before = urb.packets.size();
     const bool ended = channel.serve_in(

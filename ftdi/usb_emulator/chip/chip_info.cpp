@@ -1,10 +1,10 @@
-#include "ftdi/usb_emulator/chip/chip_spec.h"
+#include "ftdi/usb_emulator/chip/chip_info.h"
 
 namespace vrx::ftdi::emulator {
 
 namespace {
 
-constexpr ChipSpec kSpecs[] = {
+constexpr ChipInfo kChips[] = {
     {"FT2232D", 0x0403, 0x6010, 0x0500, false, 2, 1, true, "Dual RS232"},
     {"FT2232H", 0x0403, 0x6010, 0x0700, true, 2, 2, true, "Dual RS232-HS"},
     {"FT232H", 0x0403, 0x6014, 0x0900, true, 1, 1, true, "Single RS232-HS"},
@@ -18,32 +18,32 @@ void put16(Bytes& out, std::uint16_t value) {
 
 }  // namespace
 
-const ChipSpec& chip_spec(ChipType type) {
-  return kSpecs[static_cast<int>(type)];
+const ChipInfo& chip_info(ChipType type) {
+  return kChips[static_cast<int>(type)];
 }
 
 std::string product_string(const UsbIdentity& identity) {
   return identity.product_string.empty()
-             ? chip_spec(identity.chip).product_string
+             ? chip_info(identity.chip).product_string
              : identity.product_string;
 }
 
 Bytes sysfs_descriptors(const UsbIdentity& identity) {
-  const ChipSpec& spec = chip_spec(identity.chip);
+  const ChipInfo& info = chip_info(identity.chip);
   Bytes out = {18, 1};
   put16(out, 0x0200);  // USB 2.0
   out.insert(out.end(), {0, 0, 0});
-  out.push_back(spec.high_speed ? 64 : 8);  // control endpoint packet
-  put16(out, identity.vendor != 0 ? identity.vendor : spec.vendor);
-  put16(out, identity.product != 0 ? identity.product : spec.product);
-  put16(out, spec.bcd_device);
+  out.push_back(info.high_speed ? 64 : 8);  // control endpoint packet
+  put16(out, identity.vendor != 0 ? identity.vendor : info.vendor);
+  put16(out, identity.product != 0 ? identity.product : info.product);
+  put16(out, info.bcd_device);
   out.insert(out.end(), {1, 2, 3, 1});  // strings 1..3, one configuration
-  const auto total = static_cast<std::uint16_t>(9 + spec.channels * 23);
+  const auto total = static_cast<std::uint16_t>(9 + info.channels * 23);
   out.insert(out.end(), {9, 2});
   put16(out, total);
   // Bus powered, 90 mA.
-  out.insert(out.end(), {spec.channels, 1, 0, 0x80, 45});
-  for (std::uint8_t channel = 0; channel < spec.channels; ++channel) {
+  out.insert(out.end(), {info.channels, 1, 0, 0x80, 45});
+  for (std::uint8_t channel = 0; channel < info.channels; ++channel) {
     // Vendor-specific interface with one bulk endpoint each way: IN 0x81,
     // OUT 0x02 for A, then 0x83 and 0x04 for B, and so on.
     out.insert(out.end(), {9, 4, channel, 0, 2, 0xff, 0xff, 0xff, 2});
@@ -51,7 +51,7 @@ Bytes sysfs_descriptors(const UsbIdentity& identity) {
     const auto out_ep = static_cast<std::uint8_t>(0x02 + 2 * channel);
     for (const std::uint8_t address : {in, out_ep}) {
       out.insert(out.end(), {7, 5, address, 2});
-      put16(out, spec.packet_size());
+      put16(out, info.packet_size());
       out.push_back(0);
     }
   }

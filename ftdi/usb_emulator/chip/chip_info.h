@@ -9,7 +9,7 @@ namespace vrx::ftdi::emulator {
 
 enum class ChipType { kFt2232D, kFt2232H, kFt232H, kFt4232H };
 
-struct ChipSpec {
+struct ChipInfo {
   const char* name;  // "FT2232D", for test names and reports
   std::uint16_t vendor;
   std::uint16_t product;
@@ -22,9 +22,9 @@ struct ChipSpec {
   std::uint16_t packet_size() const { return high_speed ? 512 : 64; }
 };
 
-const ChipSpec& chip_spec(ChipType type);
+const ChipInfo& chip_info(ChipType type);
 
-// What an emulated adapter answers with: the chip's spec, optionally other
+// What an emulated adapter answers with: the chip's info, optionally other
 // IDs and strings from its EEPROM.
 struct UsbIdentity {
   ChipType chip = ChipType::kFt2232D;
