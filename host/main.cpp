@@ -112,10 +112,7 @@ int run_command(Command* command, const GlobalOptions& options) {
   if (command != nullptr) command->read_inputs();
   if (command == nullptr || command->chip_use() != ChipUse::kNone)
     return run_on_chip(command, options);
-  load_ftcspi_choice(choose_ftcspi(
-      options, false,
-      options.library.empty() ? default_library_path()
-                              : std::filesystem::path(options.library)));
+  load_ftcspi_choice(choose_ftcspi(options, false));
   const int status = command->run(options, std::cout);
   std::cout.flush();
   if (!std::cout) throw results_not_written();

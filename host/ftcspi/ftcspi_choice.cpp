@@ -44,22 +44,21 @@ bool wants_simulator(const GlobalOptions& options, bool private_chip) {
          !options.sim_fail.empty();
 }
 
-FtcspiChoice choose_ftcspi(const GlobalOptions& options, bool private_chip,
-                           const std::filesystem::path& library) {
+FtcspiChoice choose_ftcspi(const GlobalOptions& options, bool private_chip) {
   if (wants_simulator(options, private_chip)) {
     if (!options.ftcspi.empty())
       throw bad_input(
           simulator_option(options, private_chip) +
           " runs on the simulated chip, and --ftcspi chooses another FTCSPI: "
           "give one or the other");
-    const auto simulator = find_simulated_ftcspi(library);
+    const auto simulator = find_simulated_ftcspi();
     if (!simulator)
       throw ToolError(
           kExitNoLibrary,
           simulator_option(options, private_chip) +
-              " needs the simulated FTCSPI, and none was found beside " +
-              printable_name(library.string()) +
-              ", this program or in the install's simulator folder");
+              " needs the simulated FTCSPI, and none was found in the "
+              "install's simulator folder or, in a build tree, beside this "
+              "program");
     return {FtcspiChoice::From::kSimulator, *simulator};
   }
   if (!options.ftcspi.empty())
@@ -102,7 +101,7 @@ std::string ftcspi_help_text(const std::filesystem::path& library) {
   if (const auto path = environment_value(kEnvironment); path && !path->empty())
     return text + "Here: " + printable_name(*path) + " from " + kEnvironment +
            ".";
-  const auto simulator = find_simulated_ftcspi(library);
+  const auto simulator = find_simulated_ftcspi();
   // The simulated chip beside the library is the one it finds itself.
   std::error_code error;
   if (simulator &&

@@ -23,9 +23,8 @@ bool wants_simulator(const GlobalOptions& options, bool private_chip);
 
 // Throws ToolError: kExitBadInput for --sim (or what implies it) with
 // --ftcspi; kExitNoLibrary when the simulated FTCSPI is asked for and not
-// found beside the library, the program or in the install.
-FtcspiChoice choose_ftcspi(const GlobalOptions& options, bool private_chip,
-                           const std::filesystem::path& library);
+// found (see find_simulated_ftcspi).
+FtcspiChoice choose_ftcspi(const GlobalOptions& options, bool private_chip);
 
 // Loads the chosen FTCSPI for the process, so that the VRX5120 library
 // loaded next uses it; nothing for kLibrary. Throws ToolError

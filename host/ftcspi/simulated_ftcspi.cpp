@@ -1,14 +1,13 @@
 #include "ftcspi/simulated_ftcspi.h"
 
 #include <string>
+#include <vector>
 
 namespace vrxtool {
 
 namespace {
 
 constexpr const char* kModule = "FTCSPI";
-// Exported by the simulated FTCSPI alone.
-constexpr const char* kSimulatorMark = "vrxsim_reset";
 
 // The module whose transfers the VRX5120 library calls. On Linux another
 // libFTCSPI.so (given with --ftcspi, with no SONAME or another one) can be
@@ -23,46 +22,44 @@ std::string transfer_module(const DynamicLibrary& library) {
 #endif
 }
 
+// A build tree: CMake's cache in this program's folder (build/native) or
+// the one above it (build/win32/bin). Only there is the FTCSPI beside this
+// program the simulated one: beside an installed vrx5120.exe may sit the
+// vendor's FTCSPI.dll, and the tests' vendor-like FTCSPI has a folder of its
+// own.
+bool runs_from_build_tree(const std::filesystem::path& program) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(program / "CMakeCache.txt", error) ||
+         std::filesystem::is_regular_file(program / ".." / "CMakeCache.txt",
+                                          error);
+}
+
 }  // namespace
 
-std::optional<std::filesystem::path> find_simulated_ftcspi(
-    const std::filesystem::path& library) {
+std::optional<std::filesystem::path> find_simulated_ftcspi() {
   const std::string file = shared_library_name(kModule);
   const std::filesystem::path program = program_directory();
   std::error_code error;
-  // A library named without a folder is found by the loader's search: no
-  // folder of its own to look in (never the current one).
-  const std::filesystem::path beside_library =
-      library.has_parent_path()
-          ? std::filesystem::absolute(library, error).parent_path() / file
-          : program / file;
-  const std::filesystem::path candidates[] = {
-      beside_library,
-      program / file,
+  std::vector<std::filesystem::path> candidates = {
 #ifdef _WIN32
       program / ".." / "simulator" / file,
 #else
       program / ".." / "lib" / "vrx5120" / "simulator" / file,
 #endif
   };
-  for (const std::filesystem::path& candidate : candidates) {
-    if (!std::filesystem::is_regular_file(candidate, error)) continue;
-    try {
-      const DynamicLibrary probe(candidate);
-      if (probe.symbol(kSimulatorMark) != nullptr)
-        return candidate.lexically_normal();
-    } catch (const std::exception&) {
-      // Not loadable here: the next one.
-    }
-  }
+  if (runs_from_build_tree(program)) candidates.push_back(program / file);
+  for (const std::filesystem::path& candidate : candidates)
+    if (std::filesystem::is_regular_file(candidate, error))
+      return candidate.lexically_normal();
   return std::nullopt;
 }
 
 bool is_simulated_ftcspi(const DynamicLibrary& library) {
   const std::string module = transfer_module(library);
-  if (module.empty()) return false;
-  void* mark = library.dependency_symbol(kModule, kSimulatorMark);
-  return mark != nullptr && DynamicLibrary::module_of(mark) == module;
+  const auto simulator = find_simulated_ftcspi();
+  std::error_code error;
+  return !module.empty() && simulator &&
+         std::filesystem::equivalent(module, *simulator, error);
 }
 
 }  // namespace vrxtool

@@ -1,8 +1,8 @@
 #pragma once
-// Whether the FTCSPI that the VRX5120 library loaded is the project's
-// simulated one, told by a function only it exports. The tool calls none of
-// the simulator's own functions: it configures it through the environment
-// (see run/simulator_settings.h).
+// The project's simulated FTCSPI, known by where a build or an install puts
+// it, never by anything it exports: the tool is a plain FTCSPI client and
+// configures the simulator through the environment only (see
+// run/simulator_settings.h).
 #include <filesystem>
 #include <optional>
 
@@ -10,13 +10,12 @@
 
 namespace vrxtool {
 
-// Whether the FTCSPI that library loaded is the simulated one.
-bool is_simulated_ftcspi(const DynamicLibrary& library);
+// The simulated FTCSPI's file: in the simulator folder of an install or of
+// the ZIP, else, when this program runs from a build tree, beside it.
+// nullopt if neither is there.
+std::optional<std::filesystem::path> find_simulated_ftcspi();
 
-// The simulated FTCSPI's file where a build or an install puts it: beside
-// the VRX5120 library or this program (a build), or in the install's
-// simulator folder. nullopt if none of them is there.
-std::optional<std::filesystem::path> find_simulated_ftcspi(
-    const std::filesystem::path& library);
+// Whether the FTCSPI that library makes its transfers through is that file.
+bool is_simulated_ftcspi(const DynamicLibrary& library);
 
 }  // namespace vrxtool

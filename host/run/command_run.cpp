@@ -40,11 +40,11 @@ std::vector<RunFile> input_run_files(
 
 CommandRun::CommandRun(const GlobalOptions& options, bool private_chip,
                        const std::vector<std::filesystem::path>& inputs) {
+  const std::filesystem::path library_file =
+      options.library.empty() ? default_library_path()
+                              : std::filesystem::path(options.library);
   std::vector<RunFile> files = input_run_files(inputs);
-  files.push_back(
-      {"the VRX5120 library", options.library.empty()
-                                  ? default_library_path()
-                                  : std::filesystem::path(options.library)});
+  files.push_back({"the VRX5120 library", library_file});
   files.push_back({"the FTCSPI library given", options.ftcspi});
   settings_ = simulator_settings(options, private_chip, files);
   set_simulator_environment(settings_);
@@ -52,10 +52,7 @@ CommandRun::CommandRun(const GlobalOptions& options, bool private_chip,
   // The simulated FTCSPI, found before the library loads, for --sim and
   // what implies it (demo whatever FTCSPI $VRX5120_FTCSPI names).
   const bool sim = wants_simulator(options, private_chip);
-  load_ftcspi_choice(choose_ftcspi(
-      options, private_chip,
-      options.library.empty() ? default_library_path()
-                              : std::filesystem::path(options.library)));
+  load_ftcspi_choice(choose_ftcspi(options, private_chip));
   library_ = std::make_unique<LoadedLibrary>(options.library);
   simulated_ = is_simulated_ftcspi(library_->library());
   // Another FTCSPI built from the simulator's sources would read it too.
