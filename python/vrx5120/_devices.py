@@ -12,6 +12,7 @@ from typing import Dict, List, Optional, Tuple
 from ._errors import VRX5120Error
 from ._errors import FtcspiNotFound
 from ._library import WINDOWS, Library
+from ._table import invisible
 
 _NAME_BUFFER = 256
 # The largest clock divisor FTCSPI accepts.
@@ -126,18 +127,8 @@ class Device:
 
 
 def _hidden(code: int) -> bool:
-    return (
-        code < 0x20
-        or code == 0x7F
-        or code == 0x5C  # the backslash, so that \xNN says one thing only
-        or 0x80 <= code <= 0xA0
-        or code == 0xAD
-        or 0x200B <= code <= 0x200F
-        or 0x2028 <= code <= 0x202E
-        or 0x2060 <= code <= 0x206F
-        or code == 0xFEFF
-        or 0xFFF9 <= code <= 0xFFFB
-    )
+    # the backslash too, so that \xNN says one thing only
+    return code < 0x20 or code == 0x7F or code == 0x5C or invisible(code)
 
 
 def shown_name(name: str) -> str:

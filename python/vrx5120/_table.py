@@ -28,7 +28,9 @@ _LINE_ENDS = re.compile(r"\r\n|\r|\n")
 _WORDS = re.compile(r"[A-Za-z]+(?:[ _-][A-Za-z]+)*")
 
 
-def _invisible(code: int) -> bool:
+def invisible(code: int) -> bool:
+    """A character that shows as nothing or moves text about: C1 controls,
+    soft hyphen, zero-width and direction marks, byte order mark."""
     return (
         0x80 <= code <= 0xA0
         or code == 0xAD
@@ -53,7 +55,7 @@ def printable(text: str, max_length: int = 40) -> str:
         code = ord(char)
         if 0xDC80 <= code <= 0xDCFF:  # a byte that is no UTF-8
             out.append(f"\\x{code - 0xDC00:02x}")
-        elif code < 0x20 or code == 0x7F or _invisible(code):
+        elif code < 0x20 or code == 0x7F or invisible(code):
             named = {0: "\\0", 9: "\\t", 13: "\\r", 10: "\\n"}
             out.append(named.get(code) or "".join(f"\\x{b:02x}" for b in char.encode("utf-8")))
         else:
