@@ -1,6 +1,7 @@
 // What one transfer sends over USB, byte for byte, and what the chip on the
 // modelled pins makes of it.
 #include "ftdi/tests/model_fixture.h"
+#include "ftdi/tests/register_read_back.h"
 #include "ftdi/tests/wire_tables.h"
 
 namespace vrx::ftdi::test {
@@ -150,15 +151,8 @@ TEST_F(ModelAdapterTest, ReplyThatNeverComesSaysSo) {
 }
 
 TEST_F(ModelAdapterTest, EveryRegisterReadsBackWhatWasWritten) {
-  for (std::uint8_t address = 0; address < 32; ++address)
-    ASSERT_EQ(args_.write(handle_, address,
-                          {static_cast<std::uint8_t>(address * 7 + 1)}),
-              0u);
-  for (std::uint8_t address = 0; address < 32; ++address) {
-    ASSERT_EQ(args_.read(handle_, static_cast<std::uint8_t>(0x80 | address)),
-              0u);
-    EXPECT_EQ(args_.data[0], address * 7 + 1) << int{address};
-  }
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectEveryRegisterReadsBackWhatWasWritten(args_, handle_));
 }
 
 }  // namespace

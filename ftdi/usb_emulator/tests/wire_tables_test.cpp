@@ -1,6 +1,7 @@
 // Today's byte-exact tables hold over the real libusb and libftdi1 on an
 // emulated FT2232D, FT2232H and FT232H: the set-up, every write case, and
 // a read with its reply.
+#include "ftdi/tests/register_read_back.h"
 #include "ftdi/usb_emulator/tests/emulated_fixture.h"
 
 namespace vrx::ftdi::emulator::test {
@@ -86,15 +87,8 @@ TEST_P(WireTables, ReadIsOneWriteAndItsReply) {
 
 TEST_P(WireTables, EveryRegisterReadsBackWhatWasWritten) {
   ASSERT_NO_FATAL_FAILURE(OpenAndInit());
-  for (std::uint8_t address = 0; address < 32; ++address)
-    ASSERT_EQ(args_.write(handle_, address,
-                          {static_cast<std::uint8_t>(address * 7 + 1)}),
-              0u);
-  for (std::uint8_t address = 0; address < 32; ++address) {
-    ASSERT_EQ(args_.read(handle_, static_cast<std::uint8_t>(0x80 | address)),
-              0u);
-    EXPECT_EQ(args_.data[0], address * 7 + 1) << int{address};
-  }
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectEveryRegisterReadsBackWhatWasWritten(args_, handle_));
   usb_->with_adapter(0, [](EmulatedAdapter& adapter) {
     EXPECT_EQ(adapter.channel(0).target().faults(), 0u);
   });
