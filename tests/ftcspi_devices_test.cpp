@@ -13,6 +13,7 @@
 #include "sim/vrx5120_sim.h"
 #include "support/dynamic_library.h"
 #include "support/sim_test.h"
+#include "support/write_reg_records.h"
 
 namespace vrxtest {
 namespace {
@@ -264,20 +265,9 @@ TEST_F(DeviceTest, CloseFromAnotherThreadStopsTransfersToTheAdapter) {
   vrxsim_strict_handles(1);
   std::uint32_t handle = 0;
   ASSERT_EQ(open(VRXSIM_DEFAULT_ADAPTER_NAME, 0x101, &handle), 0u);
-  const STCOMMon common{1, 0, 1, 0, 1, 0, 1, 1};
-  STTXCFG txcfg{0, 1, 0, 3, 2};
-  STPLLCFG pllcfg{1, 0, 1, 1, 2};
-  const STFREQNCO freqnco{0x12345678};
-  const STPHINCO phinco{0xbeef};
-  STDAC_A_CFG dac_a_cfg{1, 0, 0x9, 0x15, 0x5a5};
-  STDAC_B_CFG dac_b_cfg{0, 1, 0x6, 0x2a, 0x9c3};
-  STDAC_A_AUX dac_a_aux{1, 0x2d6};
-  STDAC_B_AUX dac_b_aux{0, 0x1e7};
+  WriteRegRecords records;
   std::int32_t result = -1;
-  std::thread writer([&] {
-    result = write_reg(handle, &common, &txcfg, &pllcfg, &freqnco, &phinco,
-                       &dac_a_cfg, &dac_b_cfg, &dac_a_aux, &dac_b_aux);
-  });
+  std::thread writer([&] { result = records.send(write_reg, handle); });
   while (vrxsim_call_count() < 3) std::this_thread::yield();
   EXPECT_EQ(d_.close(handle), 0u);
   writer.join();

@@ -3,23 +3,14 @@
 #include <array>
 
 #include "support/sim_test.h"
+#include "support/write_reg_records.h"
 
 namespace vrxtest {
 namespace {
 
 TEST_F(SimTest, ReadRegReturnsWhatTheWritesSent) {
-  const STCOMMon common{1, 0, 1, 0, 1, 0, 1, 1};
-  STTXCFG txcfg{0, 1, 0, 3, 2};
-  STPLLCFG pllcfg{1, 0, 1, 1, 2};
-  const STFREQNCO freqnco{0x12345678};
-  const STPHINCO phinco{0xbeef};
-  STDAC_A_CFG dac_a_cfg{1, 0, 0x9, 0x15, 0x5a5};
-  STDAC_B_CFG dac_b_cfg{0, 1, 0x6, 0x2a, 0x9c3};
-  STDAC_A_AUX dac_a_aux{1, 0x2d6};
-  STDAC_B_AUX dac_b_aux{0, 0x1e7};
-  ASSERT_EQ(write_reg(kHandle, &common, &txcfg, &pllcfg, &freqnco, &phinco,
-                      &dac_a_cfg, &dac_b_cfg, &dac_a_aux, &dac_b_aux),
-            0);
+  WriteRegRecords records;
+  ASSERT_EQ(records.send(write_reg, kHandle), 0);
   const name minus_in{1, 0};
   ASSERT_EQ(minus(kHandle, &minus_in), 0);
   const PLLTest pll{0, 1};

@@ -17,6 +17,7 @@
 #include "ftdi/tests/vrx5120_library.h"
 #include "spi/ftcspi.h"
 #include "spi/ftcspi_devices.h"
+#include "tests/support/write_reg_records.h"
 
 namespace vrx::ftdi::test {
 namespace {
@@ -38,20 +39,10 @@ struct Scenario {
 };
 
 std::int32_t write_all(const Vrx5120Library& l, std::uint32_t h, Bytes& o) {
-  const STCOMMon common{1, 0, 1, 0, 1, 0, 1, 1};
-  STTXCFG txcfg{0, 1, 0, 3, 2};
-  STPLLCFG pllcfg{1, 0, 1, 1, 2};
-  const STFREQNCO freqnco{0x12345678};
-  const STPHINCO phinco{0xbeef};
-  STDAC_A_CFG dac_a_cfg{1, 0, 0x9, 0x15, 0x5a5};
-  STDAC_B_CFG dac_b_cfg{0, 1, 0x6, 0x2a, 0x9c3};
-  STDAC_A_AUX dac_a_aux{1, 0x2d6};
-  STDAC_B_AUX dac_b_aux{0, 0x1e7};
-  const std::int32_t s =
-      l.write_reg(h, &common, &txcfg, &pllcfg, &freqnco, &phinco, &dac_a_cfg,
-                  &dac_b_cfg, &dac_a_aux, &dac_b_aux);
-  keep(o, txcfg);
-  keep(o, dac_a_cfg);
+  vrxtest::WriteRegRecords records;
+  const std::int32_t s = records.send(l.write_reg, h);
+  keep(o, records.txcfg);
+  keep(o, records.dac_a_cfg);
   return s;
 }
 
