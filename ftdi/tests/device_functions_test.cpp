@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ftdi/tests/model_fixture.h"
+#include "ftdi/tests/status_text.h"
 
 namespace vrx::ftdi::test {
 namespace {
@@ -13,14 +14,6 @@ class DeviceFunctions : public testing::Test {
     bus().clear();
     bus().add_adapter("Dual RS232", 0x01200001, false);
     bus().add_adapter("Bench", 0x01300001, true);
-  }
-  std::string text(std::uint32_t status) {
-    char language[] = "EN";
-    char message[256] = {};
-    EXPECT_EQ(
-        ftcspi_get_error_code_string(language, status, message, sizeof message),
-        0u);
-    return message;
   }
   char name_[16] = "Dual RS232 A";
   std::uint32_t handle_ = 0;
@@ -76,32 +69,33 @@ TEST_F(DeviceFunctions, OpenTwiceGivesTheSameHandleCloseEndsIt) {
 TEST_F(DeviceFunctions, UsbFailuresCarryTheirReason) {
   bus().open_status = 27;
   EXPECT_EQ(ftcspi_open_ex(name_, 0x01200001, &handle_), 27u);
-  EXPECT_EQ(text(27), "device in use: model: open refused");
+  EXPECT_EQ(status_text(27), "device in use: model: open refused");
   bus().open_status = 0;
 
   ASSERT_EQ(ftcspi_open_ex(name_, 0x01200001, &handle_), 0u);
   // Kept over calls that succeed, until the next failing call.
-  EXPECT_EQ(text(27), "device in use: model: open refused");
+  EXPECT_EQ(status_text(27), "device in use: model: open refused");
   bus().fail_operation(3, 4);  // the latency timer
   EXPECT_EQ(ftcspi_init_device(handle_, 0), 4u);
-  EXPECT_EQ(text(27), "device in use");
-  EXPECT_EQ(text(4), "I/O error: model: injected failure of USB operation 3");
+  EXPECT_EQ(status_text(27), "device in use");
+  EXPECT_EQ(status_text(4),
+            "I/O error: model: injected failure of USB operation 3");
   EXPECT_EQ(ftcspi_close(handle_ + 1), 1u);
-  EXPECT_EQ(text(4), "I/O error");
+  EXPECT_EQ(status_text(4), "I/O error");
   ASSERT_EQ(ftcspi_init_device(handle_, 0), 0u);
   bus().fail_operation(1, 4);
   LibraryArguments args;
   EXPECT_EQ(args.write(handle_, 0x01, {0x00}), 4u);
   EXPECT_EQ(ftcspi_close(handle_), 0u);
-  EXPECT_NE(text(4).find("injected failure"), std::string::npos);
+  EXPECT_NE(status_text(4).find("injected failure"), std::string::npos);
 }
 
 TEST_F(DeviceFunctions, ErrorCodeStrings) {
   char language[] = "EN";
   char other[] = "DE";
   char message[64] = {};
-  EXPECT_EQ(text(0), "success");
-  EXPECT_EQ(text(21), "failed to synchronize device MPSSE");
+  EXPECT_EQ(status_text(0), "success");
+  EXPECT_EQ(status_text(21), "failed to synchronize device MPSSE");
   EXPECT_EQ(ftcspi_get_error_code_string(language, 7, message, sizeof message),
             65u);
   EXPECT_EQ(std::string(message), "unknown status code 7");

@@ -76,10 +76,11 @@ TEST_F(Lifecycle, FailedCloseSaysWhatFailed) {
   fake::unplug(0);
   Transfer t;
   ASSERT_EQ(t.write(handle, 0x01, 0xb3), 4u);
-  EXPECT_EQ(text(4), "I/O error: ftdi_write_data: usb bulk write failed (-1)");
+  EXPECT_EQ(status_text(4),
+            "I/O error: ftdi_write_data: usb bulk write failed (-1)");
   EXPECT_EQ(ftcspi_close(handle), 4u);
   handles_.clear();
-  EXPECT_EQ(text(4),
+  EXPECT_EQ(status_text(4),
             "I/O error: ftdi_usb_close: channel A's USB interface could not be "
             "released (-1); the adapter may have been unplugged");
 }

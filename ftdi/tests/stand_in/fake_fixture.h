@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ftdi/tests/stand_in/fake_libftdi.h"
+#include "ftdi/tests/status_text.h"
 #include "spi/ftcspi.h"
 #include "spi/ftcspi_devices.h"
 
@@ -69,15 +70,6 @@ class FakeBusTest : public testing::Test {
       if (w.device == device && w.channel == channel) out.push_back(w.bytes);
     return out;
   }
-  std::string text(std::uint32_t status) {
-    char language[] = "EN";
-    char message[512] = {};
-    EXPECT_EQ(
-        ftcspi_get_error_code_string(language, status, message, sizeof message),
-        0u);
-    return message;
-  }
-
   std::vector<std::uint32_t> handles_;
 };
 

@@ -4,17 +4,13 @@
 #include <chrono>
 #include <cstdio>
 
+#include "ftdi/tests/status_text.h"
 #include "ftdi/usb_emulator/tests/emulated_fixture.h"
 
 namespace vrx::ftdi::emulator::test {
 namespace {
 
-std::string text(std::uint32_t status) {
-  char language[] = "EN";
-  char message[512] = {};
-  ftcspi_get_error_code_string(language, status, message, sizeof message);
-  return message;
-}
+using ftdi::test::status_text;
 
 std::vector<Bytes> bulk_writes(const std::vector<UsbEvent>& events,
                                int interface) {
@@ -77,10 +73,11 @@ TEST_F(Handling, UnplugAndReplugGiveAFreshHandle) {
   usb_->unplug(0);
   EXPECT_EQ(ftcspi_close(handle_), 4u);
   handle_ = 0;
-  EXPECT_NE(text(4).find("ftdi_usb_close: channel A's USB interface could "
-                         "not be released"),
-            std::string::npos)
-      << text(4);
+  EXPECT_NE(
+      status_text(4).find("ftdi_usb_close: channel A's USB interface could "
+                          "not be released"),
+      std::string::npos)
+      << status_text(4);
 }
 
 struct SetUpCase {
@@ -223,7 +220,7 @@ TEST_F(Handling, ReplyThatNeverComesSaysSo) {
     adapter.channel(0).set_bit_mode(0x00, 0x00);
   });
   EXPECT_EQ(args_.read(handle_, 0x9b), 20u);
-  EXPECT_EQ(text(20),
+  EXPECT_EQ(status_text(20),
             "failed to complete command: no reply within 5 s (0 of 1 bytes "
             "came)");
 }
