@@ -38,11 +38,11 @@ TEST_F(Lifecycle, ClosingGivesTheSerialDriverBack) {
 TEST_F(Lifecycle, UnplugAndReplugGiveAFreshHandle) {
   const Listed entry = list()[0];
   const std::uint32_t old = open_and_init(entry);
-  Transfer t;
-  ASSERT_EQ(t.write(old, 0x01, 0xb3), 0u);
+  LibraryArguments t;
+  ASSERT_EQ(t.write(old, 0x01, {0xb3}), 0u);
 
   fake::unplug(0);
-  EXPECT_EQ(t.write(old, 0x01, 0xb3), 4u);
+  EXPECT_EQ(t.write(old, 0x01, {0xb3}), 4u);
   EXPECT_EQ(ftcspi_init_device(old, kDivisor), 4u);
   std::string name = entry.name;
   std::uint32_t handle = 0;
@@ -50,7 +50,7 @@ TEST_F(Lifecycle, UnplugAndReplugGiveAFreshHandle) {
 
   fake::replug(0);
   fake::stats().writes.clear();
-  EXPECT_EQ(t.write(old, 0x01, 0xb3), 4u);
+  EXPECT_EQ(t.write(old, 0x01, {0xb3}), 4u);
   EXPECT_EQ(t.read(old, 0x81), 4u);
   EXPECT_EQ(ftcspi_init_device(old, kDivisor), 4u);
   EXPECT_TRUE(fake::stats().writes.empty());  // nothing reached the new one
@@ -59,9 +59,9 @@ TEST_F(Lifecycle, UnplugAndReplugGiveAFreshHandle) {
   ASSERT_EQ(list()[0].location, entry.location);  // the same socket
   const std::uint32_t fresh = open_and_init(entry);
   EXPECT_NE(fresh, old);
-  EXPECT_EQ(t.write(old, 0x01, 0xb3), 1u);
+  EXPECT_EQ(t.write(old, 0x01, {0xb3}), 1u);
   EXPECT_EQ(ftcspi_close(old), 1u);
-  ASSERT_EQ(t.write(fresh, 0x01, 0xb3), 0u);
+  ASSERT_EQ(t.write(fresh, 0x01, {0xb3}), 0u);
   EXPECT_EQ(fake::target(0, 0).registers()[0x01], 0xb3);
   // Opened again while plugged in: the same handle, as before.
   std::uint32_t again = 0;
@@ -74,8 +74,8 @@ TEST_F(Lifecycle, UnplugAndReplugGiveAFreshHandle) {
 TEST_F(Lifecycle, FailedCloseSaysWhatFailed) {
   const std::uint32_t handle = open_and_init(list()[0]);
   fake::unplug(0);
-  Transfer t;
-  ASSERT_EQ(t.write(handle, 0x01, 0xb3), 4u);
+  LibraryArguments t;
+  ASSERT_EQ(t.write(handle, 0x01, {0xb3}), 4u);
   EXPECT_EQ(status_text(4),
             "I/O error: ftdi_write_data: usb bulk write failed (-1)");
   EXPECT_EQ(ftcspi_close(handle), 4u);

@@ -77,8 +77,8 @@ TEST_P(OnChip, SetUpWriteAndReadByteForByte) {
   EXPECT_EQ(fake::stats().latency_waits, 0u);
 
   fake::stats().writes.clear();
-  Transfer t;
-  ASSERT_EQ(t.write(handle, 0x01, 0xb3), 0u);
+  LibraryArguments t;
+  ASSERT_EQ(t.write(handle, 0x01, {0xb3}), 0u);
   fake::target(0, c.channel).registers()[0x1b] = 0x5c;
   ASSERT_EQ(t.read(handle, 0x9b), 0u);
   EXPECT_EQ(writes_to(0, c.channel),
@@ -100,18 +100,18 @@ TEST_P(OnChip, HighPinsOnlyWhereTheChipHasAHighByte) {
   fake::stats().writes.clear();
   const bool refused = c.chip == Chip::kFt4232h;
   const std::uint32_t expected = refused ? 55u : 0u;
-  Transfer drive;
+  LibraryArguments drive;
   drive.high_pins[0] = 1;  // GPIOH1 driven high
   drive.high_pins[1] = 1;
-  EXPECT_EQ(drive.write(handle, 0x01, 0xb3), expected);
-  Transfer poll;
+  EXPECT_EQ(drive.write(handle, 0x01, {0xb3}), expected);
+  LibraryArguments poll;
   poll.high_pins[2] = 1;  // GPIOH2's level read back
   EXPECT_EQ(poll.read(handle, 0x9b), expected);
   if (refused) {
-    Transfer wait;
+    LibraryArguments wait;
     const std::uint32_t on_gpioh1[4] = {1, 1, 1, 100};
     std::copy(on_gpioh1, on_gpioh1 + 4, wait.wait);
-    EXPECT_EQ(wait.write(handle, 0x01, 0xb3), 55u);
+    EXPECT_EQ(wait.write(handle, 0x01, {0xb3}), 55u);
     EXPECT_TRUE(fake::stats().writes.empty());
   } else {
     EXPECT_EQ(writes_to(0, c.channel).size(), 2u + 1u);  // with the poll

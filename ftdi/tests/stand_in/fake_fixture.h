@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "ftdi/tests/library_arguments.h"
 #include "ftdi/tests/stand_in/fake_libftdi.h"
 #include "ftdi/tests/status_text.h"
 #include "spi/ftcspi.h"
 #include "spi/ftcspi_devices.h"
 
 namespace vrx::ftdi::test {
-
-using Bytes = std::vector<std::uint8_t>;
 
 struct Listed {
   std::string name;
@@ -71,31 +70,6 @@ class FakeBusTest : public testing::Test {
     return out;
   }
   std::vector<std::uint32_t> handles_;
-};
-
-// The library's arguments: SK idle low, DO high, CS idle high on ADBUS3,
-// MSB first on the falling edge, one 8-bit command, no wait; high pins as
-// given.
-struct Transfer {
-  std::uint32_t start[4] = {0, 1, 1, 0};
-  std::uint32_t wait[4] = {};
-  std::uint32_t high_pins[8] = {};
-  std::uint8_t control[256] = {};
-  std::uint8_t data[256] = {};
-  std::uint32_t returned = 0;
-
-  std::uint32_t write(std::uint32_t handle, std::uint8_t command,
-                      std::uint8_t value) {
-    control[0] = command;
-    data[0] = value;
-    return ftcspi_write(handle, start, 1, 0, 8, control, 1, 1, 8, data, 1, wait,
-                        high_pins);
-  }
-  std::uint32_t read(std::uint32_t handle, std::uint8_t command) {
-    control[0] = command;
-    return ftcspi_read(handle, start, 1, 0, 8, control, 1, 1, 0, 8, data,
-                       &returned, high_pins);
-  }
 };
 
 }  // namespace vrx::ftdi::test
