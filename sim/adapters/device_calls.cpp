@@ -43,11 +43,6 @@ std::uint32_t open_handle_of(const State& s, std::uint32_t location) {
   return 0;
 }
 
-std::uint32_t location_of(State& s, std::uint32_t handle) {
-  const Adapter* adapter = adapter_of(s, handle);
-  return adapter == nullptr ? 0 : adapter->location;
-}
-
 // The text this library gives for a status, into text; false if it has none.
 bool status_text(std::uint32_t status, std::string* text) {
   const char* name = ftcspi_status_name(status);
@@ -162,9 +157,9 @@ FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_init_device(uint32_t handle,
   vrxsim_device_call call{};
   call.kind = VRXSIM_DEVICE_INIT;
   call.handle = handle;
-  call.location = location_of(s, handle);
-  call.divisor = clock_divisor;
   const Adapter* adapter = adapter_of(s, handle);
+  if (adapter != nullptr) call.location = adapter->location;
+  call.divisor = clock_divisor;
   if (adapter == nullptr)
     call.status = kFtcInvalidHandle;
   else if (clock_divisor > FTCSPI_MAX_CLOCK_DIVISOR)
@@ -190,8 +185,8 @@ FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_close(uint32_t handle) {
   vrxsim_device_call call{};
   call.kind = VRXSIM_DEVICE_CLOSE;
   call.handle = handle;
-  call.location = location_of(s, handle);
   Adapter* adapter = adapter_of(s, handle);
+  if (adapter != nullptr) call.location = adapter->location;
   // From here on no transfer reaches the adapter's registers: what is saved
   // is exactly what was sent before the close.
   call.status = s.open.erase(handle) == 1 ? kFtcSuccess : kFtcInvalidHandle;
