@@ -45,6 +45,15 @@ RegisterFile* target_of(State& s, std::uint32_t handle, std::uint32_t* status,
   return &registers_of(s, handle);
 }
 
+// Checks, times and logs a transfer that has been served; its status.
+std::uint32_t finish(State& s, vrxsim_call& call) {
+  check_fixed_arguments(s, call);
+  call.exit_ns = now_ns();
+  s.log.push_back(call);
+  log_transfer(s, call);
+  return call.status;
+}
+
 }  // namespace
 
 }  // namespace vrxsim
@@ -93,11 +102,7 @@ ftcspi_write(uint32_t handle, uint32_t* write_start_condition, uint32_t arg3,
           call.data[i];
     if (adapter != nullptr && *chip != before) registers_changed(s, *adapter);
   }
-  check_fixed_arguments(s, call);
-  call.exit_ns = now_ns();
-  s.log.push_back(call);
-  log_transfer(s, call);
-  return call.status;
+  return finish(s, call);
 }
 
 extern "C" FTCSPI_EXPORT uint32_t FTCSPI_CALL
@@ -136,9 +141,5 @@ ftcspi_read(uint32_t handle, uint32_t* read_start_condition, uint32_t arg3,
     read_data_buffer[0] = call.read_value;
     *num_data_bytes_returned = 1;
   }
-  check_fixed_arguments(s, call);
-  call.exit_ns = now_ns();
-  s.log.push_back(call);
-  log_transfer(s, call);
-  return call.status;
+  return finish(s, call);
 }
