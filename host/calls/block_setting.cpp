@@ -45,8 +45,9 @@ Bytes sent_bytes(const blocks::Run& run, const Out& out) {
   return sent;
 }
 
-// One single-run export with its records from CallRecords.
-template <typename Export, typename In, typename Out>
+// One single-run export with its records from CallRecords; Out is its output
+// record.
+template <typename Out, typename Export, typename In>
 BlockCallResult call_run(Export function, std::uint32_t handle,
                          const blocks::Run& run, In& in) {
   Out out{};
@@ -59,14 +60,11 @@ BlockCallResult call_block(const LibraryApi& api, std::uint32_t handle,
                            std::string_view block, CallRecords& r) {
   using namespace vrx::blocks;
   if (block == kCommon.name)
-    return call_run<decltype(api.COMMon), STCOMMon, OUTCOMMon>(
-        api.COMMon, handle, kCommon, r.common);
+    return call_run<OUTCOMMon>(api.COMMon, handle, kCommon, r.common);
   if (block == kTxCfg.name)
-    return call_run<decltype(api.TXCFG), STTXCFG, OUTTXCFG>(api.TXCFG, handle,
-                                                            kTxCfg, r.txcfg);
+    return call_run<OUTTXCFG>(api.TXCFG, handle, kTxCfg, r.txcfg);
   if (block == kPllCfg.name)
-    return call_run<decltype(api.PLLCFG), STPLLCFG, OUTPLLCFG>(
-        api.PLLCFG, handle, kPllCfg, r.pllcfg);
+    return call_run<OUTPLLCFG>(api.PLLCFG, handle, kPllCfg, r.pllcfg);
   if (block == kFreqNco.name) {
     OUTFREQNCO out{};
     const std::int32_t result =
@@ -79,20 +77,15 @@ BlockCallResult call_block(const LibraryApi& api, std::uint32_t handle,
     return {result, ResultSource::kFtcspiOnly, sent_bytes(kFreqNco, out)};
   }
   if (block == kPhiNco.name)
-    return call_run<decltype(api.PHINCO), STPHINCO, OUTPHINCO>(
-        api.PHINCO, handle, kPhiNco, r.phinco);
+    return call_run<OUTPHINCO>(api.PHINCO, handle, kPhiNco, r.phinco);
   if (block == kDacACfg.name)
-    return call_run<decltype(api.DAC_A_CFG), STDAC_A_CFG, OUTDAC_A_CFG>(
-        api.DAC_A_CFG, handle, kDacACfg, r.dac_a_cfg);
+    return call_run<OUTDAC_A_CFG>(api.DAC_A_CFG, handle, kDacACfg, r.dac_a_cfg);
   if (block == kDacBCfg.name)
-    return call_run<decltype(api.DAC_B_CFG), STDAC_B_CFG, OUTDAC_B_CFG>(
-        api.DAC_B_CFG, handle, kDacBCfg, r.dac_b_cfg);
+    return call_run<OUTDAC_B_CFG>(api.DAC_B_CFG, handle, kDacBCfg, r.dac_b_cfg);
   if (block == kDacAAux.name)
-    return call_run<decltype(api.DAC_A_AUX), STDAC_A_AUX, OUTDAC_A_AUX>(
-        api.DAC_A_AUX, handle, kDacAAux, r.dac_a_aux);
+    return call_run<OUTDAC_A_AUX>(api.DAC_A_AUX, handle, kDacAAux, r.dac_a_aux);
   if (block == kDacBAux.name)
-    return call_run<decltype(api.DAC_B_AUX), STDAC_B_AUX, OUTDAC_B_AUX>(
-        api.DAC_B_AUX, handle, kDacBAux, r.dac_b_aux);
+    return call_run<OUTDAC_B_AUX>(api.DAC_B_AUX, handle, kDacBAux, r.dac_b_aux);
   if (block == kMinus.name)
     return {api.minus(handle, &r.minus), ResultSource::kFtcspiOnly,
             std::nullopt};
