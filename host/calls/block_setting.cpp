@@ -166,14 +166,31 @@ std::vector<SentRun> sent_runs(std::string_view block,
   return runs;
 }
 
+// A run's bytes as they went out: its command byte, then its data.
+Bytes wire_bytes(const SentRun& run) {
+  // Reserved first: GCC 12's -Warray-bounds misfires on inserting into a
+  // vector made from one byte.
+  Bytes bytes;
+  bytes.reserve(1 + run.data.size());
+  bytes.push_back(run.run->command());
+  bytes.insert(bytes.end(), run.data.begin(), run.data.end());
+  return bytes;
+}
+
 std::string runs_text(const std::vector<SentRun>& runs) {
   std::string text;
-  for (const SentRun& run : runs) {
-    Bytes bytes{run.run->command()};
-    bytes.insert(bytes.end(), run.data.begin(), run.data.end());
-    text += (text.empty() ? "" : "; ") + bytes_text(bytes);
-  }
+  for (const SentRun& run : runs)
+    text += (text.empty() ? "" : "; ") + bytes_text(wire_bytes(run));
   return text;
+}
+
+// The tuning word FREQNCO sent, from its output record; nullopt for any
+// other block or when nothing was sent.
+std::optional<std::uint32_t> sent_tuning_word(std::string_view block,
+                                              const BlockCallResult& call) {
+  if (block != blocks::kFreqNco.name || !call.sent) return std::nullopt;
+  const Bytes data(call.sent->begin() + 1, call.sent->end());
+  return decode_run(blocks::kFreqNco, data).fields.at(0).value;
 }
 
 // {"block", "sent": ["01 b3"], "limited": {"b4_2": [9, 4]}, "notes":
@@ -198,23 +215,16 @@ void print_json(Session& s, std::string_view block, const BlockCallResult& call,
   if (call.sent) {
     out["sent"].push_back(hex_bytes(*call.sent));
   } else {
-    for (const SentRun& run : sent) {
-      Bytes bytes;
-      bytes.reserve(1 + run.data.size());
-      bytes.push_back(run.run->command());
-      bytes.insert(bytes.end(), run.data.begin(), run.data.end());
-      out["sent"].push_back(hex_bytes(bytes));
-    }
+    for (const SentRun& run : sent)
+      out["sent"].push_back(hex_bytes(wire_bytes(run)));
   }
   for (const LimitedField& l : limited)
     out["limited"][std::string(l.field->name)] = {l.given, l.sent};
   for (const SpillNote& note : notes)
     out["notes"].push_back(
         {{"field", note.field}, {"given", note.given}, {"used", note.used}});
-  if (block == blocks::kFreqNco.name && call.sent) {
-    const Bytes data(call.sent->begin() + 1, call.sent->end());
-    out["tuning_word"] = decode_run(blocks::kFreqNco, data).fields.at(0).value;
-  }
+  if (const auto word = sent_tuning_word(block, call))
+    out["tuning_word"] = *word;
   s.out << out.dump(2) << "\n";
 }
 
@@ -260,11 +270,8 @@ int set_block(Session& s, BlockSetting setting, bool json) {
   }
   std::string line = std::string(block) + ": sent ";
   line += call.sent ? bytes_text(*call.sent) : runs_text(sent);
-  if (block == blocks::kFreqNco.name && call.sent) {
-    const Bytes data(call.sent->begin() + 1, call.sent->end());
-    const DecodedRun word = decode_run(blocks::kFreqNco, data);
-    line += " (tuning word " + hex(word.fields.at(0).value, 8) + ")";
-  }
+  if (const auto word = sent_tuning_word(block, call))
+    line += " (tuning word " + hex(*word, 8) + ")";
   s.out << line << "\n";
   for (const LimitedField& limited : before.limited(records))
     s.out << "  " << describe_limited(limited, false) << "\n";
