@@ -2,7 +2,11 @@
 #include "sim/platform/files.h"
 
 #include <cstdio>
+#include <mutex>
+#include <random>
 #include <system_error>
+
+#include "sim/platform/new_file_names.h"
 
 namespace vrxsim {
 
@@ -76,6 +80,21 @@ bool check_target(const std::filesystem::path& target, std::string* error) {
     }
   }
   return true;
+}
+
+std::filesystem::path random_name_beside(const std::filesystem::path& target) {
+  static std::mt19937_64 random(std::random_device{}() ^ process_id());
+  static std::mutex random_mutex;
+  char suffix[24];
+  {
+    std::lock_guard lock(random_mutex);
+    std::snprintf(
+        suffix, sizeof suffix, ".%012llx",
+        static_cast<unsigned long long>(random() & 0xffffffffffffULL));
+  }
+  std::filesystem::path name = target;
+  name += suffix;
+  return name;
 }
 
 }  // namespace vrxsim

@@ -7,17 +7,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <random>
 #include <thread>
 
 #include "sim/platform/files.h"
+#include "sim/platform/new_file_names.h"
 
 namespace vrxsim {
 
 namespace {
-
-constexpr int kNameTries = 100;
 
 std::string reason() { return std::strerror(errno); }
 
@@ -55,19 +52,8 @@ bool write_all(int fd, const std::string& text) {
 // O_EXCL under a random name, never through a symlink. Sets name.
 int create_beside(const std::filesystem::path& target,
                   std::filesystem::path& name) {
-  static std::mt19937_64 random(std::random_device{}() ^
-                                static_cast<std::uint64_t>(getpid()));
-  static std::mutex random_mutex;
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
-    char suffix[24];
-    {
-      std::lock_guard lock(random_mutex);
-      std::snprintf(
-          suffix, sizeof suffix, ".%012llx",
-          static_cast<unsigned long long>(random() & 0xffffffffffffULL));
-    }
-    name = target;
-    name += suffix;
+    name = random_name_beside(target);
     const int fd =
         open_high(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -87,6 +73,8 @@ void sync_folder(const std::filesystem::path& target) {
 }
 
 }  // namespace
+
+std::uint64_t process_id() { return static_cast<std::uint64_t>(getpid()); }
 
 FileLock::~FileLock() { close_fd(handle_); }
 

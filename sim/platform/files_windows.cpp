@@ -3,16 +3,13 @@
 #include <windows.h>
 
 #include <cstring>
-#include <mutex>
-#include <random>
 
 #include "sim/platform/files.h"
+#include "sim/platform/new_file_names.h"
 
 namespace vrxsim {
 
 namespace {
-
-constexpr int kNameTries = 100;
 
 std::string reason(DWORD error = GetLastError()) {
   char* text = nullptr;
@@ -64,18 +61,8 @@ bool write_all(HANDLE file, const std::string& text) {
 // under a random name fails on anything already there, a link included.
 HANDLE create_beside(const std::filesystem::path& target,
                      std::filesystem::path& name) {
-  static std::mt19937_64 random(std::random_device{}() ^ GetCurrentProcessId());
-  static std::mutex random_mutex;
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
-    char suffix[24];
-    {
-      std::lock_guard lock(random_mutex);
-      std::snprintf(
-          suffix, sizeof suffix, ".%012llx",
-          static_cast<unsigned long long>(random() & 0xffffffffffffULL));
-    }
-    name = target;
-    name += suffix;
+    name = random_name_beside(target);
     const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr,
                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
@@ -93,6 +80,8 @@ OVERLAPPED lock_range() {
 }
 
 }  // namespace
+
+std::uint64_t process_id() { return GetCurrentProcessId(); }
 
 FileLock::~FileLock() { close_handle(handle_); }
 
