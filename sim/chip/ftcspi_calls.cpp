@@ -5,6 +5,7 @@
 #include "sim/sim_state.h"
 #include "spi/command_byte.h"
 #include "spi/ftcspi.h"
+#include "spi/ftcspi_status.h"
 
 namespace vrxsim {
 
@@ -17,8 +18,6 @@ std::uint64_t address_of(const void* p) {
 void copy_words(std::uint32_t* to, const std::uint32_t* from, int count) {
   if (from != nullptr) std::copy(from, from + count, to);
 }
-
-constexpr std::uint32_t kInvalidHandle = 1;
 
 // Counts the call and returns the status injected for it, or 0.
 std::uint32_t take_injected_status(State& s) {
@@ -39,7 +38,7 @@ RegisterFile* target_of(State& s, std::uint32_t handle, std::uint32_t* status,
   if (*status != 0) return nullptr;
   *adapter = adapter_of(s, handle);
   if (s.strict_handles && *adapter == nullptr) {
-    *status = kInvalidHandle;
+    *status = vrx::spi::kFtcInvalidHandle;
     return nullptr;
   }
   return &registers_of(s, handle);

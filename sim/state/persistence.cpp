@@ -5,13 +5,16 @@
 #include <functional>
 #include <mutex>
 
+#include "spi/ftcspi_status.h"
+
 namespace vrxsim {
 
 namespace {
 
-constexpr std::uint32_t kDeviceNotOpened = 3;
-constexpr std::uint32_t kIoError = 4;
-constexpr std::uint32_t kDeviceInUse = 27;
+using vrx::spi::kFtcDeviceInUse;
+using vrx::spi::kFtcDeviceNotOpened;
+using vrx::spi::kFtcIoError;
+
 constexpr unsigned kPollMs = 20;
 
 std::string location_text(std::uint32_t location) {
@@ -58,7 +61,7 @@ std::uint32_t take_lock(State& s, Adapter& adapter,
         return 0;
       case AdapterLock::Result::kFailed:
         *text = "Device not opened: " + error;
-        return kDeviceNotOpened;
+        return kFtcDeviceNotOpened;
       case AdapterLock::Result::kBusy:
         break;
     }
@@ -67,7 +70,7 @@ std::uint32_t take_lock(State& s, Adapter& adapter,
               " of the state file " + shown(target) +
               " stayed open in another process for " +
               seconds(s.settings.wait_ms) + " s (VRXSIM_WAIT)";
-      return kDeviceInUse;
+      return kFtcDeviceInUse;
     }
     if (!said) {
       std::fprintf(stderr,
@@ -125,7 +128,7 @@ std::uint32_t load_adapter(State& s, Adapter& adapter, RegisterFile* registers,
   std::string error;
   if (!state_target(s, &target, &error)) {
     *text = "Device not opened: state file " + error;
-    return kDeviceNotOpened;
+    return kFtcDeviceNotOpened;
   }
   const bool held_before = adapter.lock->locked();
   if (const std::uint32_t status = take_lock(s, adapter, target, text))
@@ -133,7 +136,7 @@ std::uint32_t load_adapter(State& s, Adapter& adapter, RegisterFile* registers,
   const auto refuse = [&](const std::string& why) {
     if (!held_before) adapter.lock->unlock();
     *text = "Device not opened: state file " + why;
-    return kDeviceNotOpened;
+    return kFtcDeviceNotOpened;
   };
   FileLock file_lock;
   StateText state;
@@ -195,7 +198,7 @@ std::uint32_t save_adapter(State& s, Adapter& adapter,
             "; this process keeps them and saves them when it next closes "
             "that adapter or ends";
     if (first_failure) report(text->substr(std::string("I/O error: ").size()));
-    return kIoError;
+    return kFtcIoError;
   }
   adapter.unsaved = false;
   std::lock_guard lock(s.mutex);  // against a transfer writing the journal
