@@ -14,7 +14,8 @@ namespace {
 
 using namespace vrx::spi;
 
-constexpr std::uint32_t kInvalidParameter = 6;  // a null result pointer
+constexpr std::uint32_t kInvalidParameter =
+    FTCSPI_INVALID_PARAMETER;  // a null result pointer
 constexpr std::uint32_t kBaseClockHz = 12'000'000;
 
 void forget_unplugged(State& s) {
