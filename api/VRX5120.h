@@ -24,6 +24,11 @@
  *        0  every FTCSPI call that the function made returned 0
  *       -1  FREQNCO only: zero clock divisor (clock 0, or multiplier x clock a
  *           multiple of 2^32); nothing was sent and no record was touched
+ *       -2  a record pointer was NULL (VRX5120_NULL_RECORD): any function.
+ *           Checked before anything else, -1 included: nothing was sent, no
+ *           record was touched and there was no wait. read_reg's `all` may
+ *           be NULL when read_all is not 1. (LabVIEW passes NULL for an
+ *           empty array wired as an array data pointer.)
  *    other  the status of the first FTCSPI call that failed, as FTCSPI
  *           returned it (reinterpreted as int32_t). All transfers and waits
  *           still ran and every output record was filled as on success.
@@ -48,6 +53,7 @@
 
 #define VRX5120_OK 0
 #define VRX5120_ZERO_CLOCK_DIVISOR (-1)
+#define VRX5120_NULL_RECORD (-2)
 
 #ifdef __cplusplus
 extern "C" {

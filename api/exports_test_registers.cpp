@@ -1,4 +1,5 @@
 #include "api/exported.h"
+#include "api/null_records.h"
 #include "api/send_block.h"
 #include "blocks/register_map.h"
 
@@ -12,6 +13,8 @@ int32_t VRX5120_CALL DAC_Current(uint32_t handle, const PLLTest* pll,
                                  const DACTest0* dac0, const DACTest1* dac1,
                                  const DACTest2* dac2, const DACTest3* dac3,
                                  const Functional_test* functional) {
+  if (api::any_null(pll, dac0, dac1, dac2, dac3, functional))
+    return VRX5120_NULL_RECORD;
   using blocks::kTestRegisterRuns;
   using blocks::limit_and_pack;
   spi::Writer writer(handle);
@@ -25,6 +28,7 @@ int32_t VRX5120_CALL DAC_Current(uint32_t handle, const PLLTest* pll,
 }
 
 int32_t VRX5120_CALL minus(uint32_t handle, const name* in) {
+  if (api::any_null(in)) return VRX5120_NULL_RECORD;
   return api::send(handle, blocks::limit_and_pack<blocks::kMinus>(*in));
 }
 

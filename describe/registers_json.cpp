@@ -36,6 +36,8 @@
 //                    "length_shift": 5, "address_field": 31}
 //       bit 7 read flag, bits 6..5 data bytes minus one, bits 4..0 address
 //   "ftcspi_statuses": [{"status", "name"}]   every status FTCSPI uses
+//   "library_results": [{"result", "name", "text"}]   the library's own
+//       results (negative), beside FTCSPI's statuses; "text" is a sentence
 //   "spi_clock": {"half_base_hz": 6000000, "max_divisor": 65535}
 //       divisor d gives half_base_hz / (1 + d) Hz
 //   "sim_records": {"vrxsim_call": RECORD, "vrxsim_device_call": RECORD}
@@ -65,6 +67,7 @@
 #include <vector>
 
 #include "VRX5120.h"
+#include "api/library_results.h"
 #include "blocks/nco.h"
 #include "blocks/register_map.h"
 #include "export_list.h"
@@ -374,6 +377,15 @@ ordered_json statuses() {
   return list;
 }
 
+// The results the library returns of its own (api/library_results.h).
+ordered_json library_results() {
+  ordered_json list = ordered_json::array();
+  for (const vrx::api::LibraryResult& entry : vrx::api::kLibraryResults)
+    list.push_back(
+        {{"result", entry.result}, {"name", entry.name}, {"text", entry.text}});
+  return list;
+}
+
 ordered_json sim_records() {
   return {
       VRX_RECORD(
@@ -466,6 +478,7 @@ ordered_json description() {
         {"length_shift", vrx::spi::kLengthShift},
         {"address_field", vrx::spi::kAddressField}}},
       {"ftcspi_statuses", statuses()},
+      {"library_results", library_results()},
       // SK = 12 MHz / ((1 + d) * 2) = half_base_hz / (1 + d).
       {"spi_clock",
        {{"half_base_hz", 6'000'000},

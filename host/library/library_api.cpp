@@ -1,5 +1,6 @@
 #include "library/library_api.h"
 
+#include "api/library_results.h"
 #include "ftcspi/status_text.h"
 #include "output/printable.h"
 #include "run/tool_error.h"
@@ -33,6 +34,8 @@ std::string describe_result(std::int32_t result, ResultSource source) {
   if (source == ResultSource::kFreqnco && result == VRX5120_ZERO_CLOCK_DIVISOR)
     return "zero clock divisor (clock is 0, or multiplier x clock is a "
            "multiple of 2^32); nothing was sent";
+  if (result == VRX5120_NULL_RECORD)
+    return vrx::api::library_result(result)->text;
   return describe_ftcspi_status(static_cast<std::uint32_t>(result));
 }
 

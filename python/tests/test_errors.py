@@ -6,6 +6,7 @@ import re
 import pytest
 
 import vrx5120
+from vrx5120._errors import check
 
 from conftest import SOURCE_TREE
 
@@ -48,6 +49,20 @@ def test_zero_clock_divisor_is_status_minus_one_and_sends_nothing(vrx5120_sim):
         with pytest.raises(vrx5120.VRX5120Error) as caught:
             vrx5120_sim.chip.freqnco(1000, clock, code)
         assert (caught.value.status, caught.value.name) == (-1, "zero clock divisor")
+    assert len(vrx5120_sim.log) == 0
+
+
+@pytest.mark.parametrize("null_at", [1, 2], ids=["in", "out"])
+def test_a_null_record_is_result_minus_two_and_sends_nothing(vrx5120_sim, null_at):
+    library = vrx5120_sim.chip.library
+    arguments = [vrx5120_sim.chip.handle, library.records["STFREQNCO"](), library.records["OUTFREQNCO"]()]
+    arguments[null_at] = None
+    # Clock 0: the null record is told before the zero divisor.
+    result = library.functions["FREQNCO"](arguments[0], arguments[1], 0, 0, arguments[2])
+    with pytest.raises(vrx5120.VRX5120Error) as caught:
+        check("FREQNCO", result)
+    assert (caught.value.status, caught.value.name) == (-2, "null record")
+    assert "FREQNCO failed: null record, nothing was sent" in str(caught.value)
     assert len(vrx5120_sim.log) == 0
 
 

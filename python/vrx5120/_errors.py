@@ -4,29 +4,34 @@ from __future__ import annotations
 
 from typing import Any, Optional
 
-from ._status import status_name, status_text
+from ._status import library_result_name, status_name, status_text
 
+# The library's own results (registers.json's "library_results"), beside
+# FTCSPI's statuses.
 ZERO_CLOCK_DIVISOR = -1
+NULL_RECORD = -2
 
 
 class VRX5120Error(Exception):
     """A library or FTCSPI call failed.
 
-    ``status`` is the FTCSPI status (0..2**32-1) that the call returned, or -1
-    for FREQNCO's zero clock divisor (nothing was sent); ``name`` says what it
-    means; ``function`` is the call that failed.
+    ``status`` is the FTCSPI status (0..2**32-1) that the call returned, or
+    one of the library's own results: -1 for FREQNCO's zero clock divisor,
+    -2 for a null record pointer (nothing was sent either way); ``name`` says
+    what it means; ``function`` is the call that failed.
     """
 
     def __init__(self, function: str, status: int, detail: str = "") -> None:
         self.function = function
         self.status = status
-        if status == ZERO_CLOCK_DIVISOR:
-            self.name = "zero clock divisor"
+        own = library_result_name(status)
+        if own is not None:
+            self.name = own
         else:
             self.name = status_name(status) or "unknown status"
         text = f"{function} failed: "
-        if status == ZERO_CLOCK_DIVISOR:
-            text += "zero clock divisor, nothing was sent"
+        if own is not None:
+            text += f"{own}, nothing was sent"
         else:
             text += status_text(status)
         super().__init__(text + (f" ({detail})" if detail else ""))
@@ -59,9 +64,11 @@ class VerifyError(AssertionError):
 
 
 def check(function: str, result: int) -> None:
-    """Raises VRX5120Error for a non-zero FTCSPI status."""
+    """Raises VRX5120Error for a non-zero library result: the library's own
+    results as they are (-1, -2), any other as the FTCSPI status it carries."""
     if result != 0:
-        raise VRX5120Error(function, result & 0xFFFFFFFF)
+        own = library_result_name(result) is not None
+        raise VRX5120Error(function, result if own else result & 0xFFFFFFFF)
 
 
 def ftcspi_status(result: Optional[int]) -> int:

@@ -7,11 +7,17 @@ from typing import Dict, Optional
 from .records import DESCRIPTION
 
 STATUS_NAMES: Dict[int, str] = {s["status"]: s["name"] for s in DESCRIPTION.raw["ftcspi_statuses"]}
+LIBRARY_RESULT_NAMES: Dict[int, str] = {r["result"]: r["name"] for r in DESCRIPTION.raw["library_results"]}
 
 
 def status_name(status: int) -> Optional[str]:
     """The name of an FTCSPI status, or None for a number FTCSPI does not use."""
     return STATUS_NAMES.get(status)
+
+
+def library_result_name(result: int) -> Optional[str]:
+    """The name of one of the library's own (negative) results, or None."""
+    return LIBRARY_RESULT_NAMES.get(result)
 
 
 def status_text(status: int) -> str:
