@@ -42,6 +42,13 @@ if(NOT WIN32)
 endif()
 configure_file(cmake/vrx5120.pc.in ${PROJECT_BINARY_DIR}/vrx5120.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vrx5120.pc DESTINATION ${pc_dir})
+# For programs that call FTCSPI themselves: the FTCSPI on libftdi1 linked,
+# and run paths to it and to the library, so that they start as linked.
+if(TARGET FTCSPI_ftdi)
+  configure_file(cmake/vrx5120-ftdi.pc.in ${PROJECT_BINARY_DIR}/vrx5120-ftdi.pc
+    @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/vrx5120-ftdi.pc DESTINATION ${pc_dir})
+endif()
 
 vrx5120_install_ftcspi(FTCSPI simulator FILES sim/vrx5120_sim.h sim/README.txt)
 if(NOT WIN32)

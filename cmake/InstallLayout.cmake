@@ -5,6 +5,7 @@
 #   include/VRX5120.h                        include/VRX5120.h
 #   include/vrx5120/ftcspi.h                 include/vrx5120/ftcspi.h
 #   lib/cmake/VRX5120/, lib/pkgconfig/       lib/libVRX5120.dll.a, ...
+#     (vrx5120.pc, vrx5120-ftdi.pc)
 #   bin/vrx5120                              bin/vrx5120.exe
 #   lib/vrx5120/simulator/libFTCSPI.so       simulator/FTCSPI.dll
 #   lib/vrx5120/ftdi/libFTCSPI.so
@@ -29,6 +30,8 @@ else()
   set(VRX5120_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
 endif()
 set(VRX5120_INSTALL_SIMULATORDIR ${VRX5120_INSTALL_FTCSPI_BASE}/simulator)
+# Linux: the FTCSPI on libftdi1, when built.
+set(VRX5120_INSTALL_FTDIDIR ${VRX5120_INSTALL_FTCSPI_BASE}/ftdi)
 # Linux: the link-only libFTCSPI.so that programs are linked against.
 set(VRX5120_INSTALL_LINKONLYDIR ${VRX5120_INSTALL_FTCSPI_BASE}/link-only)
 set(VRX5120_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/VRX5120)

@@ -5,9 +5,9 @@
  *
  *   open_adapter [INDEX]     (the adapter of that index in FTCSPI's list)
  *
- * Built against both libraries, e.g. on Linux
- *   cc open_adapter.c $(pkg-config --cflags --libs vrx5120) \
- *      -L<folder of a libFTCSPI.so> -lFTCSPI
+ * Built against both libraries, e.g. on Linux with the FTCSPI on libftdi1
+ * (run paths included, so that it starts with no environment set)
+ *   cc open_adapter.c $(pkg-config --cflags --libs vrx5120-ftdi)
  * and on Windows with the vendor's FTCSPI.dll (or the simulated one):
  *   i686-w64-mingw32-gcc open_adapter.c -Iinclude -Llib -lVRX5120 FTCSPI.dll
  */
