@@ -1,5 +1,9 @@
 #include "ftcspi/ftcspi_choice.h"
 
+#include <cctype>
+#include <vector>
+
+#include "ftcspi/ftcspi_exports.h"
 #include "ftcspi/simulated_ftcspi.h"
 #include "output/printable.h"
 #include "platform/dynamic_library.h"
@@ -11,6 +15,21 @@ namespace vrxtool {
 namespace {
 
 constexpr const char* kEnvironment = "VRX5120_FTCSPI";
+constexpr const char* kModule = "FTCSPI";
+
+#ifdef _WIN32
+// File names compare without regard to case on Windows.
+bool has_ftcspi_file_name(const std::filesystem::path& path) {
+  const std::string wanted = shared_library_name(kModule);
+  const std::string file = path.filename().string();
+  if (file.size() != wanted.size()) return false;
+  for (std::size_t i = 0; i < file.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(file[i])) !=
+        std::tolower(static_cast<unsigned char>(wanted[i])))
+      return false;
+  return true;
+}
+#endif
 
 // The option that asks for the simulated chip, for messages.
 std::string simulator_option(const GlobalOptions& options, bool private_chip) {
@@ -70,12 +89,33 @@ FtcspiChoice choose_ftcspi(const GlobalOptions& options, bool private_chip) {
 
 void load_ftcspi_choice(const FtcspiChoice& choice) {
   if (choice.from == FtcspiChoice::From::kLibrary) return;
+  const std::string named = printable_name(choice.path.string()) +
+                            " (the FTCSPI library from " +
+                            source_text(choice.from) + ")";
   try {
     DynamicLibrary::load_for_process(choice.path);
   } catch (const ToolError& e) {
     throw ToolError(e.status(), e.message() + " (the FTCSPI library from " +
                                     source_text(choice.from) + ")");
   }
+#ifdef _WIN32
+  // VRX5120.dll imports FTCSPI.dll by that name: the loader takes a module
+  // of another name for none, and would find another FTCSPI.dll.
+  if (!has_ftcspi_file_name(choice.path))
+    throw ToolError(kExitNoLibrary,
+                    named + " is not named " + shared_library_name(kModule) +
+                        ", the only name VRX5120.dll takes its FTCSPI by");
+#endif
+  // Another library would leave the VRX5120 library's need to the FTCSPI
+  // the loader finds, which is not the one chosen.
+  const std::vector<std::string> missing =
+      missing_ftcspi_functions(DynamicLibrary(choice.path));
+  if (missing.empty()) return;
+  std::string list;
+  for (const std::string& name : missing)
+    list.append(list.empty() ? "" : ", ").append(name);
+  throw ToolError(kExitNoLibrary,
+                  named + " is not an FTCSPI: it does not export " + list);
 }
 
 std::string ftcspi_choices_hint() {

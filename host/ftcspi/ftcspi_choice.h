@@ -28,7 +28,9 @@ FtcspiChoice choose_ftcspi(const GlobalOptions& options, bool private_chip);
 
 // Loads the chosen FTCSPI for the process, so that the VRX5120 library
 // loaded next uses it; nothing for kLibrary. Throws ToolError
-// (kExitNoLibrary) naming where the path came from.
+// (kExitNoLibrary) naming where the path came from when it does not load,
+// when it is not an FTCSPI (naming the functions it lacks), and on Windows
+// when its file is not named FTCSPI.dll: never is another FTCSPI taken.
 void load_ftcspi_choice(const FtcspiChoice& choice);
 
 // How to choose another FTCSPI, for the messages of a run where none loads.

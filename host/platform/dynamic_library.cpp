@@ -7,7 +7,10 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
+
+#include <string_view>
 #endif
 
 namespace vrxtool {
@@ -70,6 +73,16 @@ DynamicLibrary::~DynamicLibrary() {
 
 void* DynamicLibrary::symbol(const char* name) const {
   return reinterpret_cast<void*>(find(static_cast<HMODULE>(handle_), name));
+}
+
+// GetProcAddress looks at the module's own export table only.
+void* DynamicLibrary::own_symbol(const char* name) const {
+  return symbol(name);
+}
+
+void* DynamicLibrary::own_ordinal(unsigned ordinal) const {
+  return reinterpret_cast<void*>(
+      find(static_cast<HMODULE>(handle_), MAKEINTRESOURCEA(ordinal)));
 }
 
 void* DynamicLibrary::dependency_symbol(const char* module,
@@ -136,6 +149,24 @@ DynamicLibrary::~DynamicLibrary() { dlclose(handle_); }
 
 void* DynamicLibrary::symbol(const char* name) const {
   return dlsym(handle_, name);
+}
+
+// dlsym on a handle also searches the libraries it loaded: the symbol
+// counts when the object that holds it is this library's own.
+void* DynamicLibrary::own_symbol(const char* name) const {
+  void* found = dlsym(handle_, name);
+  link_map* own = nullptr;
+  Dl_info info{};
+  if (found == nullptr || dlinfo(handle_, RTLD_DI_LINKMAP, &own) != 0 ||
+      own == nullptr || dladdr(found, &info) == 0 ||
+      info.dli_fname == nullptr || own->l_name == nullptr ||
+      std::string_view(info.dli_fname) != own->l_name)
+    return nullptr;
+  return found;
+}
+
+void* DynamicLibrary::own_ordinal(unsigned /*ordinal*/) const {
+  return nullptr;
 }
 
 // The loader resolves a library's references in the global scope first

@@ -16,6 +16,11 @@ class DynamicLibrary {
 
   // The symbol, or nullptr when the library does not define it.
   void* symbol(const char* name) const;
+  // The symbol if this library's own file exports it (not a library it
+  // loaded), else nullptr.
+  void* own_symbol(const char* name) const;
+  // Windows: the export at that ordinal, else nullptr. POSIX: nullptr.
+  void* own_ordinal(unsigned ordinal) const;
   // The symbol from a library that this one loaded, or nullptr. POSIX: as
   // the loader resolved this library's own references, preloaded libraries
   // first, then its dependency tree. Windows: from the named module.

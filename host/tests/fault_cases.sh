@@ -109,6 +109,33 @@ row demo_on_another_ftcspi_tours_a_simulated_chip 0 \
   'VRXSIM_STATE=state vendor -q demo' \
   'has "verify: 6 registers written, all read back as written" out && [ ! -e state ]'
 
+# ---- only an FTCSPI is taken for one -----------------------------------------
+# A library chosen as the FTCSPI that is not one is refused with what it
+# lacks, and no other FTCSPI is taken in its place (nothing is sent, no
+# state kept).
+partial=$(dirname "$vendor_dir")/partial-ftcspi/FTCSPI.dll
+[ $windows = 1 ] || partial=$(dirname "$vendor_dir")/partial-ftcspi/libFTCSPI.so
+row library_that_is_not_an_ftcspi_is_refused 3 \
+  'VRXSIM_STATE=state T --ftcspi libz.so.1 set TXCFG b7=1' \
+  'has "^vrx5120: libz.so.1 \(the FTCSPI library from --ftcspi\) is not an FTCSPI: it does not export ftcspi_write, ftcspi_read, ftcspi_get_num_devices, " &&
+   [ ! -s out ] && [ ! -e state ]' \
+  posix_only
+row library_in_the_environment_that_is_not_an_ftcspi_is_refused 3 \
+  'VRXSIM_STATE=state VRX5120_FTCSPI=libz.so.1 T devices' \
+  'has "libz.so.1 \(the FTCSPI library from VRX5120_FTCSPI\) is not an FTCSPI" && [ ! -s out ]' \
+  posix_only
+# The transfers alone do not make one: the missing device functions are named.
+row ftcspi_lacking_device_functions_is_refused 3 \
+  'T --ftcspi "$partial" --handle 1 read TXCFG' \
+  'has "is not an FTCSPI: it does not export (SPI_GetDeviceNameLocID, SPI_OpenEx, SPI_InitDevice|ftcspi_get_device_name_loc_id, ftcspi_open_ex, ftcspi_init_device)$" &&
+   [ ! -s out ]'
+# VRX5120.dll takes its FTCSPI by the name FTCSPI.dll: under another name
+# the loader would find another FTCSPI.dll.
+row ftcspi_under_another_file_name_is_refused 3 \
+  'cp "$vendor_dir/FTCSPI.dll" other.dll && T --ftcspi other.dll devices' \
+  'has "other.dll \(the FTCSPI library from --ftcspi\) is not named FTCSPI.dll" && [ ! -s out ]' \
+  '[ $windows = 1 ]'
+
 # ---- one state file, the tool and a plain C program --------------------------
 row c_program_then_tool_share_the_state 0 \
   'C open write 0x01 0xb3 close && T -q --state state read TXCFG' \

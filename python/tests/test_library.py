@@ -106,6 +106,61 @@ def test_an_ftcspi_chosen_by_path_serves_a_real_adapters_calls(chip):
     assert lines[1:] == ["[('VRX5120 Sim A', True)]", "0180 128 3000000", "1 invalid handle"]
 
 
+NOT_AN_FTCSPI = """
+import sys, vrx5120
+try:
+    vrx5120.load_library(ftcspi=sys.argv[1] or None)
+except vrx5120.FtcspiNotFound as error:
+    print("refused:", error)
+else:
+    print("taken")
+"""
+
+
+def _zlib():
+    import ctypes.util
+
+    name = ctypes.util.find_library("z")
+    for folder in ("/lib/x86_64-linux-gnu", "/usr/lib/x86_64-linux-gnu", "/lib", "/usr/lib"):
+        if name and (Path(folder) / name).is_file():
+            return str(Path(folder) / name)
+    pytest.skip("needs zlib's shared library")
+
+
+@pytest.mark.skipif(sys.platform == "win32", reason="Linux libraries")
+@pytest.mark.parametrize(
+    "library, given_by, lacks",
+    [
+        # Not an FTCSPI at all: everything is missing.
+        ("zlib", "argument", "ftcspi_write, ftcspi_read, ftcspi_get_num_devices, ftcspi_get_device_name_loc_id, "
+         "ftcspi_open_ex, ftcspi_init_device, ftcspi_get_clock, ftcspi_close"),
+        ("zlib", "environment", "ftcspi_write, ftcspi_read, ftcspi_get_num_devices, "),
+        # The transfers and some device functions: the rest are named.
+        ("partial", "argument", "ftcspi_get_device_name_loc_id, ftcspi_open_ex, ftcspi_init_device"),
+        ("partial", "environment", "ftcspi_get_device_name_loc_id, ftcspi_open_ex, ftcspi_init_device"),
+    ],
+)
+def test_a_library_that_is_not_an_ftcspi_is_refused(chip, library, given_by, lacks):
+    """Chosen as the FTCSPI, it is refused with what it lacks; the library is
+    never bound to another FTCSPI in its place."""
+    if library == "zlib":
+        path = _zlib()
+    else:
+        path = str(Path(chip.library.path).parent / "partial-ftcspi" / "libFTCSPI.so")
+        if not Path(path).is_file():
+            pytest.skip("needs the build tree's partial FTCSPI")
+    argument = path if given_by == "argument" else ""
+    environment = {} if given_by == "argument" else {"VRX5120_FTCSPI": path}
+    run = subprocess.run(
+        [sys.executable, "-c", NOT_AN_FTCSPI, argument],
+        capture_output=True,
+        text=True,
+        env={**{k: v for k, v in os.environ.items() if not k.startswith("VRX5120_")},
+             "VRX5120_LIBRARY": chip.library.path, **environment},
+    )
+    assert run.stdout.startswith(f"refused: {path} is not an FTCSPI: it does not export {lacks}"), run.stdout + run.stderr
+
+
 def test_the_packaged_description_is_the_builds(chip):
     """registers.json in the package is the one the build writes from the
     library's tables and header (refresh: copy it from the build tree)."""

@@ -104,15 +104,67 @@ def _has(dll: ctypes.CDLL, name: str) -> bool:
 def _load_ftcspi_first(path: str) -> None:
     if not Path(path).is_file():
         raise FtcspiNotFound(f"no FTCSPI library at {path}")
+    # The library imports FTCSPI.dll by that name: a module of another name
+    # would leave it to find another FTCSPI.
+    if WINDOWS and Path(path).name.lower() != FTCSPI_FILE.lower():
+        raise FtcspiNotFound(
+            f"the FTCSPI library {path} is not named {FTCSPI_FILE}, the only name "
+            "the VRX5120 library takes its FTCSPI by"
+        )
+    resolved = str(Path(path).resolve())
     try:
         if WINDOWS:
-            ctypes.WinDLL(str(Path(path).resolve()))
+            dll = ctypes.WinDLL(resolved)
         else:
             # Global, so that the library's dependency on libFTCSPI.so is
             # satisfied by this one (matched by its SONAME).
-            ctypes.CDLL(str(Path(path).resolve()), mode=ctypes.RTLD_GLOBAL)
+            dll = ctypes.CDLL(resolved, mode=ctypes.RTLD_GLOBAL)
     except OSError as error:
         raise FtcspiNotFound(f"cannot load FTCSPI {path}: {error}") from error
+    # Another library would leave the library's need to the FTCSPI the
+    # loader finds, which is not the one chosen.
+    missing = _missing_functions(dll, resolved)
+    if missing:
+        raise FtcspiNotFound(f"{path} is not an FTCSPI: it does not export {', '.join(missing)}")
+
+
+# FTCSPI's transfers: (Windows name, Linux name, FTCSPI.dll's ordinal).
+_TRANSFERS = (("SPI_Write", "ftcspi_write", 12), ("SPI_Read", "ftcspi_read", 13))
+# Each takes 13 arguments of 4 bytes.
+_TRANSFER_ARGUMENT_BYTES = 4 * 13
+
+
+def _missing_functions(dll: ctypes.CDLL, file: str) -> List[str]:
+    """The transfers and device functions that an FTCSPI exports and this
+    file does not (a function of a library it loaded does not count);
+    FTCSPI.dll may offer a transfer by ordinal only."""
+    from ._devices import _FUNCTIONS, _OPTIONAL, _find
+
+    wanted = [(w, linux, _TRANSFER_ARGUMENT_BYTES, ordinal) for w, linux, ordinal in _TRANSFERS]
+    wanted += [(w, linux, 4 * len(args), None) for key, (w, linux, args) in _FUNCTIONS.items() if key not in _OPTIONAL]
+    missing = []
+    for windows_name, linux_name, argument_bytes, ordinal in wanted:
+        if WINDOWS:
+            found = _find(dll, windows_name, argument_bytes) is not None
+            if not found and ordinal is not None:
+                try:
+                    dll[ordinal]
+                    found = True
+                except AttributeError:
+                    pass
+        else:
+            found = _own_symbol(dll, linux_name, file)
+        if not found:
+            missing.append(windows_name if WINDOWS else linux_name)
+    return missing
+
+
+def _own_symbol(dll: ctypes.CDLL, name: str, file: str) -> bool:
+    try:
+        address = ctypes.cast(getattr(dll, name), ctypes.c_void_p).value
+    except AttributeError:
+        return False
+    return _same_file(_file_of(address), file)
 
 
 def _bound_ftcspi(library: ctypes.CDLL) -> ctypes.CDLL:
