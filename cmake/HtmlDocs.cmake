@@ -1,6 +1,6 @@
 # The README and docs/ as HTML pages beside the Markdown, for readers without
-# a Markdown viewer (the Windows ZIP): made with cmark-gfm
-# (VRX5120_BUILD_HTML_DOCS), installed next to the Markdown files.
+# a Markdown viewer: made with cmark-gfm (VRX5120_BUILD_HTML_DOCS), installed
+# next to the Markdown files (the Windows ZIP has pages of its own, package/).
 if(NOT VRX5120_BUILD_HTML_DOCS_ENABLED)
   return()
 endif()
@@ -23,7 +23,10 @@ foreach(doc README.md ${_docs})
 endforeach()
 add_custom_target(html_docs ALL DEPENDS ${_pages})
 
-install(FILES ${PROJECT_BINARY_DIR}/html/README.html
-  DESTINATION ${VRX5120_INSTALL_DOCDIR})
-install(DIRECTORY ${PROJECT_BINARY_DIR}/html/docs
-  DESTINATION ${VRX5120_INSTALL_DOCDIR})
+# The ZIP carries the LabVIEW guide's page instead (package/).
+if(NOT WIN32)
+  install(FILES ${PROJECT_BINARY_DIR}/html/README.html
+    DESTINATION ${VRX5120_INSTALL_DOCDIR})
+  install(DIRECTORY ${PROJECT_BINARY_DIR}/html/docs
+    DESTINATION ${VRX5120_INSTALL_DOCDIR})
+endif()

@@ -66,11 +66,17 @@ if(TARGET vrx5120)
   endif()
 endif()
 
-install(FILES README.md DESTINATION ${VRX5120_INSTALL_DOCDIR})
+# The ZIP has a README.txt and the LabVIEW guide of its own (package/), not
+# the repository's README and developer documents.
+if(NOT WIN32)
+  install(FILES README.md DESTINATION ${VRX5120_INSTALL_DOCDIR})
+endif()
 # What the README's first steps use: the tool's example configuration and
 # table, and the C examples.
 install(FILES host/examples/demo-config.json host/examples/demo-table.csv
               examples/read_back.c examples/open_adapter.c
   DESTINATION ${VRX5120_INSTALL_DOCDIR}/examples)
 # The README links to these developer documents by relative path.
-install(DIRECTORY docs DESTINATION ${VRX5120_INSTALL_DOCDIR})
+if(NOT WIN32)
+  install(DIRECTORY docs DESTINATION ${VRX5120_INSTALL_DOCDIR})
+endif()

@@ -10,8 +10,13 @@
 #   lib/vrx5120/simulator/libFTCSPI.so       simulator/FTCSPI.dll
 #   lib/vrx5120/ftdi/libFTCSPI.so
 #   lib/vrx5120/link-only/libFTCSPI.so
-#   share/doc/VRX5120/README.md (.html)      README.md (.html), docs/
+#   share/doc/VRX5120/README.md (.html)      README.txt (package/)
+#   share/doc/VRX5120/docs/                  docs/labview.html (.txt)
+#   share/doc/VRX5120/LICENSE                LICENSE.txt
+#   share/doc/VRX5120/THIRD-PARTY-NOTICES.txt  THIRD-PARTY-NOTICES.txt
+#   share/doc/VRX5120/VRX5120-errors.txt     VRX5120-errors.txt
 #   share/doc/VRX5120/examples/              examples/
+#   (Windows: every text file with CR LF line ends)
 #
 # Every FTCSPI this project builds gets a folder of its own
 # (vrx5120_install_ftcspi): never the library folder, where it would be taken

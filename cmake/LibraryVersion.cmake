@@ -1,6 +1,10 @@
 # The project version on the library: libVRX5120.so.1 (SONAME) ->
 # libVRX5120.so.1.0.0 on Linux; a version resource in VRX5120.dll (file and
-# product version, description, product name: Explorer's Details tab).
+# product version, description, product name, copyright: Explorer's Details
+# tab). The copyright is LICENSE's own line.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE VRX5120_COPYRIGHT REGEX "^Copyright "
+     LIMIT_COUNT 1)
+set(VRX5120_COMPANY "the VRX5120 authors")
 if(WIN32)
   enable_language(RC)
   set(VRX5120_RC_VERSION_COMMAS

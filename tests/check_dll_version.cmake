@@ -1,9 +1,10 @@
 # Reads the version resource of VRX5120.dll (windres decodes it from the
 # DLL's .rsrc section) and fails unless it is one for a DLL, with file and
 # product version both VERSION (numbers and strings), the description, the
-# product name and the file name.
+# product name, the file name, the company and the copyright.
 # Usage: cmake -DWINDRES=... -DLIBRARY=VRX5120.dll -DVERSION=1.2.3
-#              -DDESCRIPTION=... -P check_dll_version.cmake
+#              -DDESCRIPTION=... -DCOMPANY=... -DCOPYRIGHT=...
+#              -P check_dll_version.cmake
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND ${WINDRES} -J coff -O rc -i ${LIBRARY}
@@ -30,7 +31,8 @@ expect("\n FILETYPE 0x2\n" "FILETYPE is not a DLL (VFT_DLL)")
 foreach(entry
     "FileVersion|${VERSION}" "ProductVersion|${VERSION}"
     "FileDescription|${DESCRIPTION}" "ProductName|VRX5120"
-    "OriginalFilename|VRX5120.dll")
+    "OriginalFilename|VRX5120.dll" "CompanyName|${COMPANY}"
+    "LegalCopyright|${COPYRIGHT}")
   string(REPLACE "|" ";" entry "${entry}")
   list(GET entry 0 key)
   list(GET entry 1 value)
