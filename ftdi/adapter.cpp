@@ -1,5 +1,6 @@
 #include "ftdi/adapter.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ftdi/mpsse_opcodes.h"
@@ -50,19 +51,35 @@ std::uint32_t Adapter::receive(std::size_t count, std::uint32_t timeout_ms) {
   const std::uint64_t start = bus_.now_ms();
   while (in_.size() < count) {
     VRX_RETURN_IF_FAILED(channel_->read_some(in_, count - in_.size()));
-    if (in_.size() < count && bus_.now_ms() - start >= timeout_ms)
+    if (in_.size() < count && bus_.now_ms() - start >= timeout_ms) {
+      // The reply check's answer is ours, not the reply's.
+      const std::size_t reply = count - kReplyCheckBytes;
       return bus_.fail(kFtcFailedToCompleteCommand,
                        std::string("no reply within ")
                            .append(seconds(timeout_ms))
                            .append(" (")
-                           .append(std::to_string(in_.size()))
+                           .append(std::to_string(std::min(in_.size(), reply)))
                            .append(" of ")
-                           .append(std::to_string(count))
+                           .append(std::to_string(reply))
                            .append(" bytes came)"));
+    }
   }
   // Bytes beyond the reply belong to no command of ours.
   out_of_step_ = channel_->holds_unread_replies();
   return 0;
+}
+
+std::uint32_t Adapter::exchange(std::size_t count) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    VRX_RETURN_IF_FAILED(make_sure_in_step());
+    VRX_RETURN_IF_FAILED(send(out_));
+    VRX_RETURN_IF_FAILED(receive(count + kReplyCheckBytes, kReplyTimeoutMs));
+    if (!out_of_step_ && reply_check_follows(in_, count)) return 0;
+    out_of_step_ = true;
+  }
+  return bus_.fail(kFtcFailedToSynchronizeDeviceMpsse,
+                   "bytes that no command asked for came with the reply, "
+                   "also after synchronising again");
 }
 
 // Bytes that came with no command of ours asking (a late reply, a
@@ -74,21 +91,23 @@ std::uint32_t Adapter::make_sure_in_step() {
 
 std::uint32_t Adapter::init(std::uint32_t clock_divisor) {
   if (clock_divisor > 0xffff) return kFtcInvalidClockDivisor;
+  mpsse_ = false;
+  // The SIO reset drops both of the chip's buffers and what was received
+  // here.
   VRX_RETURN_IF_FAILED(channel_->reset());
-  VRX_RETURN_IF_FAILED(channel_->purge_replies());
   VRX_RETURN_IF_FAILED(channel_->set_latency_timer(kLatencyTimerMs));
   VRX_RETURN_IF_FAILED(channel_->set_bit_mode(0x00, kBitModeReset));
   VRX_RETURN_IF_FAILED(channel_->set_bit_mode(0x00, kBitModeMpsse));
+  mpsse_ = true;
   VRX_RETURN_IF_FAILED(synchronise());
   bus_.sleep_ms(kSettleAfterSyncMs);
   // Sent with MPSSE running, so that the chip takes them as commands.
-  if (is_high_speed(channel_->chip()))
-    for (const Bytes& command : high_speed_clock_setup())
-      VRX_RETURN_IF_FAILED(send(command));
-  for (const Bytes& command : pin_and_clock_setup(
-           channel_->chip(), static_cast<std::uint16_t>(clock_divisor)))
-    VRX_RETURN_IF_FAILED(send(command));
+  VRX_RETURN_IF_FAILED(send(set_up_commands(
+      channel_->chip(), static_cast<std::uint16_t>(clock_divisor))));
   pins_ = pins_after_setup(channel_->chip());
+  released_ = static_cast<std::uint8_t>(pins_.low_value | kCs);
+  // A chip that lacks a set-up command answers it as an unknown one: those
+  // bytes go here, so that the first read need not synchronise again.
   VRX_RETURN_IF_FAILED(channel_->purge_replies());
   bus_.sleep_ms(kSettleAfterSetupMs);
   return 0;
@@ -99,6 +118,8 @@ std::uint32_t Adapter::init(std::uint32_t clock_divisor) {
 // the engine may still be inside a command), and the answer to 0xab after
 // it shows the reply stream is aligned: what came before it is dropped.
 std::uint32_t Adapter::synchronise() {
+  // Replies on their way are dropped, so that the probes' answers come
+  // sooner; the engine's commands stay queued.
   VRX_RETURN_IF_FAILED(channel_->purge_replies());
   VRX_RETURN_IF_FAILED(
       await_echo(kFirstSyncProbe, true, kFtcFailedToCompleteCommand));
@@ -141,6 +162,7 @@ std::uint32_t Adapter::write(const WriteCall& call) {
   VRX_RETURN_IF_FAILED(make_sure_in_step());
   out_.clear();
   append_write(call, pins_, out_);
+  released_ = released_levels(call.start_condition, pins_);
   VRX_RETURN_IF_FAILED(send(out_));
   if (!wants_write_complete(call)) return 0;
   return wait_for_write_complete(call);
@@ -149,11 +171,10 @@ std::uint32_t Adapter::write(const WriteCall& call) {
 std::uint32_t Adapter::wait_for_write_complete(const WriteCall& call) {
   const std::uint64_t start = bus_.now_ms();
   for (;;) {
-    VRX_RETURN_IF_FAILED(make_sure_in_step());
     out_.clear();
     append_write_complete_poll(call, out_);
-    VRX_RETURN_IF_FAILED(send(out_));
-    VRX_RETURN_IF_FAILED(receive(1, kReplyTimeoutMs));
+    append_reply_check(out_);
+    VRX_RETURN_IF_FAILED(exchange(1));
     if (write_completed(call, in_[0])) return 0;
     if (bus_.now_ms() - start >= write_complete_timeout_ms(call))
       return kFtcDataWriteCompleteTimeout;
@@ -170,32 +191,41 @@ std::uint32_t Adapter::read(const ReadCall& call) {
     VRX_RETURN_IF_FAILED(channel_->purge_replies());
     out_.clear();
     append_high_pin_poll(out_);
-    VRX_RETURN_IF_FAILED(send(out_));
-    VRX_RETURN_IF_FAILED(receive(1, kReplyTimeoutMs));
+    append_reply_check(out_);
+    VRX_RETURN_IF_FAILED(exchange(1));
     store_high_pin_levels(in_[0], call.high_pins);
   }
   out_.clear();
   append_read(call, pins_, out_);
+  append_reply_check(out_);
+  released_ = released_levels(call.start_condition, pins_);
   const std::uint32_t count = reply_bytes(call.data_bits);
-  // Bytes left over after the reply mean that something no command of ours
-  // asked for came before it, with the reply: the bytes taken are not the
-  // reply. Once in step again, the read is made again.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    VRX_RETURN_IF_FAILED(make_sure_in_step());
-    VRX_RETURN_IF_FAILED(send(out_));
-    VRX_RETURN_IF_FAILED(receive(count, kReplyTimeoutMs));
-    if (!out_of_step_) {
-      deliver_reply(in_.data(), count, call);
-      return 0;
-    }
-  }
-  return bus_.fail(kFtcFailedToSynchronizeDeviceMpsse,
-                   "bytes that no command asked for came with the reply, "
-                   "also after synchronising again");
+  VRX_RETURN_IF_FAILED(exchange(count));
+  deliver_reply(in_.data(), count, call);
+  return 0;
 }
 
-// Like FTCSPI: no bytes and no bit-mode reset, so the pins keep their
-// levels (CS released after the last transfer).
-std::uint32_t Adapter::close() { return channel_->close(); }
+// Unlike FTCSPI, which leaves the pins driven and MPSSE on: the serial
+// driver gets the channel back at the release, and its own reset does not
+// leave MPSSE, so whatever a serial program then wrote would run as
+// commands on the SPI pins. The bit-mode reset makes the channel a UART
+// again (SK becomes TXD, idling high; the other pins inputs).
+std::uint32_t Adapter::close() {
+  std::uint32_t first = 0;
+  const auto keep = [&first](std::uint32_t status) {
+    if (first == 0) first = status;
+  };
+  if (!channel_->gone()) {
+    // Only when in step: inside a command cut short, the engine would take
+    // it for that command's bytes (the bit-mode reset drops such a command
+    // and leaves the pins to the UART).
+    if (mpsse_ && !out_of_step_ && !channel_->holds_unread_replies())
+      keep(send(release_pins(released_)));
+    if (!channel_->gone()) keep(channel_->set_bit_mode(0x00, kBitModeReset));
+  }
+  mpsse_ = false;
+  keep(channel_->close());
+  return first;
+}
 
 }  // namespace vrx::ftdi

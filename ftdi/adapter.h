@@ -26,6 +26,8 @@ class Adapter {
   // One USB write and its reply; the high-pin poll (and its 5 ms sleep)
   // only when a high pin is flagged.
   std::uint32_t read(const ReadCall& call);
+  // Hands the channel back safe: CS released, MPSSE left, the interface
+  // released. The first failure's status; every step is tried.
   std::uint32_t close();
 
  private:
@@ -40,6 +42,10 @@ class Adapter {
   std::uint32_t send(const Bytes& bytes);
   // Reads until `count` bytes have arrived, or the timeout's status.
   std::uint32_t receive(std::size_t count, std::uint32_t timeout_ms);
+  // Sends out_ (ending in the reply check) and takes its reply of `count`
+  // bytes into in_, once the check's answer is found right after it;
+  // otherwise in step again and once more.
+  std::uint32_t exchange(std::size_t count);
   std::uint32_t wait_for_write_complete(const WriteCall& call);
 
   UsbBus& bus_;
@@ -47,6 +53,10 @@ class Adapter {
   std::uint32_t location_id_;
   std::uint32_t connection_;
   PinState pins_;
+  // MPSSE was set by the set-up: commands reach the engine.
+  bool mpsse_ = false;
+  // ADBUS as the latest transfer left it (CS released).
+  std::uint8_t released_ = 0;
   // After a failed write, a reply that failed or came late, or bytes
   // nobody asked for, the engine may be inside a command or replies may be
   // on their way: the next transfer re-synchronises first.

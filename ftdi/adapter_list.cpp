@@ -185,6 +185,15 @@ std::uint32_t natural_location(const FoundDevice& device, char channel) {
                        : hashed_location(path_hash(device), channel);
 }
 
+std::string bus_path_of(const FoundDevice& device) {
+  std::string path = std::to_string(device.bus).append("-");
+  for (int i = 0; i < device.depth; ++i) {
+    if (i > 0) path.append(".");
+    path.append(std::to_string(device.ports[i]));
+  }
+  return path;
+}
+
 std::uint32_t connection_of(const FoundDevice& device) {
   return static_cast<std::uint32_t>(device.bus) << 8 | device.address;
 }

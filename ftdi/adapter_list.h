@@ -12,6 +12,7 @@
 // the same ID, the one later in (bus, port path, channel) order takes the
 // next free hash.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vrx::ftdi {
@@ -58,6 +59,10 @@ std::vector<FoundChannel> channels_of(const std::vector<FoundDevice>& devices);
 
 // The location ID a channel gets when no channel before it has that one.
 std::uint32_t natural_location(const FoundDevice& device, char channel);
+
+// The kernel's name of the adapter's socket: bus, "-", the ports joined by
+// "." ("1-2.3"), as in /sys/bus/usb/devices/.
+std::string bus_path_of(const FoundDevice& device);
 
 // Equal for two listings only while the adapter stays plugged in.
 std::uint32_t connection_of(const FoundDevice& device);

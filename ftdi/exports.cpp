@@ -1,5 +1,6 @@
 // The FTCSPI exports: one lock around every call, a table of open adapters,
-// and the reason of the latest failure for ftcspi_get_error_code_string.
+// the latest count call's listing for the name calls after it, and the
+// reason of the latest failure for ftcspi_get_error_code_string.
 #include <cstring>
 #include <map>
 #include <memory>
@@ -28,6 +29,9 @@ struct Exports {
   std::uint32_t next_handle = 1;
   std::uint32_t failed_status = 0;
   std::string failure_reason;
+  // What the latest ftcspi_get_num_devices found.
+  bool listed = false;
+  std::vector<AdapterInfo> listing;
 };
 
 Exports& exports() {
@@ -48,6 +52,17 @@ class Call {
     }
     return status;
   }
+  // A close that fails as the call before it did (an adapter unplugged
+  // under a transfer): that call's reason stays first.
+  std::uint32_t done_closing(std::uint32_t status) {
+    Exports& e = exports();
+    if (status == 0 || status != e.failed_status || e.failure_reason.empty())
+      return done(status);
+    if (!usb_bus().last_error().empty())
+      e.failure_reason.append("; at the close: ")
+          .append(usb_bus().last_error());
+    return status;
+  }
   Adapter* adapter(std::uint32_t handle) {
     const auto found = exports().open.find(handle);
     return found == exports().open.end() ? nullptr : found->second.get();
@@ -62,19 +77,53 @@ std::uint32_t list_adapters(std::vector<AdapterInfo>& adapters) {
   return adapters.empty() ? std::uint32_t{kFtcDeviceNotFound} : 0U;
 }
 
+// The latest count call's listing; without one, a listing of its own
+// (kept for the calls after it).
+std::uint32_t listed_adapter(std::uint32_t index, const AdapterInfo*& found) {
+  Exports& e = exports();
+  if (!e.listed) {
+    e.listing.clear();
+    if (const std::uint32_t s = usb_bus().list(e.listing); s != 0) {
+      e.listing.clear();
+      return s;
+    }
+    e.listed = true;
+  }
+  if (e.listing.empty()) return kFtcDeviceNotFound;
+  if (index >= e.listing.size()) return kFtcInvalidDeviceNameIndex;
+  found = &e.listing[index];
+  return 0;
+}
+
+// Copies text and its NUL, or FTCSPI's status for a small buffer.
+std::uint32_t copy_text(const std::string& text, char* buffer,
+                        std::uint32_t buffer_size) {
+  if (text.size() >= buffer_size) return kFtcDeviceNameBufferTooSmall;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return 0;
+}
+
 }  // namespace
 }  // namespace vrx::ftdi
 
 using namespace vrx::ftdi;
 using namespace vrx::spi;
 
+// One enumeration; the name calls until the next count are answered from
+// it.
 VRX_FTDI_API uint32_t ftcspi_get_num_devices(uint32_t* num_devices) {
   Call call;
   if (num_devices == nullptr) return call.done(kInvalidParameter);
   *num_devices = 0;
-  std::vector<AdapterInfo> adapters;
-  if (const uint32_t s = usb_bus().list(adapters); s != 0) return call.done(s);
-  *num_devices = static_cast<uint32_t>(adapters.size());
+  Exports& e = exports();
+  e.listed = false;
+  e.listing.clear();
+  if (const uint32_t s = usb_bus().list(e.listing); s != 0) {
+    e.listing.clear();
+    return call.done(s);
+  }
+  e.listed = true;
+  *num_devices = static_cast<uint32_t>(e.listing.size());
   return call.done(0);
 }
 
@@ -84,39 +133,57 @@ VRX_FTDI_API uint32_t ftcspi_get_device_name_loc_id(uint32_t index,
                                                     uint32_t* location_id) {
   Call call;
   if (name_buffer == nullptr) return call.done(kFtcNullDeviceNameBufferPointer);
-  std::vector<AdapterInfo> adapters;
-  if (const uint32_t s = list_adapters(adapters); s != 0) return call.done(s);
-  if (index >= adapters.size()) return call.done(kFtcInvalidDeviceNameIndex);
-  const AdapterInfo& adapter = adapters[index];
+  const AdapterInfo* adapter = nullptr;
+  if (const uint32_t s = listed_adapter(index, adapter); s != 0)
+    return call.done(s);
   // Room for the terminating NUL too.
-  if (adapter.description.size() >= buffer_size)
-    return call.done(kFtcDeviceNameBufferTooSmall);
-  std::memcpy(name_buffer, adapter.description.c_str(),
-              adapter.description.size() + 1);
-  if (location_id != nullptr) *location_id = adapter.location_id;
+  if (const uint32_t s =
+          copy_text(adapter->description, name_buffer, buffer_size);
+      s != 0)
+    return call.done(s);
+  if (location_id != nullptr) *location_id = adapter->location_id;
   return call.done(0);
 }
 
+// This FTCSPI's own: the USB bus path of the physical adapter behind a
+// listed entry, the same for the channels of one adapter. Index, buffer
+// and statuses as in ftcspi_get_device_name_loc_id.
+VRX_FTDI_API uint32_t vrx5120_get_device_bus_path(uint32_t device_index,
+                                                  char* bus_path,
+                                                  uint32_t buffer_size) {
+  Call call;
+  if (bus_path == nullptr) return call.done(kFtcNullDeviceNameBufferPointer);
+  const AdapterInfo* adapter = nullptr;
+  if (const uint32_t s = listed_adapter(device_index, adapter); s != 0)
+    return call.done(s);
+  return call.done(copy_text(adapter->bus_path, bus_path, buffer_size));
+}
+
+// Opens only the adapter at that location; its name is checked against
+// its own strings, and only when they differ does a whole listing tell
+// an unknown name (25) from a name elsewhere (26).
 VRX_FTDI_API uint32_t ftcspi_open_ex(char* device_name, uint32_t location_id,
                                      uint32_t* handle) {
   Call call;
   if (device_name == nullptr) return call.done(kFtcNullDeviceNameBufferPointer);
   if (handle == nullptr) return call.done(kInvalidParameter);
-  std::vector<AdapterInfo> adapters;
-  if (const uint32_t s = list_adapters(adapters); s != 0) return call.done(s);
-  bool name_found = false;
-  const AdapterInfo* found = nullptr;
-  for (const AdapterInfo& adapter : adapters) {
-    if (adapter.description != device_name) continue;
-    name_found = true;
-    if (adapter.location_id == location_id) found = &adapter;
+  AdapterInfo found;
+  const uint32_t described = usb_bus().describe(location_id, found);
+  if (described != 0 && described != kFtcDeviceNotFound)
+    return call.done(described);
+  if (described != 0 || found.description != device_name) {
+    usb_bus().clear_error();
+    std::vector<AdapterInfo> adapters;
+    if (const uint32_t s = list_adapters(adapters); s != 0) return call.done(s);
+    for (const AdapterInfo& adapter : adapters)
+      if (adapter.description == device_name)
+        return call.done(kFtcInvalidLocationId);
+    return call.done(kFtcInvalidDeviceName);
   }
-  if (!name_found) return call.done(kFtcInvalidDeviceName);
-  if (found == nullptr) return call.done(kFtcInvalidLocationId);
   auto& open = exports().open;
   for (auto it = open.begin(); it != open.end(); ++it) {
     if (it->second->location_id() != location_id) continue;
-    if (it->second->connection() == found->connection) {
+    if (it->second->connection() == found.connection) {
       *handle = it->first;
       return call.done(0);
     }
@@ -133,7 +200,7 @@ VRX_FTDI_API uint32_t ftcspi_open_ex(char* device_name, uint32_t location_id,
   const uint32_t opened = exports().next_handle++;
   if (exports().next_handle == 0) exports().next_handle = 1;
   open[opened] = std::make_unique<Adapter>(usb_bus(), std::move(channel),
-                                           location_id, found->connection);
+                                           location_id, found.connection);
   *handle = opened;
   return call.done(0);
 }
@@ -162,7 +229,7 @@ VRX_FTDI_API uint32_t ftcspi_close(uint32_t handle) {
   if (found == exports().open.end()) return call.done(kFtcInvalidHandle);
   const uint32_t status = found->second->close();
   exports().open.erase(found);
-  return call.done(status);
+  return call.done_closing(status);
 }
 
 VRX_FTDI_API uint32_t

@@ -4,18 +4,17 @@
 
 namespace vrx::ftdi {
 
-std::vector<Bytes> high_speed_clock_setup() {
-  return {{kDivideBy5On}, {kAdaptiveOff}, {kThreePhaseOff}};
-}
-
-std::vector<Bytes> pin_and_clock_setup(ChipKind chip, std::uint16_t divisor) {
+Bytes set_up_commands(ChipKind chip, std::uint16_t divisor) {
+  Bytes out;
+  if (is_high_speed(chip))
+    out.insert(out.end(), {kDivideBy5On, kAdaptiveOff, kThreePhaseOff});
   const PinState pins = pins_after_setup(chip);
-  std::vector<Bytes> out = {{kSetLowByte, pins.low_value, kLowDirection}};
+  out.insert(out.end(), {kSetLowByte, pins.low_value, kLowDirection});
   if (pins.high_byte)
-    out.push_back({kSetHighByte, pins.high_value, pins.high_direction});
-  out.push_back({kClockDivisor, static_cast<std::uint8_t>(divisor),
-                 static_cast<std::uint8_t>(divisor >> 8)});
-  out.push_back({kLoopbackOff});
+    out.insert(out.end(), {kSetHighByte, pins.high_value, pins.high_direction});
+  out.insert(out.end(),
+             {kClockDivisor, static_cast<std::uint8_t>(divisor),
+              static_cast<std::uint8_t>(divisor >> 8), kLoopbackOff});
   return out;
 }
 
@@ -32,6 +31,20 @@ Bytes sync_probe(std::uint8_t probe) { return {probe, kSendImmediate}; }
 bool is_bad_command_echo(const Bytes& replies, std::uint8_t probe) {
   return replies.size() == kBadCommandEchoBytes &&
          replies[0] == kBadCommandReply && replies[1] == probe;
+}
+
+Bytes release_pins(std::uint8_t low_levels) {
+  return {kSetLowByte, low_levels, kLowDirection};
+}
+
+void append_reply_check(Bytes& out) {
+  out.insert(out.end(), {kReplyCheckProbe, kSendImmediate});
+}
+
+bool reply_check_follows(const Bytes& received, std::size_t reply) {
+  return received.size() == reply + kReplyCheckBytes &&
+         received[reply] == kBadCommandReply &&
+         received[reply + 1] == kReplyCheckProbe;
 }
 
 std::uint32_t clock_hz(std::uint32_t divisor) {

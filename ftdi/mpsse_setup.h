@@ -25,14 +25,13 @@ inline constexpr std::uint32_t kSettleAfterSyncMs = 20;
 inline constexpr std::uint32_t kSettleAfterSetupMs = 30;
 inline constexpr std::uint32_t kHighPinPollSleepMs = 5;
 
-// High-speed chips only, each its own write, once MPSSE runs: the 12 MHz
-// base that ftcspi_get_clock reports, no adaptive or 3-phase clocking.
-std::vector<Bytes> high_speed_clock_setup();
-
-// After synchronisation, each its own write: all ADBUS low (so CS is
+// The set-up's commands, once MPSSE runs, in one USB write: on high-speed
+// chips divide-by-5 on (the 12 MHz base that ftcspi_get_clock reports),
+// adaptive and 3-phase clocking off; then all ADBUS low (so CS is
 // asserted until the first transfer), ACBUS outputs driven high (on chips
-// with a high byte), the clock divisor, loopback off.
-std::vector<Bytes> pin_and_clock_setup(ChipKind chip, std::uint16_t divisor);
+// with a high byte), the clock divisor, loopback off. The engine runs them
+// one after the other from its buffer, as it would from separate writes.
+Bytes set_up_commands(ChipKind chip, std::uint16_t divisor);
 PinState pins_after_setup(ChipKind chip);
 
 // A sync probe: the unknown opcode, then send-immediate so that its answer
@@ -41,6 +40,21 @@ Bytes sync_probe(std::uint8_t probe);
 // Whether replies (the length of one answer) are the engine's answer to it.
 bool is_bad_command_echo(const Bytes& replies, std::uint8_t probe);
 inline constexpr std::size_t kBadCommandEchoBytes = 2;
+
+// At the close, before MPSSE is left: ADBUS at the levels given (CS
+// released), as the last transfer left it or, before any, CS (ADBUS3)
+// high.
+Bytes release_pins(std::uint8_t low_levels);
+
+// After every command that has a reply: an unknown opcode whose answer
+// must come right after the reply, and send-immediate. Bytes that came
+// before the reply (a stray byte, a late answer) move the answer out of
+// its place, and the reply is not taken.
+inline constexpr std::uint8_t kReplyCheckProbe = 0xab;
+void append_reply_check(Bytes& out);
+inline constexpr std::size_t kReplyCheckBytes = 2;
+// Whether the reply check's answer follows `reply` bytes of received.
+bool reply_check_follows(const Bytes& received, std::size_t reply);
 
 // SK frequency for a divisor, from the 12 MHz base.
 std::uint32_t clock_hz(std::uint32_t divisor);

@@ -188,6 +188,11 @@ void append_read(const ReadCall& call, const PinState& pins, Bytes& out) {
   out.insert(out.end(), {kSetLowByte, cs.idle, kLowDirection, kSendImmediate});
 }
 
+std::uint8_t released_levels(const std::uint32_t* start_condition,
+                             const PinState& pins) {
+  return chip_select_levels(start_condition, pins).idle;
+}
+
 std::uint32_t reply_bytes(std::uint32_t data_bits) {
   return bytes_for(data_bits);
 }

@@ -72,6 +72,9 @@ void append_write(const WriteCall& call, PinState& pins, Bytes& out);
 // released, send immediate. Its reply is reply_bytes(data_bits) long.
 void append_read(const ReadCall& call, const PinState& pins, Bytes& out);
 std::uint32_t reply_bytes(std::uint32_t data_bits);
+// The ADBUS levels a checked transfer leaves behind, CS released.
+std::uint8_t released_levels(const std::uint32_t* start_condition,
+                             const PinState& pins);
 // Copies the reply into the read buffer and reports its length.
 void deliver_reply(const std::uint8_t* reply, std::uint32_t count,
                    const ReadCall& call);

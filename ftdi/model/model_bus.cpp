@@ -1,6 +1,8 @@
 #include "ftdi/model/model_bus.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "ftdi/mpsse_opcodes.h"
 #include "spi/ftcspi_status.h"
@@ -152,10 +154,29 @@ std::uint32_t ModelBus::operation(UsbOperation::Kind kind,
                   .append(std::to_string(operations_)));
 }
 
+// A location read back as the bus and ports it was made of ("1-2" for
+// 0x01200001); "model-" and the hex location for a hashed one.
+std::string bus_path_of_location(std::uint32_t location) {
+  char text[32];
+  if ((location & 0x80000000U) != 0) {
+    std::snprintf(text, sizeof text, "model-%x", location & ~0xfU);
+    return text;
+  }
+  std::string path = std::to_string(location >> 24).append("-");
+  for (int shift = 20; shift >= 4; shift -= 4) {
+    const std::uint32_t port = location >> shift & 0xfU;
+    if (port == 0) break;
+    if (shift != 20) path.append(".");
+    path.append(std::to_string(port));
+  }
+  return path;
+}
+
 std::uint32_t ModelBus::list(std::vector<AdapterInfo>& adapters) {
   adapters.clear();
   for (const auto& adapter : adapters_)
-    adapters.push_back({adapter->product + " A", adapter->location_id});
+    adapters.push_back({adapter->product + " A", adapter->location_id, 0,
+                        bus_path_of_location(adapter->location_id)});
   return 0;
 }
 

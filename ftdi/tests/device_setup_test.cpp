@@ -75,9 +75,8 @@ TEST_F(DeviceSetup, NoEchoForFiveSecondsFailsToComplete) {
   for (const Bytes& bytes : sent) ASSERT_EQ(bytes, (Bytes{0xaa, 0x87}));
   EXPECT_GE(bus().now_ms(), 5000u);
   const std::vector<Step> all = steps();
-  const std::vector<Step> start(all.begin(), all.begin() + 8);
+  const std::vector<Step> start(all.begin(), all.begin() + 7);
   EXPECT_EQ(start, (std::vector<Step>{{Kind::kReset, {}},
-                                      {Kind::kFlush, {}},
                                       {Kind::kLatency, {16}},
                                       {Kind::kBitMode, {0x00, 0x00}},
                                       {Kind::kBitMode, {0x00, 0x02}},

@@ -247,7 +247,7 @@ TEST_F(ModelAdapterTest, FlaggedHighPinIsPolledBeforeTheRead) {
   ASSERT_EQ(args_.read(handle_, 0x81), 0u);
   const std::vector<Bytes> sent = writes();
   ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[0], (Bytes{0x83, 0x87}));
+  EXPECT_EQ(sent[0], (Bytes{0x83, 0x87, 0xab, 0x87}));
   EXPECT_EQ(bus().counters().reads, 2u);
   EXPECT_EQ(bus().counters().sleeps, 1u);
   EXPECT_EQ(bus().counters().slept_ms, 5u);
@@ -260,7 +260,7 @@ TEST_F(ModelAdapterTest, WriteCompleteOnDataInIsPolled) {
   ASSERT_EQ(args_.write(handle_, 0x01, {0x33}), 0u);
   const std::vector<Bytes> sent = writes();
   ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[1], (Bytes{0x81, 0x87}));
+  EXPECT_EQ(sent[1], (Bytes{0x81, 0x87, 0xab, 0x87}));
 
   args_.wait[2] = 1;  // never comes: the target leaves DI low
   EXPECT_EQ(args_.write(handle_, 0x01, {0x33}), 54u);

@@ -43,7 +43,7 @@ TEST_F(ModelAdapterTest, OneReadIsOneUsbWriteAndOneReply) {
   EXPECT_EQ(bus().log()[0].kind, UsbOperation::kWrite);
   EXPECT_EQ(bus().log()[0].bytes, one_read_usb());
   EXPECT_EQ(bus().log()[1].kind, UsbOperation::kRead);
-  EXPECT_EQ(bus().log()[1].bytes, Bytes{0x82});
+  EXPECT_EQ(bus().log()[1].bytes, checked_reply({0x82}));
   EXPECT_EQ(args_.data[0], 0x82);
   EXPECT_EQ(args_.returned, 1u);
   EXPECT_EQ(bus().counters().sleeps, 0u);

@@ -53,12 +53,19 @@ inline const std::vector<WriteCase>& one_write_cases() {
 }
 
 // One ftcspi_read of register 0x1b: CS asserted, the command, 8 bits in on
-// the falling edge, CS released, send immediate.
+// the falling edge, CS released, send immediate (FTCSPI's bytes); then the
+// reply check: 0xab, whose answer fa ab must follow the reply, and send
+// immediate.
 inline constexpr std::uint8_t kReadCommand = 0x9b;
 inline const Bytes& one_read_usb() {
-  static const Bytes bytes = {0x80, 0x02, 0xfb, 0x13, 0x07, 0x9b,
-                              0x27, 0x07, 0x80, 0x0a, 0xfb, 0x87};
+  static const Bytes bytes = {0x80, 0x02, 0xfb, 0x13, 0x07, 0x9b, 0x27,
+                              0x07, 0x80, 0x0a, 0xfb, 0x87, 0xab, 0x87};
   return bytes;
+}
+// A reply as it comes: the data, then the reply check's answer.
+inline Bytes checked_reply(Bytes data) {
+  data.insert(data.end(), {0xfa, 0xab});
+  return data;
 }
 
 // One USB operation of the set-up.
@@ -77,51 +84,43 @@ inline void PrintTo(const Step& step, std::ostream* os) {
   *os << "}";
 }
 
-// Reset and a purge of replies, latency timer 16 ms, bit mode reset then
-// MPSSE, the bad-command echoes of 0xaa and 0xab (each sent on at once by
-// the 0x87 after it), then each its own write: ADBUS all low, ACBUS
-// outputs high, the divisor, loopback off; then a purge of replies.
-inline std::vector<Step> set_up_steps(const std::vector<Step>& clock_steps,
-                                      std::uint8_t high_pins) {
-  std::vector<Step> out = {{Kind::kReset, {}},
-                           {Kind::kFlush, {}},
-                           {Kind::kLatency, {16}},
-                           {Kind::kBitMode, {0x00, 0x00}},
-                           {Kind::kBitMode, {0x00, 0x02}},
-                           {Kind::kFlush, {}},
-                           {Kind::kWrite, {0xaa, 0x87}},
-                           {Kind::kRead, {0xfa, 0xaa}},
-                           {Kind::kWrite, {0xab, 0x87}},
-                           {Kind::kRead, {0xfa, 0xab}}};
-  out.insert(out.end(), clock_steps.begin(), clock_steps.end());
-  const std::vector<Step> rest = {{Kind::kWrite, {0x80, 0x00, 0xfb}},
-                                  {Kind::kWrite, {0x82, high_pins, high_pins}},
-                                  {Kind::kWrite, {0x86, 0x05, 0x00}},
-                                  {Kind::kWrite, {0x85}},
-                                  {Kind::kFlush, {}}};
-  out.insert(out.end(), rest.begin(), rest.end());
-  return out;
+// Reset (it drops both of the chip's buffers), latency timer 16 ms, bit
+// mode reset then MPSSE, a purge of replies, the bad-command echoes of
+// 0xaa and 0xab (each sent on at once by the 0x87 after it), then the
+// set-up commands in one write; then a purge of replies.
+inline std::vector<Step> set_up_steps(const Bytes& commands) {
+  return {{Kind::kReset, {}},
+          {Kind::kLatency, {16}},
+          {Kind::kBitMode, {0x00, 0x00}},
+          {Kind::kBitMode, {0x00, 0x02}},
+          {Kind::kFlush, {}},
+          {Kind::kWrite, {0xaa, 0x87}},
+          {Kind::kRead, {0xfa, 0xaa}},
+          {Kind::kWrite, {0xab, 0x87}},
+          {Kind::kRead, {0xfa, 0xab}},
+          {Kind::kWrite, commands},
+          {Kind::kFlush, {}}};
 }
 
-// A full-speed chip's set-up at divisor 5 (1 MHz).
-inline std::vector<Step> full_speed_set_up() { return set_up_steps({}, 0x0f); }
+// A full-speed chip's set-up at divisor 5 (1 MHz): ADBUS all low, ACBUS
+// outputs high, the divisor, loopback off.
+inline std::vector<Step> full_speed_set_up() {
+  return set_up_steps(
+      {0x80, 0x00, 0xfb, 0x82, 0x0f, 0x0f, 0x86, 0x05, 0x00, 0x85});
+}
 
 // An H-series chip's: divide-by-5 on, adaptive clocking off, three-phase
-// clocking off first, each its own write.
+// clocking off first.
 inline std::vector<Step> high_speed_set_up() {
-  return set_up_steps(
-      {{Kind::kWrite, {0x8b}}, {Kind::kWrite, {0x97}}, {Kind::kWrite, {0x8d}}},
-      0xff);
+  return set_up_steps({0x8b, 0x97, 0x8d, 0x80, 0x00, 0xfb, 0x82, 0xff, 0xff,
+                       0x86, 0x05, 0x00, 0x85});
 }
 
 // The FT4232H's: the H series' set-up without the high byte, which it has
 // not.
 inline std::vector<Step> no_high_byte_set_up() {
-  std::vector<Step> out;
-  for (Step& step : high_speed_set_up())
-    if (step.bytes.empty() || step.bytes[0] != 0x82)
-      out.push_back(std::move(step));
-  return out;
+  return set_up_steps(
+      {0x8b, 0x97, 0x8d, 0x80, 0x00, 0xfb, 0x86, 0x05, 0x00, 0x85});
 }
 
 // The USB writes alone of a set-up.

@@ -69,20 +69,36 @@ TEST_F(Lifecycle, UnplugAndReplugGiveAFreshHandle) {
   EXPECT_EQ(again, fresh);
 }
 
-// libftdi1 gives a failed close no text: the previous failure's must not
-// stand in for it.
-TEST_F(Lifecycle, FailedCloseSaysWhatFailed) {
+// The failed write's reason, libusb's error with it, stays first; the
+// close's own failure comes after it (libftdi1 gives it no text).
+TEST_F(Lifecycle, FailedCloseKeepsTheFirstCause) {
   const std::uint32_t handle = open_and_init(list()[0]);
   fake::unplug(0);
   LibraryArguments t;
   ASSERT_EQ(t.write(handle, 0x01, {0xb3}), 4u);
-  EXPECT_EQ(status_text(4),
-            "I/O error: ftdi_write_data: usb bulk write failed (-1)");
+  const std::string first =
+      "I/O error: usb bulk write failed after 0 of 15 bytes: "
+      "LIBUSB_ERROR_NO_DEVICE";
+  EXPECT_EQ(status_text(4), first);
   EXPECT_EQ(ftcspi_close(handle), 4u);
   handles_.clear();
   EXPECT_EQ(status_text(4),
-            "I/O error: ftdi_usb_close: channel A's USB interface could not be "
-            "released (-1); the adapter may have been unplugged");
+            first +
+                "; at the close: ftdi_usb_close: channel A's USB "
+                "interface could not be released (-1)");
+}
+
+// Unplugged between two calls: the next one says so with the first
+// failure's reason, sending nothing more.
+TEST_F(Lifecycle, AfterAnUnplugEveryCallNamesTheFirstFailure) {
+  const std::uint32_t handle = open_and_init(list()[0]);
+  fake::unplug(0);
+  LibraryArguments t;
+  ASSERT_EQ(t.write(handle, 0x01, {0xb3}), 4u);
+  EXPECT_EQ(t.read(handle, 0x81), 4u);
+  EXPECT_EQ(status_text(4),
+            "I/O error: adapter unplugged (usb bulk write failed after 0 of "
+            "15 bytes: LIBUSB_ERROR_NO_DEVICE)");
 }
 
 }  // namespace

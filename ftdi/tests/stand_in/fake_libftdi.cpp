@@ -339,6 +339,12 @@ FAKE_API int ftdi_usb_open_dev(ftdi_context* ftdi, libusb_device* dev) {
       ftdi->module_detach_mode == AUTO_DETACH_REATACH_SIO_MODULE;
   ftdi->usb_dev =
       reinterpret_cast<libusb_device_handle*>(new Handle{plug, channel});
+  // Endpoints as libftdi1 names them: in_ep is the bulk OUT one.
+  ftdi->in_ep = channel == 1 ? 0x04 : 0x02;
+  ftdi->out_ep = channel == 1 ? 0x83 : 0x81;
+  ftdi->max_packet_size = high_speed(d.info.chip) ? 512 : 64;
+  ftdi->usb_read_timeout = 5000;
+  ftdi->usb_write_timeout = 5000;
   // Opening resets the chip and sets 9600 baud.
   ++bus.stats.resets;
   drop_replies(*c);
@@ -416,6 +422,66 @@ FAKE_API int ftdi_read_data(ftdi_context* ftdi, unsigned char* buf, int size) {
   sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(count));
   ftdi->readbuffer_remaining = static_cast<unsigned int>(sent.size());
   return static_cast<int>(count);
+}
+
+// The bulk transfers the transport makes on libftdi1's handle: OUT as
+// ftdi_write_data, IN as the chip sends packets, each with the two
+// modem-status bytes first (one status-only packet when nothing is due).
+FAKE_API int libusb_bulk_transfer(libusb_device_handle* handle,
+                                  unsigned char endpoint, unsigned char* data,
+                                  int length, int* transferred, unsigned int) {
+  *transferred = 0;
+  auto* h = reinterpret_cast<Handle*>(handle);
+  if (h == nullptr || !alive(h->plug)) return LIBUSB_ERROR_NO_DEVICE;
+  ChannelState* c =
+      the_bus().devices[h->plug->device].channels[h->channel].get();
+  if ((endpoint & 0x80) == 0) {
+    if (is("write-fails")) return LIBUSB_ERROR_IO;
+    log_write(*h, data, length);
+    if (c->mpsse) c->engine.feed(data, static_cast<std::size_t>(length));
+    *transferred = length;
+    return 0;
+  }
+  the_bus().stats.read_sizes.push_back(length);
+  auto& sent = c->engine.sent_replies();
+  auto& held = c->engine.held_replies();
+  if (sent.empty()) {
+    ++the_bus().stats.latency_waits;
+    sent.insert(sent.end(), held.begin(), held.end());
+    held.clear();
+  }
+  const int packet =
+      high_speed(the_bus().devices[h->plug->device].info.chip) ? 512 : 64;
+  int at = 0;
+  do {
+    if (length - at < packet) break;
+    data[at++] = 0x32;
+    data[at++] = 0x60;
+    const auto count =
+        std::min(sent.size(), static_cast<std::size_t>(packet - 2));
+    std::copy_n(sent.begin(), count, data + at);
+    sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(count));
+    at += static_cast<int>(count);
+  } while (!sent.empty());
+  *transferred = at;
+  return 0;
+}
+
+FAKE_API int libusb_clear_halt(libusb_device_handle*, unsigned char) {
+  return 0;
+}
+
+FAKE_API const char* libusb_error_name(int code) {
+  switch (code) {
+    case LIBUSB_ERROR_IO:
+      return "LIBUSB_ERROR_IO";
+    case LIBUSB_ERROR_NO_DEVICE:
+      return "LIBUSB_ERROR_NO_DEVICE";
+    case LIBUSB_ERROR_TIMEOUT:
+      return "LIBUSB_ERROR_TIMEOUT";
+    default:
+      return "LIBUSB_ERROR_OTHER";
+  }
 }
 
 FAKE_API const char* ftdi_get_error_string(ftdi_context* ftdi) {

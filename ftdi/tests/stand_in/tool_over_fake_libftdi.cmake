@@ -47,8 +47,10 @@ function(expect_exit status)
 endfunction()
 
 # The set-up, with the divisor for 1 MHz: each sync probe is answered at
-# once (by its 0x87), so each goes out once.
-set(set_up "aa 87\nab 87\n80 00 fb\n82 0f 0f\n86 05 00\n85\n")
+# once (by its 0x87), so each goes out once; the set-up commands in one
+# write. At the close, CS released as the last transfer left it.
+set(set_up "aa 87\nab 87\n80 00 fb 82 0f 0f 86 05 00 85\n")
+set(close "80 0a fb\n")
 
 if(CASE STREQUAL "devices")
   # Listed without opening it (nothing on USB); --probe opens it.
@@ -62,19 +64,19 @@ if(CASE STREQUAL "devices")
 elseif(CASE STREQUAL "set_sends_one_write")
   run("" -q set TXCFG b7=1 b5=1 b4_2=4 b1_0=3)
   expect_exit(0)
-  expect(usb "${usb}" "^${set_up}82 0f 0f 80 02 fb 13 07 01 13 07 b3 80 0a fb\n$")
+  expect(usb "${usb}" "^${set_up}82 0f 0f 80 02 fb 13 07 01 13 07 b3 80 0a fb\n${close}$")
 elseif(CASE STREQUAL "apply_verifies")
   run("" -q apply ${FIXTURES}/tables/good-table.csv --verify)
   expect_exit(0)
   expect(stdout "${out}" "all read back as written")
   expect(usb "${usb}"
     "\n82 0f 0f 80 02 fb 13 07 17 13 07 5a 80 0a fb\n"
-    "\n80 02 fb 13 07 97 27 07 80 0a fb 87\n")
+    "\n80 02 fb 13 07 97 27 07 80 0a fb 87 ab 87\n")
 elseif(CASE STREQUAL "read_all")
   run("" -q read --all)
   expect_exit(0)
   expect(stdout "${out}" "0x01 +TXCFG")
-  string(REGEX MATCHALL "80 02 fb 13 07 [89][0-9a-f] 27 07 80 0a fb 87\n"
+  string(REGEX MATCHALL "80 02 fb 13 07 [89][0-9a-f] 27 07 80 0a fb 87 ab 87\n"
          reads "${usb}")
   list(LENGTH reads count)
   if(count LESS 27)

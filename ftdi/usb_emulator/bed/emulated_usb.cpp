@@ -9,11 +9,14 @@
 #include <stdexcept>
 
 #include "ftdi/usb_emulator/bed/emulator_state.h"
+#include "ftdi/usb_emulator/bed/serial_driver.h"
 #include "ftdi/usb_emulator/usbdevfs/urb_server.h"
 
 namespace vrx::ftdi::emulator {
 
 namespace {
+
+constexpr char kSerialDriver[] = "ftdi_sio";
 
 std::string hex(const Bytes& bytes) {
   std::string out;
@@ -203,6 +206,7 @@ struct EmulatedUsb::Impl {
       ++plugged.generation;
       plugged.present = true;
       plugged.unplug_at_write = 0;
+      plugged.opens = 0;
       state.nodes[node] = {index, plugged.generation};
     }
     const std::string name =
@@ -286,10 +290,57 @@ std::string EmulatedUsb::driver(int adapter, int interface) {
   return impl_->state.at(adapter).adapter->driver(interface);
 }
 
+std::uint32_t EmulatedUsb::opens(int adapter) {
+  const std::lock_guard lock(impl_->state.mutex);
+  return impl_->state.at(adapter).opens;
+}
+
 std::string EmulatedUsb::port_name(int adapter) {
   const std::lock_guard lock(impl_->state.mutex);
   const AdapterSetup& s = impl_->state.at(adapter).adapter->setup();
   return sysfs_name(s.bus, s.ports, s.ports.size());
+}
+
+bool EmulatedUsb::serial_port_opened(int adapter, int interface) {
+  const std::lock_guard lock(impl_->state.mutex);
+  PluggedAdapter& plugged = impl_->state.at(adapter);
+  if (!plugged.present || plugged.adapter->driver(interface) != kSerialDriver)
+    return false;
+  const auto port = static_cast<std::uint16_t>(interface + 1);
+  for (const SerialRequest& r : serial_open_requests()) {
+    const std::uint8_t setup[8] = {0x40,
+                                   r.request,
+                                   static_cast<std::uint8_t>(r.value & 0xff),
+                                   static_cast<std::uint8_t>(r.value >> 8),
+                                   static_cast<std::uint8_t>(port & 0xff),
+                                   static_cast<std::uint8_t>(port >> 8),
+                                   0,
+                                   0};
+    Bytes in;
+    UsbEvent event = make_event(UsbEvent::kControl);
+    const Clock::time_point now = Clock::now();
+    plugged.adapter->control(setup, {}, in, now, event);
+    event.at_ms = impl_->state.since_start_ms(now);
+    event.name = r.what;
+    impl_->state.log.push_back(event);
+  }
+  return true;
+}
+
+bool EmulatedUsb::serial_port_written(int adapter, int interface,
+                                      const Bytes& bytes) {
+  const std::lock_guard lock(impl_->state.mutex);
+  PluggedAdapter& plugged = impl_->state.at(adapter);
+  if (!plugged.present || plugged.adapter->driver(interface) != kSerialDriver)
+    return false;
+  plugged.adapter->channel(interface).host_wrote(bytes.data(), bytes.size());
+  UsbEvent event = make_event(UsbEvent::kBulkOut);
+  event.adapter = adapter;
+  event.interface = interface;
+  event.bytes = bytes;
+  event.at_ms = impl_->state.since_start_ms(Clock::now());
+  impl_->state.log.push_back(event);
+  return true;
 }
 
 std::vector<UsbEvent> EmulatedUsb::events() {

@@ -38,8 +38,17 @@ class EmulatedUsb {
   bool present(int adapter);
   std::uint8_t device_number(int adapter);
   std::string driver(int adapter, int interface);
+  // How often its device node was opened (by libusb) since plugged in.
+  std::uint32_t opens(int adapter);
   // "1-2.3" for bus 1, ports 2.3.
   std::string port_name(int adapter);
+
+  // A serial program opens the channel's tty and writes to it, through the
+  // bound serial driver (ftdi_sio): its requests (serial_driver.h) and the
+  // bytes reach the chip as the driver sends them, logged as client 0.
+  // False, with nothing sent, when the driver is not bound.
+  bool serial_port_opened(int adapter, int interface);
+  bool serial_port_written(int adapter, int interface, const Bytes& bytes);
 
   std::vector<UsbEvent> events();
   void clear_events();

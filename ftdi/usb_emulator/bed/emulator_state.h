@@ -20,6 +20,8 @@ struct PluggedAdapter {
   std::uint32_t generation = 0;  // one more at every plug-in
   bool present = false;
   std::uint32_t unplug_at_write = 0;  // 0: never; else counts down
+  // Device node opens (libusb asks each new one for its capabilities).
+  std::uint32_t opens = 0;
 };
 
 // A device node: the adapter behind it and the plug-in it belongs to.

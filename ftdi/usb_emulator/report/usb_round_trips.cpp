@@ -1,9 +1,10 @@
 // Counts what the library's calls cost over the real libusb and libftdi1 on
 // emulated adapters: USB writes, replies (IN transfers that carried data),
 // all IN transfers, control transfers, and the time each call took under
-// emulation (its waits included). Prints one Markdown table per chip.
+// emulation (its waits included). Prints one Markdown table per chip; and
+// what listing costs with 1, 2, 4 and 8 adapters.
 //
-//   ftdi_usb_round_trips [FT2232D|FT2232H|FT232H|FT4232H ...]
+//   ftdi_usb_round_trips [FT2232D|FT2232H|FT232H|FT4232H|listing ...]
 //
 // Exit status 1 when a call failed (its row says the status).
 #include <dlfcn.h>
@@ -162,6 +163,59 @@ int report(ChipType chip) {
   return failed;
 }
 
+std::uint32_t string_requests(const std::vector<UsbEvent>& events) {
+  std::uint32_t count = 0;
+  for (const UsbEvent& e : events)
+    if (e.kind == UsbEvent::kControl && e.request_type == 0x80 &&
+        e.request == 0x06 && e.value >> 8 == 3)
+      ++count;
+  return count;
+}
+
+// A listing (the count, then every entry's name and location) and an open
+// of the last entry, on that many FT2232Ds: string requests and device
+// opens, all adapters together.
+int listing_report() {
+  std::printf("\nListing FT2232Ds\n\n");
+  std::printf(
+      "| adapters | listing: string requests | listing: opens | open: string "
+      "requests | open: opens |\n");
+  std::printf("|---|---|---|---|---|\n");
+  for (const int adapters : {1, 2, 4, 8}) {
+    EmulatedUsb usb;
+    for (int i = 0; i < adapters; ++i) {
+      AdapterSetup setup;
+      setup.identity.serial = "FT00000" + std::to_string(i);
+      setup.ports = {static_cast<std::uint8_t>(i + 1)};
+      usb.plug(setup);
+    }
+    const auto opens = [&] {
+      std::uint32_t total = 0;
+      for (int i = 0; i < adapters; ++i) total += usb.opens(i);
+      return total;
+    };
+    std::uint32_t count = 0;
+    char name[128] = {};
+    std::uint32_t location = 0;
+    if (ftcspi_get_num_devices(&count) != 0 ||
+        count != static_cast<std::uint32_t>(adapters))
+      return 1;
+    for (std::uint32_t i = 0; i < count; ++i)
+      if (ftcspi_get_device_name_loc_id(i, name, sizeof name, &location) != 0)
+        return 1;
+    const std::uint32_t listing_strings = string_requests(usb.events());
+    const std::uint32_t listing_opens = opens();
+    usb.clear_events();
+    std::uint32_t handle = 0;
+    if (ftcspi_open_ex(name, location, &handle) != 0) return 1;
+    std::printf("| %d | %u | %u | %u | %u |\n", adapters, listing_strings,
+                listing_opens, string_requests(usb.events()),
+                opens() - listing_opens);
+    ftcspi_close(handle);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,15 +231,19 @@ int main(int argc, char** argv) {
     return 3;
   }
   std::vector<ChipType> chips;
-  for (int i = 1; i < argc; ++i)
+  bool listing = argc == 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "listing") listing = true;
     for (const ChipType chip : {ChipType::kFt2232D, ChipType::kFt2232H,
                                 ChipType::kFt232H, ChipType::kFt4232H})
       if (std::string(argv[i]) == chip_info(chip).name) chips.push_back(chip);
-  if (chips.empty())
+  }
+  if (chips.empty() && argc == 1)
     chips = {ChipType::kFt2232D, ChipType::kFt2232H, ChipType::kFt232H,
              ChipType::kFt4232H};
   std::printf("Over the real libusb-1.0 and libftdi1 on emulated adapters\n");
   int failed = 0;
   for (const ChipType chip : chips) failed |= report(chip);
+  if (listing) failed |= listing_report();
   return failed;
 }

@@ -45,6 +45,79 @@ TEST_F(Handling, ClosingGivesTheSerialDriverBack) {
   EXPECT_EQ(usb_->driver(0, 0), "ftdi_sio");
 }
 
+class HandedBack : public Handling,
+                   public testing::WithParamInterface<ChipType> {};
+
+INSTANTIATE_TEST_SUITE_P(Chips, HandedBack,
+                         testing::Values(ChipType::kFt2232D, ChipType::kFt2232H,
+                                         ChipType::kFt232H, ChipType::kFt4232H),
+                         [](const testing::TestParamInfo<ChipType>& param) {
+                           return std::string(chip_info(param.param).name);
+                         });
+
+// The close releases CS (as the last transfer left it), leaves MPSSE with
+// a bit-mode reset, then releases the interface, and the serial driver
+// binds again. A serial program that then opens the tty and writes (bytes
+// that MPSSE would run as a write frame, then a modem probe) reaches the
+// UART: no frame on the SPI pins, no register changed.
+TEST_P(HandedBack, ClosingLeavesAUartForTheSerialDriver) {
+  usb_->plug(adapter_on(GetParam(), {1}));
+  ASSERT_NO_FATAL_FAILURE(OpenAndInit());
+  ASSERT_EQ(args_.write(handle_, 0x01, {0xb3}), 0u);
+  usb_->clear_events();
+  ASSERT_EQ(ftcspi_close(handle_), 0u);
+  handle_ = 0;
+  std::vector<std::string> steps;
+  for (const UsbEvent& e : usb_->events()) {
+    if (e.kind == UsbEvent::kBulkOut) {
+      EXPECT_EQ(e.bytes, (Bytes{0x80, 0x0a, 0xfb}));
+      steps.push_back("write");
+    } else if (e.kind == UsbEvent::kControl) {
+      EXPECT_EQ(e.request, kSioSetBitMode);
+      EXPECT_EQ(e.value, 0x0000);
+      steps.push_back("bit mode reset");
+    } else if (e.kind == UsbEvent::kUsbdevfs) {
+      steps.push_back(e.name);
+    }
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"write", "bit mode reset",
+                                             "release", "connect"}));
+  EXPECT_EQ(usb_->driver(0, 0), "ftdi_sio");
+
+  std::size_t frames = 0;
+  usb_->with_adapter(0, [&](EmulatedAdapter& adapter) {
+    frames = adapter.channel(0).target().frames().size();
+    EXPECT_FALSE(adapter.channel(0).in_mpsse());
+  });
+  ASSERT_TRUE(usb_->serial_port_opened(0, 0));
+  const Bytes serial = {0x80, 0x00, 0xfb, 0x13, 0x07, 0x01, 0x13, 0x07,
+                        0x55, 0x80, 0x08, 0xfb, 'A',  'T',  '\r'};
+  ASSERT_TRUE(usb_->serial_port_written(0, 0, serial));
+  usb_->with_adapter(0, [&](EmulatedAdapter& adapter) {
+    FtdiChannel& channel = adapter.channel(0);
+    EXPECT_FALSE(channel.in_mpsse());
+    EXPECT_EQ(channel.uart_bytes(), serial.size());
+    EXPECT_EQ(channel.target().frames().size(), frames);
+    EXPECT_EQ(channel.target().registers()[0x01], 0xb3);
+  });
+}
+
+// Opened and closed without a set-up: no bytes (they would go out on TXD),
+// but the bit-mode reset, in case an earlier program left MPSSE on.
+TEST_F(Handling, ClosingWithoutSetUpSendsNoBytes) {
+  usb_->plug(adapter_on(ChipType::kFt2232D, {1}));
+  ASSERT_NO_FATAL_FAILURE(OpenFirst());
+  usb_->with_adapter(0, [](EmulatedAdapter& adapter) {
+    adapter.channel(0).set_bit_mode(0x00, 0x02);
+  });
+  ASSERT_EQ(ftcspi_close(handle_), 0u);
+  handle_ = 0;
+  EXPECT_TRUE(bulk_writes(usb_->events(), 0).empty());
+  usb_->with_adapter(0, [](EmulatedAdapter& adapter) {
+    EXPECT_FALSE(adapter.channel(0).in_mpsse());
+  });
+}
+
 // The old handle answers 4 while the adapter is gone and after it is back,
 // reaching nothing; opening the location again gives a fresh handle, and
 // the old one is then no handle (1). A failed close says what failed.
@@ -122,7 +195,7 @@ TEST_P(SetUp, RoundTripsAndPurgesOfTheSetUp) {
   const UsbCounts counts = count(events);
   EXPECT_EQ(counts.bulk_in, 2u);
   EXPECT_EQ(counts.replies, 2u);
-  EXPECT_EQ(counts.control, 7u);
+  EXPECT_EQ(counts.control, 6u);
   for (const std::uint16_t purge : purges_of(events))
     EXPECT_EQ(purge, kPurgeChipToHost);
   std::printf("set-up of %s: %u control, %u writes, %u replies, %.1f ms\n",

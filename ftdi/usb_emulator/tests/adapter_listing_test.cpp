@@ -3,6 +3,7 @@
 // no vendor request.
 #include <cstdlib>
 
+#include "ftdi/bus_path.h"
 #include "ftdi/usb_emulator/tests/emulated_fixture.h"
 
 namespace vrx::ftdi::emulator::test {
@@ -90,6 +91,91 @@ TEST_F(Listing, OrderAndNothingOpened) {
   }
   for (int adapter = 0; adapter < 3; ++adapter)
     EXPECT_EQ(usb_->driver(adapter, 0), "ftdi_sio");
+}
+
+// String descriptor requests in a stretch of the log.
+std::uint32_t string_requests(const std::vector<UsbEvent>& events) {
+  std::uint32_t count = 0;
+  for (const UsbEvent& e : events)
+    if (e.kind == UsbEvent::kControl && e.request_type == 0x80 &&
+        e.request == 0x06 && e.value >> 8 == 3)
+      ++count;
+  return count;
+}
+
+class ListingCost : public Listing, public testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Adapters, ListingCost, testing::Values(1, 2, 4, 8));
+
+// One count, then every entry's name, location and bus path: each adapter
+// opened once and its strings read once (the language list and the
+// product), whatever the number of adapters; opening one afterwards reads
+// the strings of that adapter only, and opens only it.
+TEST_P(ListingCost, LinearInTheAdapters) {
+  const int adapters = GetParam();
+  for (int i = 0; i < adapters; ++i)
+    usb_->plug(adapter_on(ChipType::kFt2232H,
+                          {static_cast<std::uint8_t>(i + 1)},
+                          "FT00000" + std::to_string(i)));
+  const auto opens = [&] {
+    std::vector<std::uint32_t> out;
+    for (int i = 0; i < adapters; ++i) out.push_back(usb_->opens(i));
+    return out;
+  };
+  usb_->clear_events();
+  const std::vector<Listed> listed = listed_adapters();
+  ASSERT_EQ(listed.size(), 2u * static_cast<std::size_t>(adapters));
+  char path[32] = {};
+  for (std::uint32_t i = 0; i < listed.size(); ++i)
+    ASSERT_EQ(vrx5120_get_device_bus_path(i, path, sizeof path), 0u);
+  EXPECT_EQ(string_requests(usb_->events()),
+            2u * static_cast<std::uint32_t>(adapters));
+  std::vector<std::uint32_t> expected(static_cast<std::size_t>(adapters), 1);
+  EXPECT_EQ(opens(), expected);
+  usb_->clear_events();
+  std::string name = listed.back().name;
+  ASSERT_EQ(ftcspi_open_ex(name.data(), listed.back().location, &handle_), 0u);
+  EXPECT_EQ(string_requests(usb_->events()), 2u);
+  expected.back() += 2;  // its strings, then the open itself
+  EXPECT_EQ(opens(), expected);
+}
+
+// The name calls answer from the latest count until the next one.
+TEST_F(Listing, NameCallsAnswerFromTheLatestCount) {
+  usb_->plug(adapter_on(ChipType::kFt2232D, {1}, "FT000001"));
+  std::uint32_t count = 0;
+  ASSERT_EQ(ftcspi_get_num_devices(&count), 0u);
+  ASSERT_EQ(count, 1u);
+  usb_->plug(adapter_on(ChipType::kFt2232D, {2}, "FT000002"));
+  char name[64] = {};
+  std::uint32_t location = 0;
+  EXPECT_EQ(ftcspi_get_device_name_loc_id(1, name, sizeof name, &location),
+            22u);
+  ASSERT_EQ(ftcspi_get_num_devices(&count), 0u);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(ftcspi_get_device_name_loc_id(1, name, sizeof name, &location), 0u);
+}
+
+// Channels of one adapter share its bus path; the statuses are the name
+// call's.
+TEST_F(Listing, BusPathTellsChannelsOfOneAdapter) {
+  usb_->plug(adapter_on(ChipType::kFt2232H, {2, 3}, "FT000001"));
+  usb_->plug(adapter_on(ChipType::kFt2232D, {1}, "FT000002"));
+  const std::vector<Listed> listed = listed_adapters();
+  ASSERT_EQ(listed.size(), 3u);
+  std::vector<std::string> paths;
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    char path[16] = {};
+    ASSERT_EQ(vrx5120_get_device_bus_path(i, path, sizeof path), 0u);
+    paths.push_back(path);
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{"1-1", "1-2.3", "1-2.3"}));
+  EXPECT_EQ(listed[1].name, "Dual RS232-HS A");
+  EXPECT_EQ(listed[2].name, "Dual RS232-HS B");
+  char small[5] = {};
+  EXPECT_EQ(vrx5120_get_device_bus_path(1, small, sizeof small), 24u);
+  EXPECT_EQ(vrx5120_get_device_bus_path(3, small, sizeof small), 22u);
+  EXPECT_EQ(vrx5120_get_device_bus_path(0, nullptr, 8), 23u);
 }
 
 }  // namespace

@@ -71,8 +71,10 @@ TEST_F(Children, ToolSetSendsTodaysBytes) {
   std::vector<Bytes> writes;
   for (const UsbEvent& e : usb_->events())
     if (e.kind == UsbEvent::kBulkOut) writes.push_back(e.bytes);
-  ASSERT_FALSE(writes.empty());
-  EXPECT_EQ(writes.back(), ftdi::test::one_write_cases()[0].usb);
+  // The set's write, then the close's: CS released as it left it.
+  ASSERT_GE(writes.size(), 2u);
+  EXPECT_EQ(writes[writes.size() - 2], ftdi::test::one_write_cases()[0].usb);
+  EXPECT_EQ(writes.back(), (Bytes{0x80, 0x0a, 0xfb}));
   EXPECT_EQ(register_value(0x01), 0xb3);
 }
 

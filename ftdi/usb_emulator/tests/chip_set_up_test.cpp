@@ -21,10 +21,11 @@ TEST_F(ChipSetUp, Ft4232hSetUpWithoutTheHighByte) {
   ASSERT_EQ(args_.write(handle_, 0x01, {0xb3}), 0u);
   ASSERT_EQ(args_.read(handle_, 0x81), 0u);
   EXPECT_EQ(args_.data[0], 0xb3);
+  Bytes replies;
   for (const UsbEvent& e : usb_->events())
-    if (e.kind == UsbEvent::kBulkIn) {
-      EXPECT_EQ(e.bytes, Bytes{0xb3});
-    }
+    if (e.kind == UsbEvent::kBulkIn)
+      replies.insert(replies.end(), e.bytes.begin(), e.bytes.end());
+  EXPECT_EQ(replies, ftdi::test::checked_reply({0xb3}));
   usb_->with_adapter(0, [](EmulatedAdapter& adapter) {
     EXPECT_EQ(adapter.channel(0).engine()->clock_hz(), 1000000u);
   });

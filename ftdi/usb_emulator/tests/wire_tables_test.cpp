@@ -76,9 +76,10 @@ TEST_P(WireTables, ReadIsOneWriteAndItsReply) {
   });
   ASSERT_EQ(args_.read(handle_, ftdi::test::kReadCommand), 0u);
   EXPECT_EQ(args_.data[0], 0x82);
-  EXPECT_EQ(steps_of(usb_->events()),
-            (std::vector<Step>{{Kind::kWrite, ftdi::test::one_read_usb()},
-                               {Kind::kRead, {0x82}}}));
+  EXPECT_EQ(
+      steps_of(usb_->events()),
+      (std::vector<Step>{{Kind::kWrite, ftdi::test::one_read_usb()},
+                         {Kind::kRead, ftdi::test::checked_reply({0x82})}}));
   // The reply came by its 0x87, in one packet.
   const UsbCounts counts = count(usb_->events());
   EXPECT_EQ(counts.bulk_in, 1u);

@@ -104,6 +104,7 @@ int UrbServer::handle(UMockdevIoctlClient* client, Client& state,
   if (plugged == nullptr) return ENODEV;
   switch (request) {
     case USBDEVFS_GET_CAPABILITIES: {
+      ++plugged->opens;
       UMockdevIoctlData* caps = resolve(arg, 0, sizeof(__u32));
       const __u32 value =
           USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM |
