@@ -110,9 +110,11 @@ int run_on_chip(Command* command, const GlobalOptions& options) {
 int run_command(Command* command, const GlobalOptions& options) {
   // Every input read and checked before any file is made or emptied.
   if (command != nullptr) command->read_inputs();
-  if (command == nullptr || command->chip_use() != ChipUse::kNone)
+  const ChipUse use =
+      command != nullptr ? command->chip_use() : ChipUse::kShared;
+  if (use == ChipUse::kShared || use == ChipUse::kPrivate)
     return run_on_chip(command, options);
-  load_ftcspi_choice(choose_ftcspi(options, false));
+  if (use == ChipUse::kNone) load_ftcspi_choice(choose_ftcspi(options, false));
   const int status = command->run(options, std::cout);
   std::cout.flush();
   if (!std::cout) throw results_not_written();

@@ -47,8 +47,9 @@ OpenAdapter::OpenAdapter(const FtcspiDevices& ftcspi,
   const std::uint32_t initialised = ftcspi.init_device(handle_, clock.divisor);
   if (initialised != kFtcSuccess) {
     close();
-    throw ToolError(kExitCallFailed, "initialising " + which + " failed: " +
-                                         describe_ftcspi_status(initialised));
+    throw InitialisationFailed(
+        kExitCallFailed, "initialising " + which +
+                             " failed: " + describe_ftcspi_status(initialised));
   }
 }
 

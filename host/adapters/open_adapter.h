@@ -6,14 +6,23 @@
 #include "adapters/adapter_list.h"
 #include "ftcspi/device_functions.h"
 #include "ftcspi/spi_clock.h"
+#include "run/tool_error.h"
 
 namespace vrxtool {
+
+// The adapter opened but did not initialise (and was closed again):
+// kExitCallFailed, told apart from a failed open by its type.
+class InitialisationFailed : public ToolError {
+ public:
+  using ToolError::ToolError;
+};
 
 class OpenAdapter {
  public:
   // Opens and initialises the adapter, closing it again if initialisation
   // fails. Throws ToolError: kExitNoAdapter when it is gone, cannot be
-  // opened or is in use, kExitCallFailed for any other failure.
+  // opened or is in use, kExitCallFailed for any other failure of the open,
+  // InitialisationFailed when the initialisation fails.
   // simulated: the simulated FTCSPI, whose "device not opened" is a state
   // file it refuses (kExitBadInput).
   OpenAdapter(const FtcspiDevices& ftcspi, const ListedAdapter& adapter,

@@ -22,6 +22,9 @@ enum class ChipUse {
   kShared,   // the chip the user's runs share (adapter, state file)
   kPrivate,  // a fresh simulated chip of its own
   kNone,     // nothing opened for it: it loads what it needs itself
+  // Nothing loaded for it: it makes its CommandRun itself, from the global
+  // options, and reports what loading found (doctor).
+  kOwnRun,
 };
 
 class Command {
@@ -39,7 +42,7 @@ class Command {
   // kShared and kPrivate: returns the exit status (kExitOk, or kExitMismatch
   // for a failed verify) or throws ToolError.
   virtual int run(Session& session);
-  // kNone: the same, given the global options alone.
+  // kNone and kOwnRun: the same, given the global options alone.
   virtual int run(const GlobalOptions& options, std::ostream& out);
 };
 

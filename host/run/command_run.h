@@ -32,6 +32,8 @@ class CommandRun {
   // The state file the simulated FTCSPI keeps, "" for none.
   std::filesystem::path state_path() const;
   AdapterConnection& connection() { return *connection_; }
+  // Whether the FTCSPI loaded is the simulated one.
+  bool simulated() const { return simulated_; }
   // The adapter open, escaped ("NAME@0xLOC"), or the --handle given.
   std::string adapter_name() const;
 
