@@ -130,6 +130,7 @@ int DoctorCommand::checks(Report& report, const GlobalOptions& options) {
   report.add(loaded);
 
   Check usb{"USB checks", Outcome::kSkipped, "", {}, {}};
+  bool seen_on_bus = false;
 #ifdef __linux__
   if (simulated) {
     usb.text =
@@ -143,6 +144,7 @@ int DoctorCommand::checks(Report& report, const GlobalOptions& options) {
     report.add(usb);
   } else {
     const std::vector<BusAdapter> adapters = check_bus(report);
+    seen_on_bus = true;
     check_access(report, adapters);
     check_serial_ports(report, adapters);
   }
@@ -157,7 +159,8 @@ int DoctorCommand::checks(Report& report, const GlobalOptions& options) {
   const SpiClock clock = choose_spi_clock(
       options.spi_clock.empty() ? kDefaultSpiClockHz
                                 : parse_clock_hz(options.spi_clock));
-  const ListedAdapter chosen = check_listing(report, ftcspi, options.device);
+  const ListedAdapter chosen =
+      check_listing(report, ftcspi, options.device, seen_on_bus);
   check_open(report, *run_, chosen, clock);
   check_clock(report, ftcspi, clock);
 

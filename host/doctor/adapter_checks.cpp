@@ -37,7 +37,7 @@ std::uint8_t write_test_register() {
 }
 
 ListedAdapter check_listing(Report& report, const FtcspiDevices& ftcspi,
-                            const std::string& device) {
+                            const std::string& device, bool seen_on_bus) {
   Check check{"listing", Outcome::kOk, "", {}, {}};
   std::vector<ListedAdapter> listed;
   try {
@@ -58,8 +58,13 @@ ListedAdapter check_listing(Report& report, const FtcspiDevices& ftcspi,
   if (listed.empty()) {
     check.text = "FTCSPI lists no adapter";
     throw Failure(kDoctorNotListed, check,
-                  "plug the adapter in; with the vendor's FTCSPI check its "
-                  "driver, on Linux run doctor with the FTCSPI on libftdi1");
+                  seen_on_bus
+                      ? "the USB bus has it but this FTCSPI does not list it: "
+                        "run vrx5120 devices, and check that the FTCSPI "
+                        "library is the one on libftdi1 of this install"
+                      : "plug the adapter in; with the vendor's FTCSPI check "
+                        "its driver; on Linux run doctor with the FTCSPI on "
+                        "libftdi1, which checks the USB bus too");
   }
   try {
     const std::optional<DeviceChoice> choice =
@@ -73,7 +78,8 @@ ListedAdapter check_listing(Report& report, const FtcspiDevices& ftcspi,
     report.add(check);
     return chosen;
   } catch (const ToolError& e) {
-    check.text = e.message();
+    check.text = e.message();  // it lists them
+    check.detail.clear();
     if (e.status() == kExitBadInput)
       throw Failure(kDoctorBadInput, check,
                     "name the adapter to check with --device (\"#0\", a name, "
@@ -168,7 +174,7 @@ std::map<std::uint8_t, std::uint8_t> check_read_back(Report& report,
         "and so does MISO held low; --write-test tells";
   } else {
     check.text = std::to_string(values.size()) +
-                 " registers read; not all alike, so a chip answers";
+                 " registers read, not all 0x00 or 0xFF: a chip answers";
   }
   report.add(check);
   return values;

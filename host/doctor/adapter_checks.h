@@ -18,9 +18,10 @@ namespace vrxtool::doctor {
 // The register --write-test writes: the phase word's bits 7..0 (0x07).
 std::uint8_t write_test_register();
 
-// The adapter --device names, or the only one.
+// The adapter --device names, or the only one. seen_on_bus: sysfs showed
+// an adapter.
 ListedAdapter check_listing(Report& report, const FtcspiDevices& ftcspi,
-                            const std::string& device);
+                            const std::string& device, bool seen_on_bus);
 // Opens and initialises it through the run's connection.
 void check_open(Report& report, CommandRun& run, const ListedAdapter& adapter,
                 const SpiClock& clock);

@@ -117,9 +117,10 @@ void check_access(Report& report, const std::vector<BusAdapter>& adapters) {
         throw Failure(kDoctorNoAccess, check,
                       "is udev running? plug the adapter in again");
       case AccessFinding::Kind::kNoRule:
-        check.text = which + ": " + f.user +
-                     " may not open it, and no udev rule names " +
-                     usb_id_text(a.vendor, a.product);
+        check.text =
+            which + ": " + f.user +
+            " has no read-write access to it, and no udev rule names " +
+            usb_id_text(a.vendor, a.product);
         throw Failure(kDoctorNoUdevRule, check,
                       "install the udev rule: " + rule_command());
       case AccessFinding::Kind::kNotInGroup:
@@ -137,7 +138,8 @@ void check_access(Report& report, const std::vector<BusAdapter>& adapters) {
                           f.group + "`)");
       case AccessFinding::Kind::kNotApplied:
         check.text =
-            which + ": " + f.user + " may not open it although " + f.rule_file +
+            which + ": " + f.user +
+            " has no read-write access to it although " + f.rule_file +
             " names its IDs" +
             (f.group.empty() ? "" : " and " + f.user + " is in " + f.group);
         throw Failure(kDoctorNoAccess, check,
