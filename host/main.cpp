@@ -24,7 +24,8 @@ arguments, input file, state file or call log path (nothing was sent), 3
 library not loadable, 4 the library reported a failure (FTCSPI status or zero
 clock divisor), 5 sent, but then the adapter did not close (the simulated
 chip saves its state file there) or the results were not put out, 6 no
-adapter to open (none found, none of that name, gone, or in use).
+adapter to open (none found, none of that name, gone, or in use); doctor
+has more, from 10 (vrx5120 doctor --help).
 Interrupted (Ctrl-C, SIGTERM), the run closes the adapter, so that nothing
 more goes out (the simulated chip saves what was sent), and ends by the
 signal; Ctrl-C again ends it at once. A signal ignored when it starts stays

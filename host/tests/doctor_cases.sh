@@ -182,4 +182,22 @@ case_simulated_chip() {
   expect_out "0x1234"
 }
 
+# A transfer of the simulated chip fails: --sim-fail N:4 makes the Nth an
+# I/O error. The read-back is transfers 1 to 27, the write test's write,
+# read, restoring write and read 28 to 31.
+case_simulated_transfer_fails() {
+  local row fail options status line
+  for row in "1:4||19|FAILED read-back: read_reg failed: FTCSPI status 4" \
+    "28:4|--write-test|19|FAILED write test: load_excel failed: FTCSPI status 4" \
+    "30:4|--write-test|22|FAILED write test: register 0x07: wrote 0xff, read 0xff, but 0x00 did not come back"; do
+    IFS='|' read -r fail options status line <<<"$row"
+    rm -f "$work/state"
+    # shellcheck disable=SC2086  # no options, or one
+    "$tool" --sim --state "$work/state" --sim-fail "$fail" doctor $options \
+      >out 2>err
+    expect_status $? "$status"
+    expect_out "$line"
+  done
+}
+
 "case_$name"
