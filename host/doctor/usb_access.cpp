@@ -38,7 +38,8 @@ std::string rule_value(const std::string& line, const std::string& key) {
 }
 
 // The first rule line of the udev rules folders that names the adapter's
-// idVendor and idProduct; its file and GROUP.
+// idVendor and idProduct and gives a GROUP, else the first that names them;
+// its file and GROUP.
 bool find_rule(const BusAdapter& adapter, std::string& file,
                std::string& group) {
   const std::string vendor = hex4(adapter.vendor);
@@ -58,13 +59,16 @@ bool find_rule(const BusAdapter& adapter, std::string& file,
         if (rule_value(line, "ATTR{idVendor}") != vendor ||
             rule_value(line, "ATTR{idProduct}") != product)
           continue;
-        file = std::string(folder) + "/" + path.filename().string();
-        group = rule_value(line, "GROUP=");
-        return true;
+        const std::string line_group = rule_value(line, "GROUP=");
+        if (file.empty() || (group.empty() && !line_group.empty())) {
+          file = std::string(folder) + "/" + path.filename().string();
+          group = line_group;
+        }
+        if (!group.empty()) return true;
       }
     }
   }
-  return false;
+  return !file.empty();
 }
 
 struct GroupEntry {

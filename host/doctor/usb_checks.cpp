@@ -1,5 +1,7 @@
 #include "doctor/usb_checks.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -189,12 +191,16 @@ void check_serial_ports(Report& report,
     }
   }
   Check check{"serial port", Outcome::kOk, "", {}, {{"ports", ports}}};
+  // Another user's open files are not shown to this one.
+  const std::string unseen =
+      geteuid() == 0 ? ""
+                     : " (of this user's processes; run as root to see all)";
   if (bound.empty()) {
     check.text = "no serial driver has the adapters' interfaces";
   } else {
-    check.text =
-        "no process holds the serial ports; FTCSPI detaches the "
-        "serial driver while it has the channel open";
+    check.text = "no process holds the serial ports" + unseen +
+                 "; FTCSPI detaches the serial driver while it has the "
+                 "channel open";
     check.detail = bound;
   }
   report.add(check);
