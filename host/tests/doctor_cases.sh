@@ -137,10 +137,10 @@ assert "udevadm" in d["to_do"], d
 case_not_in_group() {
   plug 1-2 0403 6010 0500 5
   install_rule
-  # A rule of another package that names the IDs but gives no group.
-  mkdir -p "$root/usr/lib/udev/rules.d"
+  # A rule of another package, read first, that names the IDs but gives no
+  # group.
   echo 'ATTR{idVendor}=="0403", ATTR{idProduct}=="6010", ENV{ID_OTHER}="1"' \
-    >"$root/usr/lib/udev/rules.d/40-other.rules"
+    >"$root/etc/udev/rules.d/40-other.rules"
   groups_file "plugdev:x:46:someone"
   doctor_as_nobody ""
   expect_status $? 12
