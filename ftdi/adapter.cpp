@@ -110,6 +110,7 @@ std::uint32_t Adapter::init(std::uint32_t clock_divisor) {
   // bytes go here, so that the first read need not synchronise again.
   VRX_RETURN_IF_FAILED(channel_->purge_replies());
   bus_.sleep_ms(kSettleAfterSetupMs);
+  initialised_ = true;
   return 0;
 }
 
@@ -158,6 +159,7 @@ std::uint32_t Adapter::await_echo(std::uint8_t probe, bool repeat,
 }
 
 std::uint32_t Adapter::write(const WriteCall& call) {
+  if (!initialised_) return kFtcDeviceNotOpened;
   VRX_RETURN_IF_FAILED(check_write(call, pins_));
   VRX_RETURN_IF_FAILED(make_sure_in_step());
   out_.clear();
@@ -184,6 +186,7 @@ std::uint32_t Adapter::wait_for_write_complete(const WriteCall& call) {
 
 std::uint32_t Adapter::read(const ReadCall& call) {
   if (call.bytes_returned != nullptr) *call.bytes_returned = 0;
+  if (!initialised_) return kFtcDeviceNotOpened;
   VRX_RETURN_IF_FAILED(check_read(call, pins_));
   VRX_RETURN_IF_FAILED(make_sure_in_step());
   if (any_high_pin_flagged(call.high_pins)) {

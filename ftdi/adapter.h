@@ -61,6 +61,9 @@ class Adapter {
   // nobody asked for, the engine may be inside a command or replies may be
   // on their way: the next transfer re-synchronises first.
   bool out_of_step_ = false;
+  // Set by the first initialisation that succeeds: before it, the channel
+  // is not in MPSSE mode and a transfer's bytes would go out as UART data.
+  bool initialised_ = false;
   Bytes out_;
   Bytes in_;
 };

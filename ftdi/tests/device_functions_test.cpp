@@ -66,6 +66,28 @@ TEST_F(DeviceFunctions, OpenTwiceGivesTheSameHandleCloseEndsIt) {
   EXPECT_EQ(ftcspi_close(again), 0u);
 }
 
+// Before a successful initialisation the channel is no MPSSE engine: a
+// transfer is refused with nothing sent, also after a failed one.
+TEST_F(DeviceFunctions, TransfersNeedASuccessfulInitialisation) {
+  ASSERT_EQ(ftcspi_open_ex(name_, 0x01200001, &handle_), 0u);
+  LibraryArguments args;
+  const auto refused = [&] {
+    const std::size_t operations = bus().log().size();
+    EXPECT_EQ(args.write(handle_, 0x01, {0x00}), 3u);
+    EXPECT_EQ(args.read(handle_, 0x81), 3u);
+    EXPECT_EQ(bus().log().size(), operations) << "nothing goes to USB";
+  };
+  refused();
+  EXPECT_EQ(ftcspi_init_device(handle_, FTCSPI_MAX_CLOCK_DIVISOR + 1), 33u);
+  refused();
+  bus().fail_operation(3, 4);
+  EXPECT_EQ(ftcspi_init_device(handle_, 0), 4u);
+  refused();
+  ASSERT_EQ(ftcspi_init_device(handle_, 0), 0u);
+  EXPECT_EQ(args.write(handle_, 0x01, {0x00}), 0u);
+  EXPECT_EQ(ftcspi_close(handle_), 0u);
+}
+
 TEST_F(DeviceFunctions, UsbFailuresCarryTheirReason) {
   bus().open_status = 27;
   EXPECT_EQ(ftcspi_open_ex(name_, 0x01200001, &handle_), 27u);
