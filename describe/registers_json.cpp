@@ -41,8 +41,8 @@
 //   "spi_clock": {"half_base_hz": 6000000, "max_divisor": 65535}
 //       divisor d gives half_base_hz / (1 + d) Hz
 //   "sim_records": {"vrxsim_call": RECORD, "vrxsim_device_call": RECORD}
-//       the simulated FTCSPI's call records, laid out as its C compiler
-//       lays them out (natural alignment); types also "uint64_t", "char"
+//       the simulated FTCSPI's call records, byte-packed as the library's
+//       records; types also "uint64_t", "char"
 //   "sim_kinds": {"write", "read", "open", "init", "close"}  their kinds
 // }
 // RUN: {"name", "record", "command", "address", "data_bytes",

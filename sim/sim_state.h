@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,20 @@
 
 namespace vrxsim {
 
+// The chip types of the high-speed functions (SPI_GetHiSpeedDeviceType).
+inline constexpr std::uint32_t kFt2232h = 1;
+inline constexpr std::uint32_t kFt4232h = 2;
+
+// One entry of FTCSPI's listings: a FT2232C/D-type adapter, which
+// SPI_GetNumDevices lists, or one channel of a FT2232H or FT4232H, which
+// only the high-speed functions list.
 struct Adapter {
   std::string name;
   std::uint32_t location = 0;
+  std::uint32_t high_speed_type = 0;  // 0, kFt2232h or kFt4232h
+  // The physical adapter, as vrx5120_get_device_bus_path gives it: the
+  // channels of one adapter share it.
+  std::string bus_path;
   bool busy = false;     // open elsewhere: opening it is status 27
   bool unplugs = false;  // gone by the time it is opened
   bool no_sync = false;  // its initialisation fails with status 21
@@ -56,6 +68,15 @@ struct State {
 
   std::vector<Adapter> adapters;                // as listed
   std::map<std::uint32_t, std::uint32_t> open;  // handle -> location
+  // Open handles initialised successfully since their open: the others'
+  // transfers are refused with status 3, device not opened.
+  std::set<std::uint32_t> initialised;
+  // High-speed handles with divide-by-5 on (at open, until an
+  // initialisation or SPI_TurnOff...).
+  std::set<std::uint32_t> divide_by_five;
+  // Whose index vrx5120_get_device_bus_path takes: the listing of the
+  // latest count call.
+  bool high_speed_listed_last = false;
   std::uint32_t next_handle = 0x10000001;
   bool strict_handles = false;
   std::vector<vrxsim_device_call> device_log;
@@ -83,6 +104,16 @@ void check_fixed_arguments(State& s, const vrxsim_call& call);
 // when it is malformed.
 std::optional<std::vector<Adapter>> parse_adapters(std::string_view listing,
                                                    std::string* error);
+
+// The entries a listing shows, in order: SPI_GetNumDevices' (high_speed
+// false) or SPI_GetNumHiSpeedDevices'. Caller holds the mutex.
+std::vector<Adapter*> listed(State& s, bool high_speed);
+
+// An open of name at location among a listing's entries, as SPI_OpenEx
+// (high_speed false) and SPI_OpenHiSpeedDevice make it, logged; its status,
+// and *handle on success. Takes the locks itself.
+std::uint32_t open_listed(State& s, bool high_speed, const char* name,
+                          std::uint32_t location, std::uint32_t* handle);
 
 // The adapter with this location, or nullptr. Caller holds the mutex.
 Adapter* adapter_at(State& s, std::uint32_t location);

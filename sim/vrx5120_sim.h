@@ -15,12 +15,28 @@
  *                       it gives status 27), !unplugs (listed, but gone when
  *                       it is opened: unplugged in between), !nosync (its
  *                       initialisation fails with status 21)
+ *   "FT2232H:Dual RS232-HS@0x2031,FT4232H:Quad RS232-HS@0x3041!busy"
+ *                       high-speed adapters: TYPE:NAME@LOCATION, TYPE
+ *                       FT2232H or FT4232H (any case), flags as above for
+ *                       both channels. Each is listed as its channels A
+ *                       and B (MPSSE's two), "NAME A" at LOCATION and
+ *                       "NAME B" at LOCATION + 1, by the high-speed
+ *                       functions only (SPI_GetNumHiSpeedDevices, ...),
+ *                       never by SPI_GetNumDevices, as in FTCSPI. An open
+ *                       (SPI_OpenHiSpeedDevice) takes channel "A" or "B",
+ *                       any case, upper-cased in place, and leaves
+ *                       divide-by-5 on until SPI_InitDevice turns it off.
  * Locations are decimal or 0x hex and unique. An open gives a handle that is
  * never 0 and never reused in the process; opening an adapter this process
- * has open gives its handle again.
+ * has open gives its handle again. VRX5120_GetDeviceBusPath gives "sim-0x"
+ * and the adapter's location in hex: both channels of a high-speed adapter
+ * have that of channel A.
  *
  * Handles: a transfer on an open handle reaches its adapter's registers,
- * which stay with the adapter after it is closed. A transfer, initialisation
+ * which stay with the adapter after it is closed. A transfer on a handle
+ * that is open but was never initialised successfully returns status 3,
+ * device not opened, and changes nothing (the vendor's FTCSPI may send its
+ * bytes regardless). A transfer, initialisation
  * or close on a handle that was never opened or is closed returns status 1,
  * invalid handle, and changes nothing, as FTCSPI does. Tests that call on
  * handles of their own opt out (VRXSIM_STRICT_HANDLES=0 or
@@ -105,12 +121,34 @@
 #ifndef VRX5120_SIM_H
 #define VRX5120_SIM_H
 
+/* Where neither _WIN32 nor __linux__ is defined (LabVIEW's "Import Shared
+ * Library" reads it so), it includes nothing and defines its fixed-width
+ * types itself. Every function is C (__cdecl); records are byte-packed. */
+#if defined(_WIN32) || defined(__linux__)
 #include <stdint.h>
+#elif !defined(VRX5120_FIXED_WIDTH_TYPES)
+#define VRX5120_FIXED_WIDTH_TYPES
+typedef signed char int8_t;
+typedef unsigned char uint8_t;
+typedef short int16_t;
+typedef unsigned short uint16_t;
+typedef int int32_t;
+typedef unsigned int uint32_t;
+typedef long long int64_t;
+typedef unsigned long long uint64_t;
+#endif
 
-#if defined(_WIN32)
-#define VRXSIM_API
-#else
+#if defined(__linux__)
+#ifndef __cdecl
+#define __cdecl
+#endif
+#endif
+
+/* For the library's definitions of these functions. */
+#if defined(__linux__)
 #define VRXSIM_API __attribute__((visibility("default")))
+#else
+#define VRXSIM_API
 #endif
 
 /* The adapter given when nothing else is configured. */
@@ -126,7 +164,10 @@ extern "C" {
 
 enum vrxsim_kind { VRXSIM_WRITE = 0, VRXSIM_READ = 1 };
 
-/* One FTCSPI call as it arrived. Arguments are numbered as in the call. */
+#pragma pack(push, 1)
+
+/* One FTCSPI call as it arrived, 162 bytes. Arguments are numbered as in
+ * the call. */
 typedef struct vrxsim_call {
   uint32_t kind;               /* vrxsim_kind */
   uint32_t handle;             /* argument 1 */
@@ -160,7 +201,7 @@ enum vrxsim_device_kind {
 
 #define VRXSIM_NAME_SIZE 64
 
-/* One open, initialisation or close as it arrived. */
+/* One open, initialisation or close as it arrived, 84 bytes. */
 typedef struct vrxsim_device_call {
   uint32_t kind;     /* vrxsim_device_kind */
   uint32_t handle;   /* open: the handle given (0 if it failed) */
@@ -170,56 +211,59 @@ typedef struct vrxsim_device_call {
   char name[VRXSIM_NAME_SIZE]; /* open: the name asked for, cut to fit */
 } vrxsim_device_call;
 
+#pragma pack(pop)
+
 /* Clears the logs, every register file, pending failures and deviations.
  * Adapters and open handles stay. */
-VRXSIM_API void vrxsim_reset(void);
+void __cdecl vrxsim_reset(void);
 /* Monotonic clock of the timestamps, in nanoseconds. */
-VRXSIM_API uint64_t vrxsim_now_ns(void);
-VRXSIM_API uint32_t vrxsim_call_count(void);
+uint64_t __cdecl vrxsim_now_ns(void);
+uint32_t __cdecl vrxsim_call_count(void);
 /* Copies call number index (0 = oldest); returns 0, or -1 if out of range. */
-VRXSIM_API int32_t vrxsim_get_call(uint32_t index, vrxsim_call *out);
+int32_t __cdecl vrxsim_get_call(uint32_t index, vrxsim_call *out);
 /* The register file a transfer on handle reaches (its adapter's when the
  * handle is open). */
-VRXSIM_API void vrxsim_get_registers(uint32_t handle,
-                                     uint8_t out[VRXSIM_REGISTERS]);
-VRXSIM_API void vrxsim_set_registers(uint32_t handle,
-                                     const uint8_t in[VRXSIM_REGISTERS]);
+void __cdecl vrxsim_get_registers(uint32_t handle,
+                                  uint8_t out[VRXSIM_REGISTERS]);
+void __cdecl vrxsim_set_registers(uint32_t handle,
+                                  const uint8_t in[VRXSIM_REGISTERS]);
 /* The nth transfer from now (1 = the next one) returns status and does
  * nothing else. Several may be pending. Device calls are not counted. */
-VRXSIM_API void vrxsim_fail_call(uint32_t nth, uint32_t status);
+void __cdecl vrxsim_fail_call(uint32_t nth, uint32_t status);
 /* Every later FTCSPI transfer blocks its thread for good and changes
  * nothing: the registers hold exactly what was sent up to now. For a host
  * that saves them while it is being interrupted. The device functions still
  * answer, so that it can close its adapter. (Closing the adapter from
  * another thread does the same for that adapter: later transfers on its
  * handle get status 1.) */
-VRXSIM_API void vrxsim_halt(void);
+void __cdecl vrxsim_halt(void);
 /* Fixed arguments that differed from what the library must pass. */
-VRXSIM_API uint32_t vrxsim_deviation_count(void);
+uint32_t __cdecl vrxsim_deviation_count(void);
 /* Description of the latest deviation, "" if none. Valid until reset. */
-VRXSIM_API const char *vrxsim_last_deviation(void);
+const char *__cdecl vrxsim_last_deviation(void);
 
 /* Replaces the adapters by those of listing (syntax above; NULL: those of the
  * environment). Every open handle is closed, with no log entry (and, with
  * VRXSIM_STATE, its registers saved). Returns 0, or
  * -1 for a malformed list, which changes nothing. */
-VRXSIM_API int32_t vrxsim_set_adapters(const char *listing);
-/* Number of adapters listed now. */
-VRXSIM_API uint32_t vrxsim_adapter_count(void);
-/* Registers of adapter index (0 = first listed); -1 if there is none. */
-VRXSIM_API int32_t vrxsim_get_adapter_registers(uint32_t index,
-                                                uint8_t out[VRXSIM_REGISTERS]);
-VRXSIM_API int32_t vrxsim_set_adapter_registers(
+int32_t __cdecl vrxsim_set_adapters(const char *listing);
+/* Number of adapters listed now, by both listings: a high-speed adapter
+ * counts as its two channels. */
+uint32_t __cdecl vrxsim_adapter_count(void);
+/* Registers of adapter index (0 = first configured; a high-speed adapter's
+ * channels A and B one after the other); -1 if there is none. */
+int32_t __cdecl vrxsim_get_adapter_registers(uint32_t index,
+                                             uint8_t out[VRXSIM_REGISTERS]);
+int32_t __cdecl vrxsim_set_adapter_registers(
     uint32_t index, const uint8_t in[VRXSIM_REGISTERS]);
 /* 1: a transfer on a handle that is not open returns status 1 (the
  * default). 0: it reaches a register file of its own. */
-VRXSIM_API void vrxsim_strict_handles(int32_t strict);
+void __cdecl vrxsim_strict_handles(int32_t strict);
 /* Handles open now. */
-VRXSIM_API uint32_t vrxsim_open_count(void);
-VRXSIM_API uint32_t vrxsim_device_call_count(void);
+uint32_t __cdecl vrxsim_open_count(void);
+uint32_t __cdecl vrxsim_device_call_count(void);
 /* Copies device call number index (0 = oldest); 0, or -1 if out of range. */
-VRXSIM_API int32_t vrxsim_get_device_call(uint32_t index,
-                                          vrxsim_device_call *out);
+int32_t __cdecl vrxsim_get_device_call(uint32_t index, vrxsim_device_call *out);
 
 #ifdef __cplusplus
 }

@@ -17,6 +17,19 @@ typedef __typeof__(&SPI_GetClock) ftcspi_get_clock_fn;
 typedef __typeof__(&SPI_Close) ftcspi_close_fn;
 typedef __typeof__(&SPI_GetErrorCodeString) ftcspi_get_error_code_string_fn;
 
+/* FT2232H and FT4232H channels, where an FTCSPI has them. */
+typedef __typeof__(&SPI_GetNumHiSpeedDevices)
+    ftcspi_get_num_hi_speed_devices_fn;
+typedef __typeof__(&SPI_GetHiSpeedDeviceNameLocIDChannel)
+    ftcspi_get_hi_speed_device_name_loc_id_channel_fn;
+typedef __typeof__(&SPI_OpenHiSpeedDevice) ftcspi_open_hi_speed_device_fn;
+typedef __typeof__(&SPI_GetHiSpeedDeviceType)
+    ftcspi_get_hi_speed_device_type_fn;
+typedef __typeof__(&SPI_GetHiSpeedDeviceClock)
+    ftcspi_get_hi_speed_device_clock_fn;
+/* This project's FTCSPIs only: which entries are one adapter. */
+typedef __typeof__(&VRX5120_GetDeviceBusPath) vrx5120_get_device_bus_path_fn;
+
 #define VRX5120_NAME_TEXT_(name) #name
 #define VRX5120_NAME_TEXT(name) VRX5120_NAME_TEXT_(name)
 /* The exported names, in the order above (SPI_* on Windows, ftcspi_* on
@@ -29,5 +42,20 @@ typedef __typeof__(&SPI_GetErrorCodeString) ftcspi_get_error_code_string_fn;
         VRX5120_NAME_TEXT(SPI_GetClock), VRX5120_NAME_TEXT(SPI_Close),    \
         VRX5120_NAME_TEXT(SPI_GetErrorCodeString)                         \
   }
+
+/* The high-speed functions' exported names, in the order above, and the
+ * bytes of arguments of each (a DLL built without a .def exports a
+ * __stdcall function as _Name@bytes). */
+#define FTCSPI_HIGH_SPEED_NAMES                                  \
+  {                                                              \
+    VRX5120_NAME_TEXT(SPI_GetNumHiSpeedDevices),                 \
+        VRX5120_NAME_TEXT(SPI_GetHiSpeedDeviceNameLocIDChannel), \
+        VRX5120_NAME_TEXT(SPI_OpenHiSpeedDevice),                \
+        VRX5120_NAME_TEXT(SPI_GetHiSpeedDeviceType),             \
+        VRX5120_NAME_TEXT(SPI_GetHiSpeedDeviceClock)             \
+  }
+#define FTCSPI_HIGH_SPEED_ARGUMENT_BYTES \
+  { 4, 28, 16, 8, 8 }
+#define VRX5120_BUS_PATH_NAME VRX5120_NAME_TEXT(VRX5120_GetDeviceBusPath)
 
 #endif

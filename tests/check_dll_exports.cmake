@@ -5,8 +5,9 @@
 #  - it imports FTCSPI.dll at ordinals 12 and 13 only, no names, bound at load
 #    (no delay imports), and nothing but FTCSPI.dll and Windows system DLLs
 #    (no MinGW runtime DLL);
-#  - the simulated FTCSPI.dll offers ordinals 12 and 13 without names, and
-#    names only FTCSPI's device functions (undecorated) and its control API.
+#  - the simulated FTCSPI.dll offers SPI_Write at ordinal 12 and SPI_Read at
+#    13, and names besides only FTCSPI's device functions (undecorated),
+#    VRX5120_GetDeviceBusPath and its control API.
 # Usage: cmake -DOBJDUMP=... -DLIBRARY=VRX5120.dll -DSIMULATOR=FTCSPI.dll
 #        -DEXPORT_LIST=api/export_list.h -P
 cmake_minimum_required(VERSION 3.25)
@@ -15,8 +16,13 @@ vrx5120_read_exports(${EXPORT_LIST} expected_exports)
 list(LENGTH expected_exports expected_count)
 list(SORT expected_exports)
 set(expected_simulator_names SPI_Close SPI_GetClock SPI_GetDeviceNameLocID
-    SPI_GetErrorCodeString SPI_GetNumDevices SPI_InitDevice SPI_Open
-    SPI_OpenEx vrxsim_adapter_count vrxsim_call_count vrxsim_deviation_count
+    SPI_GetErrorCodeString SPI_GetHiSpeedDeviceClock
+    SPI_GetHiSpeedDeviceNameLocIDChannel SPI_GetHiSpeedDeviceType
+    SPI_GetNumDevices SPI_GetNumHiSpeedDevices SPI_InitDevice SPI_Open
+    SPI_OpenEx SPI_OpenHiSpeedDevice SPI_Read
+    SPI_TurnOffDivideByFiveClockingHiSpeedDevice
+    SPI_TurnOnDivideByFiveClockingHiSpeedDevice SPI_Write
+    VRX5120_GetDeviceBusPath vrxsim_adapter_count vrxsim_call_count vrxsim_deviation_count
     vrxsim_device_call_count vrxsim_fail_call vrxsim_get_adapter_registers
     vrxsim_get_call vrxsim_get_device_call vrxsim_get_registers vrxsim_halt
     vrxsim_last_deviation vrxsim_now_ns vrxsim_open_count vrxsim_reset
@@ -150,15 +156,23 @@ list(SORT sorted_names)
 if(NOT sorted_names STREQUAL expected_simulator_names)
   fail("simulator names: ${sorted_names}\n  expected: ${expected_simulator_names}")
 endif()
-foreach(ordinal 12 13)
-  if(ordinal IN_LIST ordinals)
-    fail("simulator ordinal ${ordinal} has a name")
+foreach(entry "SPI_Write|12" "SPI_Read|13")
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 name)
+  list(GET entry 1 ordinal)
+  list(FIND names ${name} at)
+  if(at LESS 0)
+    continue()  # said above
+  endif()
+  list(GET ordinals ${at} named_ordinal)
+  if(NOT named_ordinal EQUAL ordinal)
+    fail("simulator ${name} is at ordinal ${named_ordinal}, expected ${ordinal}")
   endif()
 endforeach()
 list(LENGTH names named)
-math(EXPR nameless "${count} - ${named}")
-if(NOT nameless EQUAL 2)
-  fail("simulator has ${nameless} exports without names, expected 2")
+if(NOT count EQUAL named)
+  math(EXPR nameless "${count} - ${named}")
+  fail("simulator has ${nameless} exports without names, expected none")
 endif()
 # The two calls sit at 12 and 13: the ordinal base plus the address table
 # must reach 13, and neither is one of the named ones.
@@ -174,4 +188,4 @@ if(failures)
   message(FATAL_ERROR "${report}")
 endif()
 message(STATUS "VRX5120.dll: 14 exports, FTCSPI.dll by ordinals 12 and 13, "
-               "no runtime DLLs; simulator ordinals 12 and 13 without names")
+               "no runtime DLLs; simulator SPI_Write at 12, SPI_Read at 13")

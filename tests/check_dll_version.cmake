@@ -1,11 +1,19 @@
-# Reads the version resource of VRX5120.dll (windres decodes it from the
-# DLL's .rsrc section) and fails unless it is one for a DLL, with file and
-# product version both VERSION (numbers and strings), the description, the
-# product name, the file name, the company and the copyright.
+# Reads the version resource of a DLL of the project (windres decodes it
+# from the DLL's .rsrc section) and fails unless it is one for a DLL, with
+# file and product version both VERSION (numbers and strings), the
+# description, the product name, the file name, the company and the
+# copyright.
 # Usage: cmake -DWINDRES=... -DLIBRARY=VRX5120.dll -DVERSION=1.2.3
-#              -DDESCRIPTION=... -DCOMPANY=... -DCOPYRIGHT=...
-#              -P check_dll_version.cmake
+#              -DDESCRIPTION=... [-DPRODUCT=VRX5120] [-DFILE_NAME=VRX5120.dll]
+#              -DCOMPANY=... -DCOPYRIGHT=... -P check_dll_version.cmake
 cmake_minimum_required(VERSION 3.25)
+
+if(NOT DEFINED PRODUCT)
+  set(PRODUCT VRX5120)
+endif()
+if(NOT DEFINED FILE_NAME)
+  set(FILE_NAME VRX5120.dll)
+endif()
 
 execute_process(COMMAND ${WINDRES} -J coff -O rc -i ${LIBRARY}
   OUTPUT_VARIABLE rc COMMAND_ERROR_IS_FATAL ANY)
@@ -30,8 +38,8 @@ expect("\n PRODUCTVERSION ${numbers}, 0\n" "PRODUCTVERSION is not ${VERSION}.0")
 expect("\n FILETYPE 0x2\n" "FILETYPE is not a DLL (VFT_DLL)")
 foreach(entry
     "FileVersion|${VERSION}" "ProductVersion|${VERSION}"
-    "FileDescription|${DESCRIPTION}" "ProductName|VRX5120"
-    "OriginalFilename|VRX5120.dll" "CompanyName|${COMPANY}"
+    "FileDescription|${DESCRIPTION}" "ProductName|${PRODUCT}"
+    "OriginalFilename|${FILE_NAME}" "CompanyName|${COMPANY}"
     "LegalCopyright|${COPYRIGHT}")
   string(REPLACE "|" ";" entry "${entry}")
   list(GET entry 0 key)
@@ -41,7 +49,7 @@ foreach(entry
 endforeach()
 
 if(failures)
-  message(FATAL_ERROR "VRX5120.dll version resource:${failures}\n"
+  message(FATAL_ERROR "${FILE_NAME} version resource:${failures}\n"
                       "windres reads:\n${rc}")
 endif()
-message(STATUS "VRX5120.dll: version resource ${VERSION}, \"${DESCRIPTION}\"")
+message(STATUS "${FILE_NAME}: version resource ${VERSION}, \"${DESCRIPTION}\"")

@@ -218,6 +218,7 @@ TEST_F(DeviceTest, RegistersStayWithTheAdapterAcrossHandles) {
   std::uint32_t a = 0, b = 0;
   ASSERT_EQ(open("A", 1, &a), 0u);
   ASSERT_EQ(open("B", 2, &b), 0u);
+  ASSERT_EQ(d_.init(a, 5), 0u);
   STTXCFG txcfg{1, 0, 1, 4, 3};
   OUTTXCFG out{};
   ASSERT_EQ(TXCFG(a, &txcfg, &out), 0);
@@ -246,6 +247,7 @@ TEST_F(DeviceTest, StrictHandlesRefuseTransfersOnHandlesNotOpen) {
 
   std::uint32_t handle = 0;
   ASSERT_EQ(open(VRXSIM_DEFAULT_ADAPTER_NAME, 0x101, &handle), 0u);
+  ASSERT_EQ(d_.init(handle, 5), 0u);
   EXPECT_EQ(TXCFG(handle, &txcfg, &out), 0);
   ASSERT_EQ(d_.close(handle), 0u);
   EXPECT_EQ(TXCFG(handle, &txcfg, &out), 1) << "closed";
@@ -265,6 +267,7 @@ TEST_F(DeviceTest, CloseFromAnotherThreadStopsTransfersToTheAdapter) {
   vrxsim_strict_handles(1);
   std::uint32_t handle = 0;
   ASSERT_EQ(open(VRXSIM_DEFAULT_ADAPTER_NAME, 0x101, &handle), 0u);
+  ASSERT_EQ(d_.init(handle, 5), 0u);
   WriteRegRecords records;
   std::int32_t result = -1;
   std::thread writer([&] { result = records.send(write_reg, handle); });

@@ -22,13 +22,13 @@ _CTYPES = {
 
 def _structure(name: str) -> type:
     """A call record of the simulated FTCSPI, laid out as the description
-    (written from its C header) gives it: natural alignment, checked."""
+    (written from its C header) gives it: byte-packed, checked."""
     raw = DESCRIPTION.raw["sim_records"][name]
     fields = []
     for member in raw["fields"]:
         ctype = _CTYPES[member["type"]]
         fields.append((member["name"], ctype * member["count"] if "count" in member else ctype))
-    cls = type(name, (ctypes.Structure,), {"_fields_": fields})
+    cls = type(name, (ctypes.Structure,), {"_pack_": 1, "_fields_": fields})
     for member in raw["fields"]:
         if getattr(cls, member["name"]).offset != member["offset"]:
             raise ImportError(f"{name}.{member['name']}: offset differs from the simulated FTCSPI's header")

@@ -1,4 +1,5 @@
 // The virtual adapters: how they are configured and how handles reach them.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,13 +31,45 @@ std::optional<std::uint32_t> parse_u32(std::string_view text) {
   return static_cast<std::uint32_t>(value);
 }
 
+// "sim-0x101": where a simulated adapter is plugged in.
+std::string bus_path_at(std::uint32_t location) {
+  char text[16];
+  std::snprintf(text, sizeof text, "sim-0x%x", static_cast<unsigned>(location));
+  return text;
+}
+
 std::vector<Adapter> default_adapters(std::uint32_t count) {
   std::vector<Adapter> adapters(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     adapters[i].name = VRXSIM_DEFAULT_ADAPTER_NAME;
     adapters[i].location = VRXSIM_DEFAULT_ADAPTER_LOCATION + 0x100 * i;
+    adapters[i].bus_path = bus_path_at(adapters[i].location);
   }
   return adapters;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// The high-speed type an entry's "FT2232H:" or "FT4232H:" names (any case),
+// with the prefix taken off; 0 for an entry without one.
+std::uint32_t take_high_speed_type(std::string_view* entry) {
+  const auto colon = entry->find(':');
+  if (colon == std::string_view::npos) return 0;
+  const std::string_view type = trimmed(entry->substr(0, colon));
+  std::uint32_t found = 0;
+  if (equal_ignoring_case(type, "FT2232H"))
+    found = kFt2232h;
+  else if (equal_ignoring_case(type, "FT4232H"))
+    found = kFt4232h;
+  if (found != 0) entry->remove_prefix(colon + 1);
+  return found;
 }
 
 bool set_flag(Adapter& adapter, std::string_view flag) {
@@ -53,6 +86,7 @@ bool set_flag(Adapter& adapter, std::string_view flag) {
 
 std::optional<Adapter> parse_entry(std::string_view entry, std::string* error) {
   Adapter adapter;
+  adapter.high_speed_type = take_high_speed_type(&entry);
   const auto bang = entry.find('!');
   const std::string_view head = entry.substr(0, bang);
   const auto at = head.rfind('@');
@@ -67,8 +101,18 @@ std::optional<Adapter> parse_entry(std::string_view entry, std::string* error) {
     return std::nullopt;
   }
   adapter.location = *location;
-  if (adapter.name.size() >= VRXSIM_NAME_SIZE) {
-    *error = "'" + adapter.name + "': name longer than 63 characters";
+  adapter.bus_path = bus_path_at(adapter.location);
+  // A high-speed adapter's channels get " A" and " B" after its name.
+  const std::size_t longest =
+      VRXSIM_NAME_SIZE - 1 - (adapter.high_speed_type != 0 ? 2 : 0);
+  if (adapter.name.size() > longest) {
+    *error = "'" + adapter.name + "': name longer than " +
+             std::to_string(longest) + " characters";
+    return std::nullopt;
+  }
+  if (adapter.high_speed_type != 0 && adapter.location == UINT32_MAX) {
+    *error = std::string("'").append(entry) +
+             "': channel B's location, one above, does not fit 32 bits";
     return std::nullopt;
   }
   std::string_view flags =
@@ -86,6 +130,17 @@ std::optional<Adapter> parse_entry(std::string_view entry, std::string* error) {
                                            : flags.substr(next);
   }
   return adapter;
+}
+
+// The entries an adapter is listed as: itself, or a high-speed adapter's
+// channels A (at its location) and B (one above), which share its bus path.
+std::vector<Adapter> channels_of(const Adapter& adapter) {
+  if (adapter.high_speed_type == 0) return {adapter};
+  std::vector<Adapter> channels(2, adapter);
+  channels[0].name += " A";
+  channels[1].name += " B";
+  channels[1].location = adapter.location + 1;
+  return channels;
 }
 
 }  // namespace
@@ -107,13 +162,14 @@ std::optional<std::vector<Adapter>> parse_adapters(std::string_view listing,
     const auto comma = listing.find(',');
     const auto adapter = parse_entry(trimmed(listing.substr(0, comma)), error);
     if (!adapter) return std::nullopt;
-    for (const Adapter& other : adapters)
-      if (other.location == adapter->location) {
-        *error =
-            "two adapters at location " + std::to_string(adapter->location);
-        return std::nullopt;
-      }
-    adapters.push_back(*adapter);
+    for (const Adapter& entry : channels_of(*adapter)) {
+      for (const Adapter& other : adapters)
+        if (other.location == entry.location) {
+          *error = "two adapters at location " + std::to_string(entry.location);
+          return std::nullopt;
+        }
+      adapters.push_back(entry);
+    }
     if (comma == std::string_view::npos) break;
     listing.remove_prefix(comma + 1);
   }
@@ -145,6 +201,14 @@ State::State() : settings(read_settings()) {
     device_log_path = *path;
   for (const auto& [nth, status] : settings.failures)
     pending_failures[nth] = status;
+}
+
+std::vector<Adapter*> listed(State& s, bool high_speed) {
+  std::vector<Adapter*> entries;
+  for (Adapter& adapter : s.adapters)
+    if ((adapter.high_speed_type != 0) == high_speed)
+      entries.push_back(&adapter);
+  return entries;
 }
 
 Adapter* adapter_at(State& s, std::uint32_t location) {

@@ -22,17 +22,19 @@ void forget_unplugged(State& s) {
   std::erase_if(s.adapters, [](const Adapter& a) { return a.unplugs; });
 }
 
-// Status of an open of name at location; on success *found is the adapter.
-std::uint32_t find_for_open(State& s, const char* name, std::uint32_t location,
+// Status of an open of name at location among entries; on success *found
+// is the adapter.
+std::uint32_t find_for_open(const std::vector<Adapter*>& entries,
+                            const char* name, std::uint32_t location,
                             Adapter** found) {
-  if (s.adapters.empty()) return kFtcDeviceNotFound;
+  if (entries.empty()) return kFtcDeviceNotFound;
   bool name_seen = false;
-  for (Adapter& adapter : s.adapters) {
-    if (adapter.name != name) continue;
+  for (Adapter* adapter : entries) {
+    if (adapter->name != name) continue;
     name_seen = true;
-    if (adapter.location != location) continue;
-    if (adapter.busy) return kFtcDeviceInUse;
-    *found = &adapter;
+    if (adapter->location != location) continue;
+    if (adapter->busy) return kFtcDeviceInUse;
+    *found = adapter;
     return kFtcSuccess;
   }
   return name_seen ? kFtcInvalidLocationId : kFtcInvalidDeviceName;
@@ -60,55 +62,19 @@ bool status_text(std::uint32_t status, std::string* text) {
 
 }  // namespace
 
-}  // namespace vrxsim
-
-using namespace vrxsim;
-
-extern "C" {
-
-FTCSPI_EXPORT uint32_t FTCSPI_CALL
-ftcspi_get_num_devices(uint32_t* num_devices) {
-  if (num_devices == nullptr) return kInvalidParameter;
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  *num_devices = static_cast<uint32_t>(s.adapters.size());
-  return kFtcSuccess;
-}
-
-FTCSPI_EXPORT uint32_t FTCSPI_CALL
-ftcspi_get_device_name_loc_id(uint32_t index, char* name_buffer,
-                              uint32_t buffer_size, uint32_t* location_id) {
-  if (name_buffer == nullptr) return kFtcNullDeviceNameBufferPointer;
-  if (location_id == nullptr) return kInvalidParameter;
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  if (s.adapters.empty()) return kFtcDeviceNotFound;
-  if (index >= s.adapters.size()) return kFtcInvalidDeviceNameIndex;
-  const Adapter& adapter = s.adapters[index];
-  // Room for the name and its NUL.
-  if (adapter.name.size() >= buffer_size) return kFtcDeviceNameBufferTooSmall;
-  std::memcpy(name_buffer, adapter.name.c_str(), adapter.name.size() + 1);
-  *location_id = adapter.location;
-  return kFtcSuccess;
-}
-
-FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_open_ex(char* device_name,
-                                                  uint32_t location_id,
-                                                  uint32_t* handle) {
-  if (device_name == nullptr) return kFtcNullDeviceNameBufferPointer;
-  if (handle == nullptr) return kInvalidParameter;
-  State& s = state();
+std::uint32_t open_listed(State& s, bool high_speed, const char* name,
+                          std::uint32_t location, std::uint32_t* handle) {
   std::lock_guard device(s.device_mutex);
   std::unique_lock lock(s.mutex);
   vrxsim_device_call call{};
   call.kind = VRXSIM_DEVICE_OPEN;
-  call.location = location_id;
-  std::strncpy(call.name, device_name, sizeof call.name - 1);
+  call.location = location;
+  std::strncpy(call.name, name, sizeof call.name - 1);
 
   forget_unplugged(s);
   Adapter* adapter = nullptr;
-  call.status = find_for_open(s, device_name, location_id, &adapter);
-  if (call.status == kFtcSuccess) call.handle = open_handle_of(s, location_id);
+  call.status = find_for_open(listed(s, high_speed), name, location, &adapter);
+  if (call.status == kFtcSuccess) call.handle = open_handle_of(s, location);
   if (call.status == kFtcSuccess && call.handle == 0) {
     // The adapters change only under device_mutex: adapter stays valid.
     RegisterFile registers{};
@@ -126,12 +92,55 @@ FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_open_ex(char* device_name,
       adapter->registers = registers;
       adapter->opened = true;
       call.handle = s.next_handle++;
-      s.open[call.handle] = location_id;
+      s.open[call.handle] = location;
+      if (high_speed) s.divide_by_five.insert(call.handle);
     }
   }
   if (call.status == kFtcSuccess) *handle = call.handle;
   log_device_call(s, call);
   return call.status;
+}
+
+}  // namespace vrxsim
+
+using namespace vrxsim;
+
+extern "C" {
+
+FTCSPI_EXPORT uint32_t FTCSPI_CALL
+ftcspi_get_num_devices(uint32_t* num_devices) {
+  if (num_devices == nullptr) return kInvalidParameter;
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  *num_devices = static_cast<uint32_t>(listed(s, false).size());
+  s.high_speed_listed_last = false;
+  return kFtcSuccess;
+}
+
+FTCSPI_EXPORT uint32_t FTCSPI_CALL
+ftcspi_get_device_name_loc_id(uint32_t index, char* name_buffer,
+                              uint32_t buffer_size, uint32_t* location_id) {
+  if (name_buffer == nullptr) return kFtcNullDeviceNameBufferPointer;
+  if (location_id == nullptr) return kInvalidParameter;
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  const std::vector<Adapter*> entries = listed(s, false);
+  if (entries.empty()) return kFtcDeviceNotFound;
+  if (index >= entries.size()) return kFtcInvalidDeviceNameIndex;
+  const Adapter& adapter = *entries[index];
+  // Room for the name and its NUL.
+  if (adapter.name.size() >= buffer_size) return kFtcDeviceNameBufferTooSmall;
+  std::memcpy(name_buffer, adapter.name.c_str(), adapter.name.size() + 1);
+  *location_id = adapter.location;
+  return kFtcSuccess;
+}
+
+FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_open_ex(char* device_name,
+                                                  uint32_t location_id,
+                                                  uint32_t* handle) {
+  if (device_name == nullptr) return kFtcNullDeviceNameBufferPointer;
+  if (handle == nullptr) return kInvalidParameter;
+  return open_listed(state(), false, device_name, location_id, handle);
 }
 
 #ifdef _WIN32
@@ -142,10 +151,11 @@ FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_open(uint32_t* handle) {
   {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.adapters.empty()) return kFtcDeviceNotFound;
-    if (s.adapters.size() > 1) return kFtcTooManyDevices;
-    name = s.adapters.front().name;
-    location = s.adapters.front().location;
+    const std::vector<Adapter*> entries = listed(s, false);
+    if (entries.empty()) return kFtcDeviceNotFound;
+    if (entries.size() > 1) return kFtcTooManyDevices;
+    name = entries.front()->name;
+    location = entries.front()->location;
   }
   return ftcspi_open_ex(name.data(), location, handle);
 }
@@ -167,6 +177,11 @@ FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_init_device(uint32_t handle,
     call.status = kFtcInvalidClockDivisor;
   else if (adapter->no_sync)
     call.status = kFtcFailedToSynchronizeDeviceMpsse;
+  if (call.status == kFtcSuccess) {
+    s.initialised.insert(handle);
+    // FTCSPI turns divide-by-5 off as it sets a high-speed adapter up.
+    s.divide_by_five.erase(handle);
+  }
   log_device_call(s, call);
   return call.status;
 }
@@ -191,6 +206,8 @@ FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_close(uint32_t handle) {
   // From here on no transfer reaches the adapter's registers: what is saved
   // is exactly what was sent before the close.
   call.status = s.open.erase(handle) == 1 ? kFtcSuccess : kFtcInvalidHandle;
+  s.initialised.erase(handle);
+  s.divide_by_five.erase(handle);
   if (adapter != nullptr && (adapter->lock->locked() || adapter->unsaved)) {
     const RegisterFile registers = adapter->registers;
     lock.unlock();

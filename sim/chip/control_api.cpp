@@ -155,6 +155,8 @@ VRXSIM_API int32_t vrxsim_set_adapters(const char* listing) {
   std::lock_guard lock(s.mutex);
   s.adapters = std::move(*adapters);
   s.open.clear();
+  s.initialised.clear();
+  s.divide_by_five.clear();
   return 0;
 }
 

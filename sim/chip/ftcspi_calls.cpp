@@ -41,6 +41,13 @@ RegisterFile* target_of(State& s, std::uint32_t handle, std::uint32_t* status,
     *status = vrx::spi::kFtcInvalidHandle;
     return nullptr;
   }
+  // Opened, but not set up for SPI: the vendor's FTCSPI would send the
+  // bytes as whatever mode the channel is in.
+  if (*adapter != nullptr && !s.initialised.contains(handle)) {
+    *adapter = nullptr;
+    *status = vrx::spi::kFtcDeviceNotOpened;
+    return nullptr;
+  }
   return &registers_of(s, handle);
 }
 

@@ -39,6 +39,7 @@ TEST_F(Listing, AdaptersThatUsedToShareALocationGetTwo) {
                                adapters[static_cast<std::size_t>(i)].location,
                                &handle),
                 0u);
+      ASSERT_EQ(ftcspi_init_device(handle, 5), 0u);
       usb_->clear_events();
       ASSERT_EQ(args_.write(handle, 0x01, {static_cast<std::uint8_t>(i)}), 0u);
       int written_to = -1;
