@@ -43,13 +43,33 @@
 #ifndef VRX5120_H
 #define VRX5120_H
 
+/* Where neither _WIN32 nor __linux__ is defined (LabVIEW's "Import Shared
+ * Library" reads it so, with no preprocessor definitions and no system
+ * headers), it includes nothing and defines its fixed-width types itself. */
+#if defined(_WIN32) || defined(__linux__)
 #include <stdint.h>
-
-#ifdef _WIN32
-#define VRX5120_CALL __cdecl
-#else
-#define VRX5120_CALL
+#elif !defined(VRX5120_FIXED_WIDTH_TYPES)
+#define VRX5120_FIXED_WIDTH_TYPES
+typedef signed char int8_t;
+typedef unsigned char uint8_t;
+typedef short int16_t;
+typedef unsigned short uint16_t;
+typedef int int32_t;
+typedef unsigned int uint32_t;
+typedef long long int64_t;
+typedef unsigned long long uint64_t;
 #endif
+
+#if defined(__linux__)
+/* The C calling convention: the keyword of 32-bit Windows stands for
+ * nothing. */
+#ifndef __cdecl
+#define __cdecl
+#endif
+#endif
+
+/* The convention of every function below, for code that names it. */
+#define VRX5120_CALL __cdecl
 
 #define VRX5120_OK 0
 #define VRX5120_ZERO_CLOCK_DIVISOR (-1)
@@ -264,57 +284,48 @@ typedef struct name {
  * handle: the FTCSPI device handle. No wait unless stated. */
 
 /* Register 0x00: command 0x00. */
-int32_t VRX5120_CALL COMMon(uint32_t handle, const STCOMMon *in,
-                            OUTCOMMon *out);
+int32_t __cdecl COMMon(uint32_t handle, const STCOMMon *in, OUTCOMMon *out);
 /* Register 0x01: limits b4_2, b1_0, then command 0x01. */
-int32_t VRX5120_CALL TXCFG(uint32_t handle, STTXCFG *in, OUTTXCFG *out);
+int32_t __cdecl TXCFG(uint32_t handle, STTXCFG *in, OUTTXCFG *out);
 /* Register 0x02: limits b4_3, b2_1, then command 0x02. */
-int32_t VRX5120_CALL PLLCFG(uint32_t handle, STPLLCFG *in, OUTPLLCFG *out);
+int32_t __cdecl PLLCFG(uint32_t handle, STPLLCFG *in, OUTPLLCFG *out);
 /* Registers 0x06..0x03: tuning word, command 0x66. */
-int32_t VRX5120_CALL FREQNCO(uint32_t handle, const STFREQNCO *in,
-                             uint32_t clock, uint8_t multiplier_code,
-                             OUTFREQNCO *out);
+int32_t __cdecl FREQNCO(uint32_t handle, const STFREQNCO *in, uint32_t clock,
+                        uint8_t multiplier_code, OUTFREQNCO *out);
 /* Registers 0x08..0x07: command 0x28. */
-int32_t VRX5120_CALL PHINCO(uint32_t handle, const STPHINCO *in,
-                            OUTPHINCO *out);
+int32_t __cdecl PHINCO(uint32_t handle, const STPHINCO *in, OUTPHINCO *out);
 /* Registers 0x0b..0x09: command 0x4b. */
-int32_t VRX5120_CALL DAC_A_CFG(uint32_t handle, STDAC_A_CFG *in,
-                               OUTDAC_A_CFG *out);
+int32_t __cdecl DAC_A_CFG(uint32_t handle, STDAC_A_CFG *in, OUTDAC_A_CFG *out);
 /* Registers 0x0e..0x0c: command 0x4e. */
-int32_t VRX5120_CALL DAC_B_CFG(uint32_t handle, STDAC_B_CFG *in,
-                               OUTDAC_B_CFG *out);
+int32_t __cdecl DAC_B_CFG(uint32_t handle, STDAC_B_CFG *in, OUTDAC_B_CFG *out);
 /* Registers 0x1b..0x1a: command 0x3b. */
-int32_t VRX5120_CALL DAC_A_AUX(uint32_t handle, STDAC_A_AUX *in,
-                               OUTDAC_A_AUX *out);
+int32_t __cdecl DAC_A_AUX(uint32_t handle, STDAC_A_AUX *in, OUTDAC_A_AUX *out);
 /* Registers 0x1d..0x1c: command 0x3d. */
-int32_t VRX5120_CALL DAC_B_AUX(uint32_t handle, STDAC_B_AUX *in,
-                               OUTDAC_B_AUX *out);
+int32_t __cdecl DAC_B_AUX(uint32_t handle, STDAC_B_AUX *in, OUTDAC_B_AUX *out);
 /* The nine runs above in that order, waiting 150, 150, 150, 600, 300, 300,
  * 300, 300, 300 ms after them (2550 ms). Differences from the single
  * exports: STCOMMon.b2 not read; frequency sent as it is; DAC_x_CFG limits
  * b13_8 to 0x3f and b21_16_5_0 to 0xfff. */
-int32_t VRX5120_CALL write_reg(uint32_t handle, const STCOMMon *common,
-                               STTXCFG *txcfg, STPLLCFG *pllcfg,
-                               const STFREQNCO *freqnco, const STPHINCO *phinco,
-                               STDAC_A_CFG *dac_a_cfg, STDAC_B_CFG *dac_b_cfg,
-                               STDAC_A_AUX *dac_a_aux, STDAC_B_AUX *dac_b_aux);
+int32_t __cdecl write_reg(uint32_t handle, const STCOMMon *common,
+                          STTXCFG *txcfg, STPLLCFG *pllcfg,
+                          const STFREQNCO *freqnco, const STPHINCO *phinco,
+                          STDAC_A_CFG *dac_a_cfg, STDAC_B_CFG *dac_b_cfg,
+                          STDAC_A_AUX *dac_a_aux, STDAC_B_AUX *dac_b_aux);
 /* Reads register (0x80 | address) into *value, then, when read_all is
  * exactly 1, the 26 registers of rdVRX_5120 into *all (may be NULL
  * otherwise). 1 ms wait after every read. A failed read stores 0. */
-int32_t VRX5120_CALL read_reg(uint32_t handle, uint8_t address,
-                              readVRX_5120 *value, int32_t read_all,
-                              rdVRX_5120 *all);
+int32_t __cdecl read_reg(uint32_t handle, uint8_t address, readVRX_5120 *value,
+                         int32_t read_all, rdVRX_5120 *all);
 /* Sends row->address as the command byte and row->value as the one data
  * byte, echoes them in *echo, then waits 150 ms. */
-int32_t VRX5120_CALL load_excel(uint32_t handle, const VRX_5120 *row,
-                                ADDVAL *echo);
+int32_t __cdecl load_excel(uint32_t handle, const VRX_5120 *row, ADDVAL *echo);
 /* Registers 0x10, 0x11, 0x12, 0x13, 0x14, 0x19 in that order. */
-int32_t VRX5120_CALL DAC_Current(uint32_t handle, const PLLTest *pll,
-                                 const DACTest0 *dac0, const DACTest1 *dac1,
-                                 const DACTest2 *dac2, const DACTest3 *dac3,
-                                 const Functional_test *functional);
+int32_t __cdecl DAC_Current(uint32_t handle, const PLLTest *pll,
+                            const DACTest0 *dac0, const DACTest1 *dac1,
+                            const DACTest2 *dac2, const DACTest3 *dac3,
+                            const Functional_test *functional);
 /* Register 0x0f: command 0x0f. */
-int32_t VRX5120_CALL minus(uint32_t handle, const name *in);
+int32_t __cdecl minus(uint32_t handle, const name *in);
 
 #ifdef __cplusplus
 }
