@@ -27,11 +27,11 @@ AdapterConnection::AdapterConnection(const DynamicLibrary& library,
     return;
   }
   if (!options_.device.empty()) choice_ = parse_device_choice(options_.device);
-  const std::uint32_t hz = options_.spi_clock.empty()
-                               ? kDefaultSpiClockHz
-                               : parse_clock_hz(options_.spi_clock);
+  requested_hz_ = options_.spi_clock.empty()
+                      ? kDefaultSpiClockHz
+                      : parse_clock_hz(options_.spi_clock);
   ftcspi_ = require_ftcspi_devices(library);
-  spi_clock_ = choose_spi_clock(hz);
+  spi_clock_ = choose_spi_clock(requested_hz_);
 }
 
 std::uint32_t AdapterConnection::device_handle() {
@@ -48,7 +48,12 @@ std::uint32_t AdapterConnection::device_handle() {
 
 // Caller holds mutex_.
 void AdapterConnection::open() {
-  const ListedAdapter chosen = choose_adapter(list_adapters(*ftcspi_), choice_);
+  std::string note;
+  const ListedAdapter chosen =
+      choose_adapter(list_adapters(*ftcspi_), choice_, *ftcspi_, &note);
+  // Said even with --quiet: the other channel may be the one wired.
+  if (!note.empty()) std::cerr << "vrx5120: " << note << "\n";
+  if (chosen.high_speed) spi_clock_ = choose_spi_clock(requested_hz_, true);
   adapter_ = std::make_unique<OpenAdapter>(*ftcspi_, chosen, spi_clock_,
                                            options_.simulated);
   if (!options_.quiet)

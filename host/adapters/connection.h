@@ -56,8 +56,10 @@ class AdapterConnection {
   ConnectionOptions options_;
   std::optional<FtcspiDevices> ftcspi_;  // when the run opens an adapter
   std::optional<DeviceChoice> choice_;
-  SpiClock spi_clock_;
-  std::mutex mutex_;  // opening against an interruption's close
+  std::uint32_t requested_hz_ = 0;  // --spi-clock or the default
+  SpiClock spi_clock_;  // for a plain adapter; chosen again for a channel of
+                        // a high-speed one
+  std::mutex mutex_;    // opening against an interruption's close
   std::unique_ptr<OpenAdapter> adapter_;
   bool closed_ = false;  // never opened again in this run
   bool closed_an_adapter_ = false;

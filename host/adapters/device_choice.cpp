@@ -24,6 +24,35 @@ std::string quoted(const DeviceChoice& choice) {
   return "'" + text + "'";
 }
 
+// Channel A of the one physical adapter all entries belong to, or nullptr.
+const ListedAdapter* channel_a_of_one_adapter(
+    const std::vector<ListedAdapter>& adapters) {
+  const ListedAdapter* channel_a = nullptr;
+  for (const ListedAdapter& adapter : adapters) {
+    if (!adapter.bus_path || *adapter.bus_path != *adapters.front().bus_path)
+      return nullptr;
+    if (channel_of(adapter) == "A") {
+      if (channel_a != nullptr) return nullptr;
+      channel_a = &adapter;
+    }
+  }
+  return channel_a;
+}
+
+std::string channel_a_note(const std::vector<ListedAdapter>& adapters,
+                           const ListedAdapter& chosen) {
+  std::string note = "using channel A of the adapter at " +
+                     escaped_name(*chosen.bus_path) + " (" +
+                     device_text(chosen) + ")";
+  for (const ListedAdapter& other : adapters) {
+    if (&other == &chosen) continue;
+    const std::string channel = channel_of(other);
+    note += "; --device '" + device_text(other) + "' for " +
+            (channel.empty() ? "the other entry" : "channel " + channel);
+  }
+  return note;
+}
+
 }  // namespace
 
 DeviceChoice parse_device_choice(const std::string& text) {
@@ -53,10 +82,15 @@ DeviceChoice parse_device_choice(const std::string& text) {
 }
 
 ListedAdapter choose_adapter(const std::vector<ListedAdapter>& adapters,
-                             const std::optional<DeviceChoice>& choice) {
-  if (adapters.empty()) throw no_adapter_found();
+                             const std::optional<DeviceChoice>& choice,
+                             const FtcspiDevices& ftcspi, std::string* note) {
+  if (adapters.empty()) throw no_adapter_found(ftcspi);
   if (!choice) {
     if (adapters.size() == 1) return adapters.front();
+    if (const ListedAdapter* channel_a = channel_a_of_one_adapter(adapters)) {
+      if (note != nullptr) *note = channel_a_note(adapters, *channel_a);
+      return *channel_a;
+    }
     throw bad_input(std::to_string(adapters.size()) +
                     " FTCSPI adapters found; choose one with --device:\n" +
                     adapter_lines(adapters));

@@ -20,10 +20,15 @@ struct DeviceChoice {
 // name. "name@x" where x is no number is a name with an '@' in it.
 DeviceChoice parse_device_choice(const std::string& text);
 
-// The adapter choice names, or without a choice the only one. Throws ToolError:
-// kExitNoAdapter when there is none or none of that name; kExitBadInput when
-// several fit (the message lists them).
+// The adapter choice names, or without a choice the only one; or, when every
+// entry listed is a channel of one physical adapter (one bus path), its
+// channel A, and then *note says so ("using channel A of ...; --device
+// '... B@0x...' for channel B"). Throws ToolError: kExitNoAdapter when there
+// is none or none of that name (no_adapter_found, for ftcspi); kExitBadInput
+// when several fit (the message lists them).
 ListedAdapter choose_adapter(const std::vector<ListedAdapter>& adapters,
-                             const std::optional<DeviceChoice>& choice);
+                             const std::optional<DeviceChoice>& choice,
+                             const FtcspiDevices& ftcspi,
+                             std::string* note = nullptr);
 
 }  // namespace vrxtool

@@ -8,13 +8,21 @@ namespace vrxtool {
 
 using namespace vrx::spi;
 
+std::uint32_t open_listed(const FtcspiDevices& ftcspi,
+                          const ListedAdapter& adapter, std::uint32_t* handle) {
+  std::string name = adapter.name;  // FTCSPI takes a writable name
+  if (!adapter.high_speed)
+    return ftcspi.open_ex(name.data(), adapter.location, handle);
+  std::string channel = adapter.channel;  // and upper-cases the channel
+  return ftcspi.open_hi_speed_device(name.data(), adapter.location,
+                                     channel.data(), handle);
+}
+
 OpenAdapter::OpenAdapter(const FtcspiDevices& ftcspi,
                          const ListedAdapter& adapter, SpiClock clock,
                          bool simulated)
     : ftcspi_(ftcspi), adapter_(adapter) {
-  std::string name = adapter.name;  // FTCSPI takes a writable name
-  const std::uint32_t opened =
-      ftcspi.open_ex(name.data(), adapter.location, &handle_);
+  const std::uint32_t opened = open_listed(ftcspi, adapter, &handle_);
   const std::string which = "adapter " + device_text(adapter);
   switch (opened) {
     case kFtcSuccess:

@@ -17,6 +17,11 @@ class InitialisationFailed : public ToolError {
   using ToolError::ToolError;
 };
 
+// Opens a listed entry as its listing asks: SPI_OpenEx, or
+// SPI_OpenHiSpeedDevice with its channel. FTCSPI's status.
+std::uint32_t open_listed(const FtcspiDevices& ftcspi,
+                          const ListedAdapter& adapter, std::uint32_t* handle);
+
 class OpenAdapter {
  public:
   // Opens and initialises the adapter, closing it again if initialisation

@@ -1,6 +1,7 @@
 // vrx5120 devices [--probe] [--json]: every adapter FTCSPI lists, with its
 // index, name and location ID from FTCSPI's count and name/location calls
-// alone; --probe also tries to open each.
+// alone (the plain ones, then FT2232H and FT4232H channels where FTCSPI has
+// the high-speed functions); --probe also tries to open each.
 #include <CLI/CLI.hpp>
 #include <iomanip>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include <optional>
 
 #include "adapters/adapter_list.h"
+#include "adapters/open_adapter.h"
 #include "commands/command.h"
 #include "ftcspi/status_text.h"
 #include "library/loaded_library.h"
@@ -32,10 +34,8 @@ struct Listed {
 // serial driver and sets 9600 baud): only with --probe.
 std::uint32_t try_open(const FtcspiDevices& ftcspi,
                        const ListedAdapter& adapter) {
-  std::string name = adapter.name;
   std::uint32_t handle = 0;
-  const std::uint32_t status =
-      ftcspi.open_ex(name.data(), adapter.location, &handle);
+  const std::uint32_t status = open_listed(ftcspi, adapter, &handle);
   // Closed at once, or by the interruption that comes first.
   if (status == 0) CleanupAction close([&] { ftcspi.close(handle); });
   return status;
@@ -100,7 +100,17 @@ int DevicesCommand::run(const GlobalOptions& options, std::ostream& out) {
                          location_text(l.adapter.location)},
           {"can_open", nullptr},
           {"status", nullptr},
-          {"status_text", nullptr}};
+          {"status_text", nullptr},
+          {"high_speed", l.adapter.high_speed},
+          {"channel", nullptr},
+          {"device_type", nullptr},
+          {"bus_path", nullptr}};
+      if (const std::string channel = channel_of(l.adapter); !channel.empty())
+        entry["channel"] = channel;
+      if (l.adapter.high_speed)
+        entry["device_type"] = device_type_name(l.adapter);
+      if (l.adapter.bus_path)
+        entry["bus_path"] = utf8_or_escaped(*l.adapter.bus_path);
       if (l.open_status) {
         entry["can_open"] = *l.open_status == 0;
         entry["status"] = *l.open_status;
@@ -126,7 +136,7 @@ int DevicesCommand::run(const GlobalOptions& options, std::ostream& out) {
           << std::setw(location_width) << location_text(l.adapter.location)
           << (l.open_status ? opens_text(*l.open_status) : "") << "\n";
   }
-  if (listed.empty()) throw no_adapter_found();
+  if (listed.empty()) throw no_adapter_found(ftcspi);
   return kExitOk;
 }
 

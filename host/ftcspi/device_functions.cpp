@@ -20,24 +20,35 @@ constexpr const char* kModule = "FTCSPI";
 constexpr const char* kWriteCall = "ftcspi_write";
 #endif
 
+constexpr std::array<const char*, 5> kHighSpeedNames = FTCSPI_HIGH_SPEED_NAMES;
+
 #ifdef _WIN32
-// Bytes of arguments of each, in kNames' order: a DLL built without a .def
-// exports a __stdcall function as _Name@bytes.
+// Bytes of arguments of each, in kNames' and kHighSpeedNames' order: a DLL
+// built without a .def exports a __stdcall function as _Name@bytes.
 constexpr std::array<int, 7> kArgumentBytes = {4, 16, 12, 8, 8, 4, 16};
+constexpr std::array<int, 5> kHighSpeedArgumentBytes =
+    FTCSPI_HIGH_SPEED_ARGUMENT_BYTES;
+
+int argument_bytes(std::string_view name) {
+  for (std::size_t i = 0; i < kNames.size(); ++i)
+    if (kNames[i] == name) return kArgumentBytes[i];
+  for (std::size_t i = 0; i < kHighSpeedNames.size(); ++i)
+    if (kHighSpeedNames[i] == name) return kHighSpeedArgumentBytes[i];
+  return -1;
+}
 
 void* find(const DynamicLibrary& library, const char* name) {
   if (void* plain = library.dependency_symbol(kModule, name)) return plain;
-  for (std::size_t i = 0; i < kNames.size(); ++i) {
-    if (std::string_view(kNames[i]) != name) continue;
-    // Built by append: GCC 12's -Wrestrict misfires on "lit" + string&&.
-    std::string plain_name(name);
-    plain_name.append("@").append(std::to_string(kArgumentBytes[i]));
-    std::string underscored("_");
-    underscored.append(plain_name);
-    for (const std::string& decorated : {underscored, plain_name})
-      if (void* found = library.dependency_symbol(kModule, decorated.c_str()))
-        return found;
-  }
+  const int bytes = argument_bytes(name);
+  if (bytes < 0) return nullptr;
+  // Built by append: GCC 12's -Wrestrict misfires on "lit" + string&&.
+  std::string plain_name(name);
+  plain_name.append("@").append(std::to_string(bytes));
+  std::string underscored("_");
+  underscored.append(plain_name);
+  for (const std::string& decorated : {underscored, plain_name})
+    if (void* found = library.dependency_symbol(kModule, decorated.c_str()))
+      return found;
   return nullptr;
 }
 #else
@@ -79,6 +90,19 @@ std::optional<FtcspiDevices> bind_ftcspi_devices(const DynamicLibrary& library,
       bind_one(library, kNames[5], d.module, d.close);
   if (!complete) return std::nullopt;
   bind_one(library, kNames[6], d.module, d.get_error_code_string);
+  FtcspiDevices high{};
+  if (bind_one(library, kHighSpeedNames[0], d.module,
+               high.get_num_hi_speed_devices) &&
+      bind_one(library, kHighSpeedNames[1], d.module,
+               high.get_hi_speed_device_name_loc_id_channel) &&
+      bind_one(library, kHighSpeedNames[2], d.module,
+               high.open_hi_speed_device)) {
+    d.get_num_hi_speed_devices = high.get_num_hi_speed_devices;
+    d.get_hi_speed_device_name_loc_id_channel =
+        high.get_hi_speed_device_name_loc_id_channel;
+    d.open_hi_speed_device = high.open_hi_speed_device;
+  }
+  bind_one(library, VRX5120_BUS_PATH_NAME, d.module, d.get_device_bus_path);
   return d;
 }
 

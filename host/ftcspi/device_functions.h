@@ -19,7 +19,17 @@ struct FtcspiDevices {
   ftcspi_get_clock_fn get_clock = nullptr;
   ftcspi_close_fn close = nullptr;
   ftcspi_get_error_code_string_fn get_error_code_string = nullptr;  // or none
+  // FT2232H and FT4232H channels: all three, or none where this FTCSPI
+  // lacks the high-speed functions.
+  ftcspi_get_num_hi_speed_devices_fn get_num_hi_speed_devices = nullptr;
+  ftcspi_get_hi_speed_device_name_loc_id_channel_fn
+      get_hi_speed_device_name_loc_id_channel = nullptr;
+  ftcspi_open_hi_speed_device_fn open_hi_speed_device = nullptr;
+  // This project's FTCSPIs only: which entries are one adapter; or none.
+  vrx5120_get_device_bus_path_fn get_device_bus_path = nullptr;
   std::string module;  // the FTCSPI file they come from
+
+  bool has_high_speed() const { return open_hi_speed_device != nullptr; }
 };
 
 // The device functions of the FTCSPI that library loaded; nullopt when that

@@ -21,8 +21,10 @@ inline constexpr std::uint32_t kDefaultSpiClockHz = 1'000'000;
 std::uint32_t parse_clock_hz(const std::string& text);
 
 // The smallest divisor whose exact clock, 6 MHz / (1 + divisor), is not
-// above hz, and that clock rounded down: the same for every FTCSPI. Throws
-// ToolError (kExitBadInput) when even the slowest clock is faster.
-SpiClock choose_spi_clock(std::uint32_t hz);
+// above hz, and that clock rounded down: the same for every FTCSPI. For a
+// high-speed channel (FT2232H, FT4232H: divide-by-5 off once initialised)
+// the clock is 30 MHz / (1 + divisor). Throws ToolError (kExitBadInput) when
+// even the slowest clock is faster.
+SpiClock choose_spi_clock(std::uint32_t hz, bool high_speed = false);
 
 }  // namespace vrxtool

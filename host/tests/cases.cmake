@@ -386,6 +386,41 @@ tool_case(devices_on_a_vendor_like_ftcspi
   STDOUT "0 +A +0x1 +no: FTCSPI status 27, device in use \\(FTCSPI: status 27 of the vendor-like FTCSPI\\)\n1 +B +0x2 +yes\n"
   STDERR "FTCSPI library: .*vendor-like-ftcspi")
 
+# FT2232H and FT4232H channels, listed by FTCSPI's high-speed functions
+# after the plain entries (whose indices stay), opened by them, clocked from
+# 60 MHz; with the vendor's decorated names too.
+set(plain_and_dual
+    "VRXSIM_ADAPTERS=Bench A@0x1011,FT2232H:Dual RS232-HS@0x2031")
+tool_case(devices_lists_high_speed_channels_after_the_plain_ones
+  ENV "${plain_and_dual}" ARGS devices EXIT 0 NOTHING_SENT
+  STDOUT "^# +name +location\n0 +Bench A +0x1011\n1 +Dual RS232-HS A +0x2031\n2 +Dual RS232-HS B +0x2032\n$")
+tool_case(devices_json_tells_channel_type_and_bus_path
+  ENV "${plain_and_dual}" ARGS devices --json EXIT 0 NOTHING_SENT
+  STDOUT "\"device\": \"Bench A@0x1011\",\n( +\"[a-z_]+\": null,\n)+ +\"high_speed\": false,\n +\"channel\": \"A\",\n +\"device_type\": null,\n +\"bus_path\": \"sim-0x1011\""
+         "\"high_speed\": true,\n +\"channel\": \"B\",\n +\"device_type\": \"FT2232H\",\n +\"bus_path\": \"sim-0x2031\"")
+tool_case(devices_probe_opens_a_channel_as_high_speed
+  VENDOR ENV "${plain_and_dual}" ARGS devices --probe EXIT 0 NOTHING_SENT
+  STDOUT "2 +Dual RS232-HS B +0x2032 +yes\n")
+tool_case(device_opens_a_high_speed_channel_at_its_clock
+  ENV "${plain_and_dual}" ARGS --device "#2" set TXCFG b7=1 EXIT 0
+  STDERR "adapter Dual RS232-HS B@0x2032 open, SPI clock 1000000 Hz \\(divisor 29\\)"
+  DEVICE_LOG "^open \"Dual RS232-HS B\"@0x00002032 -> 0x[0-9a-f]+\ninit 0x[0-9a-f]+ divisor 29\nclose 0x[0-9a-f]+\n$")
+
+# Without --device: channel A when every entry is a channel of one adapter
+# (one bus path), said on stderr; never when the FTCSPI cannot tell, or for
+# two adapters.
+tool_case(channels_of_one_adapter_take_channel_a
+  ENV "VRXSIM_ADAPTERS=FT2232H:Dual RS232-HS@0x2031" ARGS -q read TXCFG EXIT 0
+  STDERR "^vrx5120: using channel A of the adapter at sim-0x2031 \\(Dual RS232-HS A@0x2031\\); --device 'Dual RS232-HS B@0x2032' for channel B\n$"
+  DEVICE_LOG "^open \"Dual RS232-HS A\"@0x00002031 -> ")
+tool_case(channels_on_an_ftcspi_that_cannot_tell_need_a_device
+  VENDOR ENV "VRXSIM_ADAPTERS=FT2232H:Dual RS232-HS@0x2031" ARGS read TXCFG
+  EXIT 2 NOTHING_SENT
+  STDERR "2 FTCSPI adapters found; choose one with --device:\n  #0  Dual RS232-HS A@0x2031\n  #1  Dual RS232-HS B@0x2032\n")
+tool_case(channels_of_two_adapters_need_a_device
+  ENV "VRXSIM_ADAPTERS=FT2232H:One@0x10,FT4232H:Two@0x20" ARGS read TXCFG
+  EXIT 2 NOTHING_SENT STDERR "4 FTCSPI adapters found; choose one")
+
 # Opened by index, name or name@location; the registers stay with the
 # adapter from run to run, whichever way it is named.
 set(two_benches "VRXSIM_ADAPTERS=Bench A@0x1011,Bench B@0x2021")

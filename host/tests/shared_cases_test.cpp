@@ -211,10 +211,13 @@ TEST(SharedCases, DeviceChoices) {
                      std::ios::binary);
   const json listed = json::parse(file).at("adapters");
   std::vector<ListedAdapter> adapters;
-  for (const json& a : listed)
-    adapters.push_back({static_cast<std::uint32_t>(adapters.size()),
-                        a.at("name").get<std::string>(),
-                        a.at("location").get<std::uint32_t>()});
+  for (const json& a : listed) {
+    ListedAdapter adapter;
+    adapter.index = static_cast<std::uint32_t>(adapters.size());
+    adapter.name = a.at("name");
+    adapter.location = a.at("location");
+    adapters.push_back(adapter);
+  }
   for (const json& c : cases_of("device_choices")) {
     SCOPED_TRACE(c.at("name").get<std::string>());
     const auto text = c.at("choice").get<std::string>();
@@ -222,15 +225,58 @@ TEST(SharedCases, DeviceChoices) {
     if (!error.empty()) {
       const ExitStatus want = error == "none" ? kExitNoAdapter : kExitBadInput;
       try {
-        choose_adapter(adapters, parse_device_choice(text));
+        choose_adapter(adapters, parse_device_choice(text), FtcspiDevices{});
         ADD_FAILURE() << text << ": chosen";
       } catch (const ToolError& e) {
         EXPECT_EQ(e.status(), want) << e.message();
       }
       continue;
     }
-    EXPECT_EQ(choose_adapter(adapters, parse_device_choice(text)).index,
-              c.at("chosen").get<std::uint32_t>());
+    EXPECT_EQ(
+        choose_adapter(adapters, parse_device_choice(text), FtcspiDevices{})
+            .index,
+        c.at("chosen").get<std::uint32_t>());
+  }
+}
+
+// With no --device: the only entry, or channel A of the one adapter that
+// every entry belongs to.
+TEST(SharedCases, AutomaticDeviceChoices) {
+  std::ifstream file(std::string(VRX5120_CASES_DIR) + "/device_choices.json",
+                     std::ios::binary);
+  for (const json& c : json::parse(file).at("automatic")) {
+    SCOPED_TRACE(c.at("name").get<std::string>());
+    std::vector<ListedAdapter> adapters;
+    for (const json& a : c.at("adapters")) {
+      ListedAdapter adapter;
+      adapter.index = static_cast<std::uint32_t>(adapters.size());
+      adapter.name = a.at("name");
+      adapter.location = a.at("location");
+      adapter.high_speed = a.value("high_speed", false);
+      adapter.channel = a.value("channel", std::string());
+      if (a.contains("bus_path")) adapter.bus_path = a.at("bus_path");
+      adapters.push_back(adapter);
+    }
+    std::string note;
+    const auto error = c.value("error", std::string());
+    if (!error.empty()) {
+      const ExitStatus want = error == "none" ? kExitNoAdapter : kExitBadInput;
+      try {
+        choose_adapter(adapters, std::nullopt, FtcspiDevices{}, &note);
+        ADD_FAILURE() << "chosen";
+      } catch (const ToolError& e) {
+        EXPECT_EQ(e.status(), want) << e.message();
+      }
+      continue;
+    }
+    EXPECT_EQ(
+        choose_adapter(adapters, std::nullopt, FtcspiDevices{}, &note).index,
+        c.at("chosen").get<std::uint32_t>());
+    for (const json& part : c.value("note", json::array()))
+      EXPECT_NE(note.find(part.get<std::string>()), std::string::npos) << note;
+    if (adapters.size() == 1) {
+      EXPECT_EQ(note, "");
+    }
   }
 }
 
