@@ -70,10 +70,12 @@ ListedAdapter check_listing(Report& report, const FtcspiDevices& ftcspi,
     const std::optional<DeviceChoice> choice =
         device.empty() ? std::nullopt
                        : std::optional(parse_device_choice(device));
-    const ListedAdapter chosen = choose_adapter(listed, choice);
+    std::string note;
+    const ListedAdapter chosen = choose_adapter(listed, choice, ftcspi, &note);
     check.text = "FTCSPI lists " + std::to_string(listed.size()) +
                  (listed.size() == 1 ? " adapter" : " adapters") +
                  "; checking " + device_text(chosen);
+    if (!note.empty()) check.text += " (" + note + ")";
     check.data["chosen"] = device_text(chosen);
     report.add(check);
     return chosen;
