@@ -1,6 +1,12 @@
 // vrx5120 doctor as a child of the emulator, on our libFTCSPI.so over the
 // real libusb and libftdi1: the emulated adapters in sysfs, then each
 // check through FTCSPI, and the failures it names with their exit status.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -164,6 +170,73 @@ TEST_F(Doctor, AdapterInUse) {
   EXPECT_TRUE(has_line_starting(r.out, "FAILED open and initialise: "))
       << shown(r);
 }
+
+// Access as an unprivileged user (CI runs as root, who may open any node):
+// doctor run through setpriv as nobody, on the emulator's sysfs and device
+// nodes, with udev rules and /etc/group of the test's own under
+// VRX5120_SYSTEM_ROOT (sys and dev link to the emulator's test bed).
+struct AccessCase {
+  const char* name;
+  bool rule;
+  const char* group_line;
+  const char* groups;  // setpriv's supplementary groups, "" for none
+  int exit_status;
+  const char* line;
+};
+
+class DoctorAccess : public EmulatedUsbTest,
+                     public testing::WithParamInterface<AccessCase> {};
+
+TEST_P(DoctorAccess, AsNobody) {
+  if (geteuid() != 0) GTEST_SKIP() << "setpriv needs root";
+  const AccessCase& c = GetParam();
+  usb_->plug(adapter_on(ChipType::kFt2232D, {4}));
+  namespace fs = std::filesystem;
+  const char* bed = std::getenv("UMOCKDEV_DIR");
+  ASSERT_NE(bed, nullptr);
+  // The test bed readable by all, its nodes as they are (root's, 0644).
+  ASSERT_EQ(chmod(bed, 0755), 0);
+  char root_template[] = "/tmp/vrx5120-doctor-root-XXXXXX";
+  ASSERT_NE(mkdtemp(root_template), nullptr);
+  const fs::path root = root_template;
+  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+  fs::create_directory_symlink(fs::path(bed) / "sys", root / "sys");
+  fs::create_directory_symlink(fs::path(bed) / "dev", root / "dev");
+  fs::create_directory_symlink("/proc", root / "proc");
+  fs::create_directories(root / "etc" / "udev" / "rules.d");
+  std::ofstream(root / "etc" / "group") << c.group_line << "\n";
+  if (c.rule)
+    fs::copy_file(RULES_PATH,
+                  root / "etc" / "udev" / "rules.d" / "60-vrx5120-ftdi.rules");
+  fs::permissions(root / "etc", fs::perms::all & ~fs::perms::group_write &
+                                    ~fs::perms::others_write);
+  std::vector<std::string> argv = {"setpriv", "--reuid=65534", "--regid=65534"};
+  argv.push_back(std::string(c.groups).empty()
+                     ? "--clear-groups"
+                     : std::string("--groups=") + c.groups);
+  for (const char* a : {TOOL_PATH, "--ftcspi", FTDI_FTCSPI_PATH, "doctor"})
+    argv.push_back(a);
+  const ChildResult r = run_child(argv, {{"VRX5120_SYSTEM_ROOT", root}});
+  fs::remove_all(root);
+  EXPECT_EQ(r.exit_status, c.exit_status) << "exit " << r.exit_status << "\n"
+                                          << r.out << r.err;
+  EXPECT_TRUE(has_line_starting(r.out, c.line)) << c.line << "\n" << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Emulated, DoctorAccess,
+    testing::Values(AccessCase{"no_udev_rule", false, "plugdev:x:46:", "", 11,
+                               "FAILED access: adapter 1-4, /dev/bus/usb/001/"},
+                    AccessCase{"not_in_group", true, "plugdev:x:46:", "", 12,
+                               "to do: sudo usermod -aG plugdev nobody"},
+                    AccessCase{"log_out_needed", true, "plugdev:x:46:nobody",
+                               "", 13, "to do: log out and in again"},
+                    AccessCase{"rule_not_applied", true, "plugdev:x:46:nobody",
+                               "46", 14,
+                               "to do: sudo udevadm control --reload"}),
+    [](const testing::TestParamInfo<AccessCase>& param) {
+      return std::string(param.param.name);
+    });
 
 }  // namespace
 }  // namespace vrx::ftdi::emulator::test
