@@ -34,7 +34,7 @@ constexpr const char* kFooter =
     R"(Sends nothing to the chip but reads, unless --write-test. Changes no
 system file: what to do is printed, not done. Exit status: 0 every check
 passed (a note may say what is unclear), 2 bad options, or several adapters
-(--device), 3 the FTCSPI library does not load, 6 FTCSPI lists no adapter
+to choose from (--device), 3 the FTCSPI library does not load, 6 FTCSPI lists no adapter
 (or none of that name), 10 no adapter with FTDI's or VRX5120_FTDI_IDS IDs
 on the USB bus, 11 no udev rule gives access, 12 the user is not in the
 rule's group, 13 in the group only since this login (log out), 14 no access
