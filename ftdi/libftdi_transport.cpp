@@ -142,9 +142,18 @@ class Bus final : public UsbBus {
                      std::vector<FoundChannel>& out);
 };
 
+// libftdi1 keeps libusb's error of its requests to itself: asking which
+// driver has the interface tells an unplugged adapter.
 std::uint32_t Channel::check(const char* call, int result) {
   if (result >= 0) return 0;
-  return bus_.fail(kFtcIoError, reason(call, context_, result));
+  std::string text = reason(call, context_, result);
+  if (context_->usb_dev != nullptr &&
+      libusb_kernel_driver_active(context_->usb_dev, context_->interface) ==
+          LIBUSB_ERROR_NO_DEVICE) {
+    text.append(": ").append(libusb_error_name(LIBUSB_ERROR_NO_DEVICE));
+    if (gone_.empty()) gone_ = text;
+  }
+  return bus_.fail(kFtcIoError, text);
 }
 
 std::string libusb_text(int result) { return libusb_error_name(result); }

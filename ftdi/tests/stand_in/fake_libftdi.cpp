@@ -467,6 +467,11 @@ FAKE_API int libusb_bulk_transfer(libusb_device_handle* handle,
   return 0;
 }
 
+FAKE_API int libusb_kernel_driver_active(libusb_device_handle* handle, int) {
+  auto* h = reinterpret_cast<Handle*>(handle);
+  return h == nullptr || !alive(h->plug) ? LIBUSB_ERROR_NO_DEVICE : 0;
+}
+
 FAKE_API int libusb_clear_halt(libusb_device_handle*, unsigned char) {
   return 0;
 }

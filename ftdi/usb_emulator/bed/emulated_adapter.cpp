@@ -24,8 +24,8 @@ void EmulatedAdapter::power_on() {
   channels_.clear();
   const ChipInfo& chip = info();
   for (int i = 0; i < chip.channels; ++i)
-    channels_.push_back(
-        std::make_unique<FtdiChannel>(chip, i < chip.mpsse_channels));
+    channels_.push_back(std::make_unique<FtdiChannel>(
+        chip, i < chip.mpsse_channels, packet_size()));
   drivers_.assign(chip.channels, setup_.serial_driver ? "ftdi_sio" : "");
 }
 

@@ -21,6 +21,10 @@ struct AdapterSetup {
   std::vector<std::uint8_t> ports = {1};
   // The serial driver (ftdi_sio) is bound to every interface when plugged.
   bool serial_driver = true;
+  // The device node's permission bits (0: as umockdev makes it, for its
+  // owner), e.g. 0660 as the udev rule gives, 0600 as without it, for a
+  // program run as another user.
+  unsigned node_mode = 0;
 };
 
 class EmulatedAdapter {
@@ -29,6 +33,8 @@ class EmulatedAdapter {
 
   const AdapterSetup& setup() const { return setup_; }
   const ChipInfo& info() const { return chip_info(setup_.identity.chip); }
+  // Bulk packet size at the speed it runs at (64 on a full-speed port).
+  std::size_t packet_size() const { return bulk_packet_size(setup_.identity); }
   FtdiChannel& channel(int interface) {
     return *channels_.at(static_cast<std::size_t>(interface));
   }

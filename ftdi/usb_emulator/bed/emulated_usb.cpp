@@ -1,5 +1,6 @@
 #include "ftdi/usb_emulator/bed/emulated_usb.h"
 
+#include <sys/stat.h>
 #include <umockdev.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include "ftdi/usb_emulator/bed/emulator_state.h"
 #include "ftdi/usb_emulator/bed/serial_driver.h"
+#include "ftdi/usb_emulator/bed/sysfs_entries.h"
 #include "ftdi/usb_emulator/usbdevfs/urb_server.h"
 
 namespace vrx::ftdi::emulator {
@@ -157,6 +159,8 @@ struct EmulatedUsb::Impl {
   std::unique_ptr<UrbServer> server;
   std::set<std::string> hubs;               // sysfs paths added
   std::map<int, std::uint8_t> next_number;  // per bus
+  std::string sys_dir;                      // the test bed's /sys
+  std::set<int> ttys;                       // ttyUSB numbers in use
 
   std::uint8_t allocate(std::uint8_t bus) {
     auto [it, fresh] = next_number.try_emplace(bus, 1);
@@ -206,29 +210,46 @@ struct EmulatedUsb::Impl {
       ++plugged.generation;
       plugged.present = true;
       plugged.unplug_at_write = 0;
+      plugged.unplug_at_read = 0;
+      plugged.unplug_at_control = 0;
+      plugged.partial_write_at = 0;
+      plugged.halted.clear();
       plugged.opens = 0;
+      for (int i = 0; i < plugged.adapter->channels(); ++i)
+        plugged.adapter->channel(i).set_engine_delay(plugged.engine_delay);
       state.nodes[node] = {index, plugged.generation};
     }
     const std::string name =
         sysfs_name(setup.bus, setup.ports, setup.ports.size());
     const UsbIdentity& id = setup.identity;
-    const std::string strings = "A: manufacturer=" + id.manufacturer +
-                                "\\n\nA: product=" + product_string(id) +
-                                "\\n\nA: serial=" + id.serial + "\\n\n";
     add(device_text(plugged.syspath, setup.bus, number,
                     name.substr(std::to_string(setup.bus).size() + 1),
-                    plugged.adapter->info().high_speed, sysfs_descriptors(id),
-                    strings));
+                    runs_high_speed(id), sysfs_descriptors(id),
+                    device_attributes(id)));
+    add(interface_text(plugged));
+    if (setup.node_mode != 0) {
+      gchar* root = umockdev_testbed_get_root_dir(testbed);
+      const std::string file = std::string(root) + node;
+      g_free(root);
+      if (chmod(file.c_str(), setup.node_mode) != 0) std::perror(file.c_str());
+    }
+    const std::lock_guard lock(state.mutex);
+    sync_drivers(sys_dir, plugged, ttys);
   }
 
   void remove(int index) {
     std::string path;
+    std::vector<std::string> interfaces;
     {
       const std::lock_guard lock(state.mutex);
       PluggedAdapter& plugged = state.at(index);
       plugged.present = false;
       path = plugged.syspath;
+      interfaces = interface_paths(plugged);
+      drop_drivers(sys_dir, plugged, ttys);
     }
+    for (const std::string& interface : interfaces)
+      umockdev_testbed_remove_device(testbed, ("/sys" + interface).c_str());
     const std::string sys = "/sys" + path;
     umockdev_testbed_uevent(testbed, sys.c_str(), "remove");
     umockdev_testbed_remove_device(testbed, sys.c_str());
@@ -237,6 +258,12 @@ struct EmulatedUsb::Impl {
 
 EmulatedUsb::EmulatedUsb() : impl_(std::make_unique<Impl>()) {
   impl_->testbed = umockdev_testbed_new();
+  gchar* sys = umockdev_testbed_get_sys_dir(impl_->testbed);
+  impl_->sys_dir = sys;
+  g_free(sys);
+  impl_->state.drivers_changed = [impl = impl_.get()](int adapter) {
+    sync_drivers(impl->sys_dir, impl->state.at(adapter), impl->ttys);
+  };
   impl_->server = std::make_unique<UrbServer>(impl_->state);
 }
 
@@ -273,6 +300,43 @@ void EmulatedUsb::replug(int adapter) {
 void EmulatedUsb::unplug_at_write(int adapter, std::uint32_t nth) {
   const std::lock_guard lock(impl_->state.mutex);
   impl_->state.at(adapter).unplug_at_write = nth;
+}
+
+void EmulatedUsb::unplug_at_read(int adapter, std::uint32_t nth) {
+  const std::lock_guard lock(impl_->state.mutex);
+  impl_->state.at(adapter).unplug_at_read = nth;
+}
+
+void EmulatedUsb::unplug_at_control(int adapter, std::uint32_t nth) {
+  const std::lock_guard lock(impl_->state.mutex);
+  impl_->state.at(adapter).unplug_at_control = nth;
+}
+
+void EmulatedUsb::partial_write(int adapter, std::uint32_t nth,
+                                std::size_t bytes) {
+  const std::lock_guard lock(impl_->state.mutex);
+  impl_->state.at(adapter).partial_write_at = nth;
+  impl_->state.at(adapter).partial_write_bytes = bytes;
+}
+
+void EmulatedUsb::stall(int adapter, std::uint8_t endpoint) {
+  const std::lock_guard lock(impl_->state.mutex);
+  impl_->state.at(adapter).halted.insert(endpoint);
+}
+
+void EmulatedUsb::send_stray(int adapter, int interface, const Bytes& bytes) {
+  const std::lock_guard lock(impl_->state.mutex);
+  impl_->state.at(adapter).adapter->channel(interface).send_stray(bytes);
+}
+
+void EmulatedUsb::set_timing(int adapter, std::chrono::milliseconds urb,
+                             std::chrono::milliseconds engine) {
+  const std::lock_guard lock(impl_->state.mutex);
+  PluggedAdapter& plugged = impl_->state.at(adapter);
+  plugged.urb_latency = urb;
+  plugged.engine_delay = engine;
+  for (int i = 0; i < plugged.adapter->channels(); ++i)
+    plugged.adapter->channel(i).set_engine_delay(engine);
 }
 
 bool EmulatedUsb::present(int adapter) {

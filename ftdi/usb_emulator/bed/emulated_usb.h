@@ -3,6 +3,24 @@
 // and device nodes, so that the real libusb-1.0 and libftdi1 (in this
 // process and in its children) find and drive them. Needs umockdev's
 // preload: main() calls reexec_under_umockdev() first.
+//
+// sysfs follows the kernel's layout (sysfs_entries.h): under
+// /sys/bus/usb/devices/<bus>-<ports>/ the device's idVendor, idProduct,
+// bcdDevice, manufacturer, product, serial, descriptors; per channel
+// <bus>-<ports>:1.N/ with its driver link (ftdi_sio, usbfs while claimed)
+// and ttyUSBn/ while ftdi_sio has it.
+//
+// Running a program against emulated adapters: the program must be a
+// child of the process that holds the EmulatedUsb (it inherits umockdev's
+// preload and test bed), as tests/child_process.h runs the tool, Python
+// and a C program. From a shell, the launcher does that:
+//   build/native/ftdi/usb_emulator/ftdi_emulated_adapter FT2232H,FT232H -- //
+//   vrx5120 --ftcspi build/native/ftdi/libFTCSPI.so devices
+// (run/emulated_adapter_main.cpp; scripts/emulated-adapter wraps it with
+// the build tree's tool and FTCSPI): it plugs the chips named in on root
+// ports 1, 2, ... of bus 1, serves the command until it ends, and exits
+// with its status.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +52,26 @@ class EmulatedUsb {
   // The adapter is pulled out as the host's nth bulk write from now
   // reaches it; its sysfs entry stays until replug() or unplug().
   void unplug_at_write(int adapter, std::uint32_t nth);
+  // Gone as the nth bulk IN transfer from now is submitted (it then ends
+  // with ESHUTDOWN, as a pending one does), or as the nth vendor request
+  // goes (it fails with ENODEV).
+  void unplug_at_read(int adapter, std::uint32_t nth);
+  void unplug_at_control(int adapter, std::uint32_t nth);
+  // The nth bulk write from now completes with success having taken only
+  // the first `bytes` bytes (the rest never reach the chip).
+  void partial_write(int adapter, std::uint32_t nth, std::size_t bytes);
+  // The endpoint (0x02 OUT, 0x81 IN for channel A; 0x04, 0x83 for B)
+  // stalls: its transfers fail with EPIPE until the host clears the halt.
+  void stall(int adapter, std::uint8_t endpoint);
+  // Bytes in a bulk IN packet of their own, ahead of any reply, at the
+  // channel's next IN transfer.
+  void send_stray(int adapter, int interface, const Bytes& bytes);
+  // Closer to a chip's timing: no URB completes sooner than `urb` after it
+  // was submitted, and the engine's replies to a write are ready only
+  // `engine` after it arrived, so that an IN can come before its reply.
+  // Kept over replugs; 0 and 0 by default.
+  void set_timing(int adapter, std::chrono::milliseconds urb,
+                  std::chrono::milliseconds engine);
 
   bool present(int adapter);
   std::uint8_t device_number(int adapter);

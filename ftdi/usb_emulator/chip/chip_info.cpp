@@ -28,12 +28,20 @@ std::string product_string(const UsbIdentity& identity) {
              : identity.product_string;
 }
 
+bool runs_high_speed(const UsbIdentity& identity) {
+  return chip_info(identity.chip).high_speed && !identity.full_speed_port;
+}
+
+std::uint16_t bulk_packet_size(const UsbIdentity& identity) {
+  return runs_high_speed(identity) ? 512 : 64;
+}
+
 Bytes sysfs_descriptors(const UsbIdentity& identity) {
   const ChipInfo& info = chip_info(identity.chip);
   Bytes out = {18, 1};
   put16(out, 0x0200);  // USB 2.0
   out.insert(out.end(), {0, 0, 0});
-  out.push_back(info.high_speed ? 64 : 8);  // control endpoint packet
+  out.push_back(runs_high_speed(identity) ? 64 : 8);  // control endpoint
   put16(out, identity.vendor != 0 ? identity.vendor : info.vendor);
   put16(out, identity.product != 0 ? identity.product : info.product);
   put16(out, info.bcd_device);
@@ -51,7 +59,7 @@ Bytes sysfs_descriptors(const UsbIdentity& identity) {
     const auto out_ep = static_cast<std::uint8_t>(0x02 + 2 * channel);
     for (const std::uint8_t address : {in, out_ep}) {
       out.insert(out.end(), {7, 5, address, 2});
-      put16(out, info.packet_size());
+      put16(out, bulk_packet_size(identity));
       out.push_back(0);
     }
   }

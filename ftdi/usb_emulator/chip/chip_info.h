@@ -33,7 +33,14 @@ struct UsbIdentity {
   std::string manufacturer = "FTDI";
   std::string product_string;  // "": the chip's
   std::string serial = "FT000001";
+  // A high-speed chip behind a full-speed hub or host runs at full speed:
+  // 64-byte bulk packets.
+  bool full_speed_port = false;
 };
+
+// The speed the adapter runs at, and its bulk packets' size.
+bool runs_high_speed(const UsbIdentity& identity);
+std::uint16_t bulk_packet_size(const UsbIdentity& identity);
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -8,7 +8,9 @@ namespace {
 constexpr std::uint8_t kBitModeMpsse = 0x02;
 }
 
-FtdiChannel::FtdiChannel(const ChipInfo& info, bool has_mpsse) : info_(info) {
+FtdiChannel::FtdiChannel(const ChipInfo& info, bool has_mpsse,
+                         std::size_t packet)
+    : info_(info), packet_(packet) {
   if (has_mpsse)
     engine_ = std::make_unique<model::MpsseEngine>(target_, info.high_speed,
                                                    info.high_byte);
@@ -21,8 +23,8 @@ void FtdiChannel::reset(Clock::time_point now) {
 }
 
 void FtdiChannel::purge_host_to_chip() {
-  // Host bytes are executed as they arrive; only a command cut between
-  // two writes is still waiting.
+  // Host bytes not run yet, and a command cut between two writes.
+  inbox_.clear();
   if (engine_ != nullptr && mpsse_) engine_->leave_mpsse();
 }
 
@@ -36,16 +38,30 @@ void FtdiChannel::purge_chip_to_host(Clock::time_point now) {
 
 void FtdiChannel::set_bit_mode(std::uint8_t mask, std::uint8_t mode) {
   (void)mask;
+  run_due(Clock::now(), true);  // the commands before it run first
   const bool mpsse = engine_ != nullptr && mode == kBitModeMpsse;
   if (mpsse_ && !mpsse) engine_->leave_mpsse();
   mpsse_ = mpsse;
 }
 
-void FtdiChannel::host_wrote(const std::uint8_t* bytes, std::size_t count) {
-  if (mpsse_)
-    engine_->feed(bytes, count);
-  else
+void FtdiChannel::host_wrote(const std::uint8_t* bytes, std::size_t count,
+                             Clock::time_point now) {
+  if (!mpsse_) {
     uart_bytes_ += count;
+  } else if (engine_delay_.count() > 0) {
+    inbox_.push_back({now + engine_delay_, Bytes(bytes, bytes + count)});
+  } else {
+    engine_->feed(bytes, count);
+  }
+}
+
+void FtdiChannel::run_due(Clock::time_point now, bool always) {
+  while (!inbox_.empty() &&
+         (always || (inbox_.front().asked && inbox_.front().due <= now))) {
+    if (mpsse_)
+      engine_->feed(inbox_.front().bytes.data(), inbox_.front().bytes.size());
+    inbox_.pop_front();
+  }
 }
 
 std::size_t FtdiChannel::pending() const {
@@ -75,8 +91,21 @@ Clock::time_point FtdiChannel::next_packet_due() const {
 
 bool FtdiChannel::serve_in(Bytes& into, std::size_t room, Clock::time_point now,
                            std::uint32_t& packets) {
-  const std::size_t packet = info_.packet_size();
+  run_due(now);
+  for (Arrival& arrival : inbox_) arrival.asked = true;
+  const std::size_t packet = packet_;
   const std::size_t payload = packet - 2;
+  if (!stray_.empty() && room >= packet) {
+    const std::size_t count = std::min(stray_.size(), payload);
+    into.insert(into.end(), {kModemStatus0, kModemStatus1});
+    into.insert(into.end(), stray_.begin(),
+                stray_.begin() + static_cast<std::ptrdiff_t>(count));
+    stray_.erase(stray_.begin(),
+                 stray_.begin() + static_cast<std::ptrdiff_t>(count));
+    ++packets;
+    last_packet_ = now;
+    return true;  // short: it ends the transfer
+  }
   for (;;) {
     if (room < packet) return true;
     const bool timed_out = now >= next_packet_due();

@@ -5,6 +5,7 @@
 // the project's MPSSE engine model with its SPI target.
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "ftdi/model/mpsse_engine.h"
@@ -21,7 +22,8 @@ inline constexpr std::uint8_t kModemStatus1 = 0x60;
 
 class FtdiChannel {
  public:
-  FtdiChannel(const ChipInfo& info, bool has_mpsse);
+  // `packet`: the bulk packet size at the speed the adapter runs at.
+  FtdiChannel(const ChipInfo& info, bool has_mpsse, std::size_t packet);
 
   // SIO reset: both buffers dropped, the UART settings back to default.
   void reset(Clock::time_point now);
@@ -36,8 +38,20 @@ class FtdiChannel {
   std::uint32_t baud_divisor() const { return baud_divisor_; }
   bool in_mpsse() const { return mpsse_; }
 
-  // The host's bytes on the bulk OUT endpoint.
-  void host_wrote(const std::uint8_t* bytes, std::size_t count);
+  // The host's bytes on the bulk OUT endpoint. With an engine delay, the
+  // engine runs them only that long after `now`, and not before an IN
+  // transfer has asked once: the first IN after a write never finds its
+  // replies ready.
+  void host_wrote(const std::uint8_t* bytes, std::size_t count,
+                  Clock::time_point now = Clock::now());
+  void set_engine_delay(std::chrono::milliseconds delay) {
+    engine_delay_ = delay;
+  }
+  // Bytes that go to the host in a packet of their own, before anything
+  // else, at the next bulk IN transfer (as a stray byte would).
+  void send_stray(const Bytes& bytes) {
+    stray_.insert(stray_.end(), bytes.begin(), bytes.end());
+  }
 
   // Appends the packets the chip would send now to a bulk IN transfer
   // with `room` bytes left (a multiple of the packet size): full packets
@@ -55,9 +69,20 @@ class FtdiChannel {
 
  private:
   std::size_t pending() const;
+  // Runs the host's bytes whose time has come (all of them: always).
+  void run_due(Clock::time_point now, bool always = false);
   void take(std::size_t count, Bytes& into);
 
   const ChipInfo& info_;
+  std::size_t packet_;
+  std::chrono::milliseconds engine_delay_{0};
+  struct Arrival {
+    Clock::time_point due;
+    Bytes bytes;
+    bool asked = false;  // an IN transfer came since
+  };
+  std::deque<Arrival> inbox_;  // written, not yet run by the engine
+  Bytes stray_;
   model::SpiTarget target_;
   std::unique_ptr<model::MpsseEngine> engine_;
   bool mpsse_ = false;

@@ -4,6 +4,7 @@
 #include <linux/usbdevice_fs.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -75,6 +76,7 @@ void UrbServer::on_vanished(UMockdevIoctlBase*, UMockdevIoctlClient* client,
   for (const auto& [adapter, interface] : it->second.claimed) {
     std::string& driver = server.state_.at(adapter).adapter->driver(interface);
     if (driver == kUsbfs) driver.clear();
+    if (server.state_.drivers_changed) server.state_.drivers_changed(adapter);
   }
   server.clients_.erase(it);
 }
@@ -123,7 +125,20 @@ int UrbServer::handle(UMockdevIoctlClient* client, Client& state,
     case USBDEVFS_IOCTL:
     case USBDEVFS_DISCONNECT_CLAIM:
       return interface_request(state, request, arg, *plugged, adapter);
-    case USBDEVFS_CLEAR_HALT:
+    case USBDEVFS_CLEAR_HALT: {
+      UMockdevIoctlData* data = resolve(arg, 0, sizeof(unsigned));
+      unsigned endpoint = 0;
+      std::memcpy(&endpoint, data->data, sizeof endpoint);
+      umockdev_ioctl_data_unref(data);
+      plugged->halted.erase(static_cast<std::uint8_t>(endpoint));
+      UsbEvent event = make_event(UsbEvent::kUsbdevfs);
+      event.adapter = adapter;
+      event.interface = plugged->adapter->channel_of_endpoint(
+          static_cast<std::uint8_t>(endpoint));
+      event.name = "clear_halt";
+      record(event, state);
+      return 0;
+    }
     case USBDEVFS_RESETEP:
       return 0;
     default:
@@ -246,6 +261,7 @@ int UrbServer::interface_request(Client& state, unsigned long request,
     state.claimed.insert({index, event.interface});
   if (error != 0) event.name += " failed";
   record(event, state);
+  if (state_.drivers_changed) state_.drivers_changed(index);
   return error;
 }
 
@@ -265,12 +281,20 @@ int UrbServer::submit(Client& state, UMockdevIoctlData* arg,
           ? resolve(urb_data, offsetof(usbdevfs_urb, buffer), entry.length)
           : nullptr;
   const Clock::time_point now = Clock::now();
+  entry.ready_at = now + plugged.urb_latency;
   if (entry.type == USBDEVFS_URB_TYPE_CONTROL) {
     if (entry.length < kSetupSize || entry.buffer == nullptr) {
       release(entry);
       return EINVAL;
     }
     const std::uint8_t* setup = entry.buffer->data;
+    if ((setup[0] & 0x60) == 0x40 && plugged.unplug_at_control != 0 &&
+        --plugged.unplug_at_control == 0) {
+      // Pulled out as the request goes: it never reaches the chip.
+      plugged.present = false;
+      release(entry);
+      return ENODEV;
+    }
     const bool in = (setup[0] & 0x80) != 0;
     const Bytes out =
         in ? Bytes{} : Bytes(setup + kSetupSize, setup + entry.length);
@@ -297,7 +321,19 @@ int UrbServer::submit(Client& state, UMockdevIoctlData* arg,
       release(entry);
       return EINVAL;
     }
-    if ((entry.endpoint & 0x80) == 0) {
+    if (plugged.halted.count(entry.endpoint) != 0) {
+      // A stalled endpoint takes and gives nothing.
+      entry.status = -EPIPE;
+      entry.done = true;
+      UsbEvent event = make_event(UsbEvent::kUsbdevfs);
+      event.adapter = index;
+      event.interface = channel;
+      event.name = "stall";
+      record(event, state);
+    } else if ((entry.endpoint & 0x80) != 0) {
+      if (plugged.unplug_at_read != 0 && --plugged.unplug_at_read == 0)
+        plugged.present = false;  // the IN is pending: it ends ESHUTDOWN
+    } else {
       if (plugged.unplug_at_write != 0 && --plugged.unplug_at_write == 0) {
         // Pulled out as this write goes: it never reaches the chip.
         plugged.present = false;
@@ -309,12 +345,15 @@ int UrbServer::submit(Client& state, UMockdevIoctlData* arg,
       UsbEvent event = make_event(UsbEvent::kBulkOut);
       event.adapter = index;
       event.interface = channel;
+      std::size_t taken = entry.length;
+      if (plugged.partial_write_at != 0 && --plugged.partial_write_at == 0)
+        taken = std::min(taken, plugged.partial_write_bytes);
       if (bytes != nullptr) {
-        event.bytes.assign(bytes, bytes + entry.length);
-        adapter.channel(channel).host_wrote(bytes, entry.length);
+        event.bytes.assign(bytes, bytes + taken);
+        adapter.channel(channel).host_wrote(bytes, taken, now);
       }
       record(event, state);
-      entry.actual = static_cast<int>(entry.length);
+      entry.actual = static_cast<int>(taken);
       entry.done = true;
     }
   } else {
@@ -340,10 +379,11 @@ void UrbServer::progress(Client& state, const std::string& node) {
       continue;
     }
     if (!waiting.insert(urb.endpoint).second) continue;
+    if (now < urb.ready_at) continue;  // still on its way to the chip
     EmulatedAdapter& adapter = *plugged->adapter;
     FtdiChannel& channel =
         adapter.channel(adapter.channel_of_endpoint(urb.endpoint));
-    const std::size_t packet = adapter.info().packet_size();
+    const std::size_t packet = adapter.packet_size();
     std::uint32_t packets = 0;
     const std::size_t before = urb.packets.size();
     const bool ended = channel.serve_in(
@@ -376,8 +416,9 @@ void UrbServer::finish(Urb& urb) { urb.done = true; }
 int UrbServer::reap(Client& state, UMockdevIoctlData* arg,
                     const std::string& node) {
   progress(state, node);
+  const Clock::time_point now = Clock::now();
   for (auto it = state.urbs.begin(); it != state.urbs.end(); ++it) {
-    if (!it->done) continue;
+    if (!it->done || (now < it->ready_at && it->status != -ESHUTDOWN)) continue;
     auto* urb = reinterpret_cast<usbdevfs_urb*>(it->urb->data);
     urb->status = it->status;
     urb->actual_length = it->actual;

@@ -40,6 +40,7 @@ class UrbServer {
     int actual = 0;
     bool done = false;
     int adapter = -1;
+    Clock::time_point ready_at{};  // not reaped (nor served) before
   };
   struct Client {
     std::uint32_t id = 0;
