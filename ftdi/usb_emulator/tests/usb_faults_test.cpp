@@ -121,8 +121,8 @@ TEST_F(UsbFaults, UnplugDuringAnInFailsTheReadWithItsCause) {
 }
 
 // Pulled out as a vendor request of the set-up goes: the set-up fails
-// with an I/O error that says the adapter is gone, sends no bytes, and
-// nothing after it reaches USB but the release.
+// with an I/O error that says the adapter is gone and sends no bytes; the
+// handle is then one never set up, and its close only releases.
 TEST_F(UsbFaults, UnplugDuringAVendorRequestFailsTheSetUp) {
   usb_->plug(adapter_on(ChipType::kFt2232H, {3}));
   ASSERT_NO_FATAL_FAILURE(OpenFirst());
@@ -132,7 +132,7 @@ TEST_F(UsbFaults, UnplugDuringAVendorRequestFailsTheSetUp) {
   EXPECT_NE(first.find("ftdi_set_latency_timer: "), std::string::npos) << first;
   EXPECT_NE(first.find("LIBUSB_ERROR_NO_DEVICE"), std::string::npos) << first;
   EXPECT_EQ(count(usb_->events()).bulk_out, 0u);
-  EXPECT_EQ(args_.write(handle_, 0x01, {0xb3}), 4u);
+  EXPECT_EQ(args_.write(handle_, 0x01, {0xb3}), 3u);  // never set up
   EXPECT_EQ(count(usb_->events()).bulk_out, 0u);
   EXPECT_EQ(ftcspi_close(handle_), 4u);
   handle_ = 0;
