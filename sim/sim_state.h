@@ -85,6 +85,7 @@ struct State {
 
   AppendFile call_log;  // VRXSIM_LOG, opened at the first transfer
   bool call_log_failed = false;
+  std::string call_log_error;  // why, for the closes that follow
   bool journal_failed = false;
   // The text for a status of the latest open or close refused for its state
   // file (3, 4): what get_error_code_string gives.
@@ -128,6 +129,10 @@ void log_device_call(State& s, const vrxsim_device_call& call);
 // Appends a transfer's line to the call log (VRXSIM_LOG). Caller holds the
 // mutex.
 void log_transfer(State& s, const vrxsim_call& call);
+// Once the call log failed: every close from then on gives status 4 with
+// this text (the adapter closed and saved all the same). Caller holds the
+// mutex.
+std::string call_log_failure(const State& s);
 // The call log's line of a transfer: "write 0x01 0xb3", "read 0x97 -> 0x5a",
 // " (status N)" after one that failed.
 std::string describe_transfer(const vrxsim_call& call);

@@ -8,8 +8,8 @@
 #include "calls/register_reads.h"
 #include "chip/register_layout.h"
 #include "commands/command.h"
+#include "files/replace_file.h"
 #include "output/printable.h"
-#include "platform/new_file.h"
 #include "run/tool_error.h"
 #include "spi/command_byte.h"
 
@@ -82,15 +82,30 @@ class SaveCommand : public Command {
     return {table_};
   }
   int run(Session& s) override {
+    // Before the first read: the new file made beside the table, with room
+    // for it (the adapter's name is not known yet: room for a long one).
+    vrxfiles::Replacement replacement;
+    if (table_ != "-") {
+      vrxfiles::ReplaceOptions options;
+      options.descriptors = true;
+      Registers zeros;
+      for (const std::uint8_t address : read_back_registers())
+        zeros[address] = 0;
+      options.reserve = register_table(zeros, "").size() + 1024;
+      std::string reason;
+      if (!replacement.prepare(table_, options, &reason))
+        throw bad_input("cannot write register table " +
+                        printable_name(table_) + ": " + reason);
+    }
     const std::uint8_t first = read_back_registers().front();
     const Registers values = read_all_registers(s, first);
     const std::string table = register_table(values, s.adapter_name());
-    if (table_ == "-") {
+    if (table_ == "-" || replacement.descriptor() == 1) {
       s.out << table;
       return kExitOk;
     }
-    const std::string reason = replace_file(table_, table);
-    if (!reason.empty())
+    std::string reason;
+    if (!replacement.commit(table, &reason))
       throw ToolError(kExitAfterSending,
                       "the registers were read, but the register table " +
                           printable_name(table_) +

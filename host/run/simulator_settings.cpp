@@ -1,20 +1,25 @@
 #include "run/simulator_settings.h"
 
-#include <cerrno>
 #include <cwctype>
-#include <fstream>
 
+#include "files/replace_file.h"
 #include "inputs/numbers.h"
 #include "output/printable.h"
 #include "platform/environment.h"
-#include "platform/new_file.h"
-#include "platform/system_error.h"
+#include "platform/log_file.h"
 
 namespace vrxtool {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Room taken for the call log's first lines (a line is at most 30 bytes):
+// a full disk is found before the first transfer.
+constexpr std::uint64_t kLogReserve = 64 * 1024;
+// Room for the state file with one more adapter's line (108 bytes) and its
+// header.
+constexpr std::uint64_t kStateLineReserve = 128;
 
 // One --sim-fail value, checked: "N:STATUS", both from 1.
 std::string checked_failure(const std::string& text) {
@@ -78,7 +83,8 @@ void check_state_kind(const fs::path& path) {
   const fs::file_status status = fs::status(path, error);
   if (fs::is_directory(status))
     throw bad_input("the state file " + shown(path) + " is a folder");
-  if (fs::exists(status) && !fs::is_regular_file(status))
+  if ((fs::exists(status) && !fs::is_regular_file(status)) ||
+      vrxfiles::named_descriptor(path))
     throw bad_input("the state file " + shown(path) + " is not a regular file");
 }
 
@@ -152,6 +158,13 @@ SimulatorSettings simulator_settings(const GlobalOptions& options,
   if (settings.state) check_state_kind(*settings.state);
   if (settings.log) {
     check_log_kind(*settings.log);
+    // Appended to by the simulator, written at its own offset by the run:
+    // each would overwrite the other's lines.
+    if (const auto stream = standard_stream_file(*settings.log))
+      throw bad_input("--sim-log " + shown(*settings.log) + " is the file " +
+                      (*stream == 1 ? "standard output" : "standard error") +
+                      " of this run writes to; the call log needs a file of "
+                      "its own (a terminal also does)");
     if (settings.state && same_file(*settings.log, *settings.state))
       throw bad_input("--sim-log " + shown(*settings.log) +
                       " is the state file; the call log needs a file of "
@@ -192,25 +205,26 @@ void withdraw_default_state(const SimulatorSettings& settings) {
 
 void prepare_simulator_files(const SimulatorSettings& settings) {
   if (settings.state) {
-    // A file created beside it and removed again: the simulator replaces
-    // the state file the same way when it saves.
+    // The new file the simulator renames over it when it saves, made with
+    // its room and removed again.
     std::error_code error;
     const fs::path folder = fs::absolute(*settings.state, error).parent_path();
     fs::create_directories(folder, error);
-    const std::string reason = try_new_file_in(
-        folder, settings.state->filename().string() + ".vrx5120-probe");
-    if (!reason.empty())
+    std::uintmax_t size = fs::file_size(*settings.state, error);
+    if (error) size = 0;
+    vrxfiles::ReplaceOptions options;
+    options.reserve = size + kStateLineReserve;
+    vrxfiles::Replacement probe;
+    std::string reason;
+    if (!probe.prepare(*settings.state, options, &reason))
       throw bad_input("cannot write the state file " + shown(*settings.state) +
-                      ": no file can be made in " + shown(folder) + ": " +
-                      reason);
+                      ": " + reason);
   }
   if (settings.log) {
-    errno = 0;
-    std::ofstream emptied(settings.log->string(), std::ios::trunc);
-    if (!emptied)
+    const std::string reason = empty_for_appending(*settings.log, kLogReserve);
+    if (!reason.empty())
       throw bad_input("cannot write the call log " + shown(*settings.log) +
-                      ": " +
-                      (errno != 0 ? errno_reason(errno) : "cannot open it"));
+                      ": " + reason);
   }
 }
 

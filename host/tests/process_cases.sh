@@ -224,7 +224,7 @@ case_unwritable_state_folder_sends_nothing() {
   [ $windows = 1 ] && return 0
   run --state /proc/vrx5120-state --sim-log calls.log set TXCFG b7=1
   expect_rc 2
-  expect_err "cannot write the state file /proc/vrx5120-state: no file can be made in /proc: "
+  expect_err "cannot write the state file /proc/vrx5120-state: no new file can be made beside it: "
   [ -s calls.log ] && fail "calls were made"
   return 0
 }
@@ -349,9 +349,12 @@ case_save_writes_nothing_when_a_read_fails() {
   run --state state save .
   expect_rc 2
   expect_err "cannot write register table '?\.'?: it is a folder"
-  run --state state save saved.csv/x
-  expect_rc 5
-  expect_err "the registers were read, but the register table"
+  # A table that cannot be made is refused before the first read.
+  run --state state --sim-log calls.log save saved.csv/x
+  expect_rc 2
+  expect_err "cannot write register table saved.csv/x: "
+  [ -s calls.log ] && fail "registers were read"
+  return 0
 }
 
 # The adapter's name in the comment line is escaped: one line, no control

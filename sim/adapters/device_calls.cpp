@@ -219,6 +219,11 @@ FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_close(uint32_t handle) {
     else
       s.status_texts.erase(kFtcIoError);
   }
+  // A call log that lost lines fails the close, not silently the log.
+  if (call.status == kFtcSuccess && adapter != nullptr && s.call_log_failed) {
+    call.status = kFtcIoError;
+    s.status_texts[call.status] = call_log_failure(s);
+  }
   log_device_call(s, call);
   return call.status;
 }

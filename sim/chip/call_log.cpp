@@ -36,14 +36,23 @@ void log_transfer(State& s, const vrxsim_call& call) {
   std::string error;
   if (!s.call_log.is_open() && !s.call_log.open(*s.settings.log, &error)) {
     s.call_log_failed = true;
+    s.call_log_error = error;
     report("cannot write the call log " + shown(*s.settings.log) + ": " +
            error + "; transfers are not logged");
     return;
   }
   if (s.call_log.append(describe_transfer(call) + "\n", &error)) return;
   s.call_log_failed = true;
+  s.call_log_error = error;
   report("cannot write the call log " + shown(*s.settings.log) + ": " + error +
          "; transfers from here on are not logged");
+}
+
+std::string call_log_failure(const State& s) {
+  return "I/O error: the call log " + shown(*s.settings.log) +
+         " could not be written (" + s.call_log_error +
+         "): transfers from then on are not in it; the adapter is closed "
+         "and its registers kept as without the log";
 }
 
 }  // namespace vrxsim

@@ -2,40 +2,27 @@
 #include "sim/platform/files.h"
 
 #include <cstdio>
-#include <mutex>
-#include <random>
 #include <system_error>
 
-#include "sim/platform/new_file_names.h"
+#include "files/replace_file.h"
 
 namespace vrxsim {
 
 namespace {
-constexpr int kMaxLinks = 40;
+// The state file is this user's alone when it is first made.
+vrxfiles::ReplaceOptions state_options(std::uint64_t reserve) {
+  vrxfiles::ReplaceOptions options;
+  options.reserve = reserve;
+  options.new_mode = 0600;
+  return options;
 }
+}  // namespace
 
 bool follow_symlinks(const std::filesystem::path& path,
                      std::filesystem::path* target, std::string* error) {
-  std::filesystem::path current = path;
-  for (int links = 0;; ++links) {
-    std::error_code code;
-    if (!std::filesystem::is_symlink(current, code) || code) {
-      *target = current;
-      return true;
-    }
-    if (links == kMaxLinks) {
-      *error = shown(path) + ": too many levels of symbolic links";
-      return false;
-    }
-    const std::filesystem::path link =
-        std::filesystem::read_symlink(current, code);
-    if (code) {
-      *error = "cannot follow the symbolic link " + shown(current) + ": " +
-               code.message();
-      return false;
-    }
-    current = link.is_absolute() ? link : current.parent_path() / link;
-  }
+  if (vrxfiles::follow_symlinks(path, target, error)) return true;
+  *error = shown(path) + ": " + *error;
+  return false;
 }
 
 std::string printable(std::string_view text) {
@@ -66,8 +53,9 @@ bool check_target(const std::filesystem::path& target, std::string* error) {
     return false;
   }
   // Never a device or a pipe: it would be replaced by a file, or block.
-  if (std::filesystem::exists(target, code) &&
-      !std::filesystem::is_regular_file(target, code)) {
+  if ((std::filesystem::exists(target, code) &&
+       !std::filesystem::is_regular_file(target, code)) ||
+      vrxfiles::named_descriptor(target)) {
     *error = shown(target) + " is not a regular file";
     return false;
   }
@@ -82,19 +70,20 @@ bool check_target(const std::filesystem::path& target, std::string* error) {
   return true;
 }
 
-std::filesystem::path random_name_beside(const std::filesystem::path& target) {
-  static std::mt19937_64 random(std::random_device{}() ^ process_id());
-  static std::mutex random_mutex;
-  char suffix[24];
-  {
-    std::lock_guard lock(random_mutex);
-    std::snprintf(
-        suffix, sizeof suffix, ".%012llx",
-        static_cast<unsigned long long>(random() & 0xffffffffffffULL));
-  }
-  std::filesystem::path name = target;
-  name += suffix;
-  return name;
+bool can_create_beside(const std::filesystem::path& target,
+                       std::uint64_t reserve, std::string* error) {
+  vrxfiles::Replacement replacement;
+  if (replacement.prepare(target, state_options(reserve), error)) return true;
+  *error = shown(target) + " cannot be saved: " + *error;
+  return false;
+}
+
+bool replace_file(const std::filesystem::path& target, const std::string& text,
+                  std::string* error) {
+  if (vrxfiles::replace_file(target, text, state_options(text.size()), error))
+    return true;
+  *error = shown(target) + ": " + *error;
+  return false;
 }
 
 }  // namespace vrxsim

@@ -43,11 +43,12 @@ bool check_target(const std::filesystem::path& target, std::string* error);
 // Its contents; nullopt (and *error empty) when it does not exist.
 std::optional<std::string> read_file(const std::filesystem::path& target,
                                      std::string* error);
-// A file can be created beside target (target is replaced by renaming one).
-bool can_create_beside(const std::filesystem::path& target, std::string* error);
-// Replaces target by text: a new file created exclusively beside it, written,
-// flushed to disk, renamed over it, and the folder flushed. On failure target
-// is as it was.
+// A file can be created beside target with room for reserve bytes (target
+// is replaced by renaming one over it).
+bool can_create_beside(const std::filesystem::path& target,
+                       std::uint64_t reserve, std::string* error);
+// Replaces target by text with files/replace_file.h (mode kept, folder
+// flushed). On failure target is as it was.
 bool replace_file(const std::filesystem::path& target, const std::string& text,
                   std::string* error);
 

@@ -1,4 +1,4 @@
-// The simulated FTCSPI's files with open(2), flock(2) and rename(2).
+// The simulated FTCSPI's files with open(2) and flock(2).
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "sim/platform/files.h"
-#include "sim/platform/new_file_names.h"
 
 namespace vrxsim {
 
@@ -37,44 +36,7 @@ void close_fd(std::intptr_t& handle) {
 
 int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
 
-bool write_all(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    done += static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-// A new file beside target that no one else can have opened: created with
-// O_EXCL under a random name, never through a symlink. Sets name.
-int create_beside(const std::filesystem::path& target,
-                  std::filesystem::path& name) {
-  for (int attempt = 0; attempt < kNameTries; ++attempt) {
-    name = random_name_beside(target);
-    const int fd =
-        open_high(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-// The rename itself reaches the disk only with its folder.
-void sync_folder(const std::filesystem::path& target) {
-  const std::filesystem::path folder =
-      target.has_parent_path() ? target.parent_path() : ".";
-  const int fd = open_high(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
-
-std::uint64_t process_id() { return static_cast<std::uint64_t>(getpid()); }
 
 FileLock::~FileLock() { close_fd(handle_); }
 
@@ -129,49 +91,6 @@ std::optional<std::string> read_file(const std::filesystem::path& target,
   }
   ::close(fd);
   return text;
-}
-
-bool can_create_beside(const std::filesystem::path& target,
-                       std::string* error) {
-  std::filesystem::path name;
-  const int fd = create_beside(target, name);
-  if (fd < 0) {
-    *error = "cannot create a file beside " + shown(target) +
-             " (it is replaced by renaming one over it): " + reason();
-    return false;
-  }
-  ::close(fd);
-  unlink(name.c_str());
-  return true;
-}
-
-bool replace_file(const std::filesystem::path& target, const std::string& text,
-                  std::string* error) {
-  std::filesystem::path name;
-  const int fd = create_beside(target, name);
-  if (fd < 0) {
-    *error = "cannot create a file beside " + shown(target) + ": " + reason();
-    return false;
-  }
-  // Keep the mode of the file it replaces.
-  struct stat old {};
-  if (stat(target.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-  const bool written = write_all(fd, text) && fsync(fd) == 0;
-  const int saved_errno = errno;
-  if (::close(fd) != 0 || !written) {
-    if (!written) errno = saved_errno;
-    *error = "cannot write " + shown(name) + ": " + reason();
-    unlink(name.c_str());
-    return false;
-  }
-  if (rename(name.c_str(), target.c_str()) != 0) {
-    *error = "cannot rename " + shown(name) + " to " + shown(target) + ": " +
-             reason();
-    unlink(name.c_str());
-    return false;
-  }
-  sync_folder(target);
-  return true;
 }
 
 AdapterLock::~AdapterLock() { unlock(); }

@@ -1,11 +1,10 @@
-// The simulated FTCSPI's files with CreateFileW, LockFileEx and MoveFileExW.
+// The simulated FTCSPI's files with CreateFileW and LockFileEx.
 // Handles are never inherited (no bInheritHandle), Windows' close-on-exec.
 #include <windows.h>
 
 #include <cstring>
 
 #include "sim/platform/files.h"
-#include "sim/platform/new_file_names.h"
 
 namespace vrxsim {
 
@@ -44,33 +43,6 @@ void close_handle(std::intptr_t& handle) {
 constexpr DWORD kShareAll =
     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-bool write_all(HANDLE file, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    DWORD written = 0;
-    if (!WriteFile(file, text.data() + done,
-                   static_cast<DWORD>(text.size() - done), &written, nullptr) ||
-        written == 0)
-      return false;
-    done += written;
-  }
-  return true;
-}
-
-// A new file beside target that no one else can have opened: CREATE_NEW
-// under a random name fails on anything already there, a link included.
-HANDLE create_beside(const std::filesystem::path& target,
-                     std::filesystem::path& name) {
-  for (int attempt = 0; attempt < kNameTries; ++attempt) {
-    name = random_name_beside(target);
-    const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr,
-                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
-      return file;
-  }
-  return INVALID_HANDLE_VALUE;
-}
-
 // Locks one byte far past any data, so that the lock never stands in the
 // way of reading or writing the file itself.
 OVERLAPPED lock_range() {
@@ -80,8 +52,6 @@ OVERLAPPED lock_range() {
 }
 
 }  // namespace
-
-std::uint64_t process_id() { return GetCurrentProcessId(); }
 
 FileLock::~FileLock() { close_handle(handle_); }
 
@@ -138,47 +108,6 @@ std::optional<std::string> read_file(const std::filesystem::path& target,
   }
   CloseHandle(file);
   return text;
-}
-
-bool can_create_beside(const std::filesystem::path& target,
-                       std::string* error) {
-  std::filesystem::path name;
-  const HANDLE file = create_beside(target, name);
-  if (file == INVALID_HANDLE_VALUE) {
-    *error = "cannot create a file beside " + shown(target) +
-             " (it is replaced by renaming one over it): " + reason();
-    return false;
-  }
-  CloseHandle(file);
-  DeleteFileW(name.c_str());
-  return true;
-}
-
-bool replace_file(const std::filesystem::path& target, const std::string& text,
-                  std::string* error) {
-  std::filesystem::path name;
-  const HANDLE file = create_beside(target, name);
-  if (file == INVALID_HANDLE_VALUE) {
-    *error = "cannot create a file beside " + shown(target) + ": " + reason();
-    return false;
-  }
-  const bool written = write_all(file, text) && FlushFileBuffers(file);
-  const DWORD code = GetLastError();
-  CloseHandle(file);
-  if (!written) {
-    *error = "cannot write " + shown(name) + ": " + reason(code);
-    DeleteFileW(name.c_str());
-    return false;
-  }
-  // Write-through: the rename is on disk when the call returns.
-  if (!MoveFileExW(name.c_str(), target.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    *error = "cannot rename " + shown(name) + " to " + shown(target) + ": " +
-             reason();
-    DeleteFileW(name.c_str());
-    return false;
-  }
-  return true;
 }
 
 AdapterLock::~AdapterLock() { unlock(); }

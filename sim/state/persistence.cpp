@@ -108,6 +108,40 @@ std::optional<RegisterFile> journal_registers(const Adapter& adapter) {
   return file;
 }
 
+// The adapter's registers in its journal (its lock file); false with why.
+bool keep_in_journal(Adapter& adapter, std::string* error) {
+  return adapter.lock->set_journal(
+      adapter_line(adapter.location, adapter.registers), error);
+}
+
+// After a failed save: what this process does with the registers and where
+// they are meanwhile. On Windows nothing is saved when the process ends
+// (see control_api.cpp).
+std::string where_unsaved(State& s, Adapter& adapter,
+                          const std::filesystem::path& target) {
+  std::string text =
+      "this process keeps the adapter and tries again at its next close";
+#ifndef _WIN32
+  text += " and when the process ends";
+#endif
+  const std::string lock_file =
+      target.empty() ? std::string("its lock file")
+                     : "its lock file " +
+                           shown(adapter_lock_file(target, adapter.location));
+  std::string error;
+  bool kept = false;
+  {
+    std::lock_guard lock(s.mutex);  // against a transfer writing the journal
+    kept = adapter.lock->locked() && keep_in_journal(adapter, &error);
+  }
+  if (kept)
+    return text + "; until then they are in " + lock_file +
+           ", which the next open of the adapter takes in";
+  return text + "; they could not be kept in " + lock_file + " either" +
+         (error.empty() ? std::string() : " (" + error + ")") +
+         ": if no save succeeds they are lost when this process ends";
+}
+
 }  // namespace
 
 void report(const std::string& text) {
@@ -143,7 +177,10 @@ std::uint32_t load_adapter(State& s, Adapter& adapter, RegisterFile* registers,
   std::string old_text;
   if (!read_state(target, &file_lock, &state, &old_text, &error))
     return refuse(error);
-  if (!can_create_beside(target, &error)) return refuse(error);
+  // Room for the file with this adapter's line added (a line is 108 bytes,
+  // the header 20): a full disk refuses the open, not the close.
+  if (!can_create_beside(target, old_text.size() + 128, &error))
+    return refuse(error);
 
   const bool reset = s.settings.reset && !adapter.opened;
   const RegisterFile saved =
@@ -189,14 +226,13 @@ std::uint32_t save_adapter(State& s, Adapter& adapter,
   }
   if (!saved) {
     // Said once: a retry (the next close, the process's end) fails anew
-    // with another temporary file's name.
+    // with another temporary file's name, and says so on its own.
     const bool first_failure = !adapter.unsaved;
     adapter.unsaved = true;
     *text = "I/O error: the registers of adapter " +
             location_text(adapter.location) +
-            " were not saved to the state file: " + error +
-            "; this process keeps them and saves them when it next closes "
-            "that adapter or ends";
+            " were not saved to the state file: " + error + "; " +
+            where_unsaved(s, adapter, target);
     if (first_failure) report(text->substr(std::string("I/O error: ").size()));
     return kFtcIoError;
   }
@@ -210,10 +246,7 @@ std::uint32_t save_adapter(State& s, Adapter& adapter,
 void registers_changed(State& s, Adapter& adapter) {
   if (!adapter.lock->locked()) return;
   std::string error;
-  if (adapter.lock->set_journal(
-          adapter_line(adapter.location, adapter.registers), &error) ||
-      s.journal_failed)
-    return;
+  if (keep_in_journal(adapter, &error) || s.journal_failed) return;
   s.journal_failed = true;
   report("cannot write the lock file of adapter " +
          location_text(adapter.location) + " (" + error +
@@ -230,7 +263,17 @@ void save_all(State& s) {
       registers = adapter.registers;
     }
     std::string text;
-    save_adapter(s, adapter, registers, &text);
+    const bool retry = adapter.unsaved;
+    const bool saved = save_adapter(s, adapter, registers, &text) == 0;
+    // The retry of a failed save says how it went: the last word on the
+    // registers is this one.
+    if (retry && saved)
+      report("the registers of adapter " + location_text(adapter.location) +
+             " are now saved to the state file");
+    else if (retry)
+      report("saving the registers of adapter " +
+             location_text(adapter.location) +
+             " failed again: " + text.substr(text.find(": ") + 2));
   }
 }
 

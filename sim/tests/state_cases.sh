@@ -129,16 +129,44 @@ case_failed_save_keeps_the_registers() {
 }
 
 # A save that fails at the close and again at the process's end (no file
-# may grow: each try names another temporary file) is said once.
+# may grow: each try names another temporary file) is said once, and the
+# retry at the end says that it failed too; the close's text says where the
+# registers are meanwhile.
 case_failed_save_is_said_once() {
   [ $windows = 1 ] && return 0
   expect_ok open write 0x05 0x01 close
-  # stderr through a pipe: a file could not grow either.
-  (trap '' XFSZ; ulimit -f 0; exec "$client" open write 0x01 0x11 close) \
-    2>&1 >/dev/null | cat >err
+  "${emulator[@]}" "$client" open write 0x01 0x11 mark opened await go \
+    close >/dev/null 2>err.raw &
+  local pid=$!
+  wait_for opened
+  mv state state.kept && mkdir state
+  touch go
+  wait $pid
+  rc=$?
+  tr -d '\r' <err.raw >err
+  expect_rc 4
   [ "$(grep -c '^simulated FTCSPI: the registers .* were not saved' err)" = 1 ] ||
     fail "the failed save not said exactly once"
-  grep -q '^close: status 4: I/O error: ' err || fail "close did not fail"
+  expect_err "^close: status 4: I/O error: .*tries again at its next close and when the process ends; until then they are in its lock file state\.@0x00000101\.lock, which the next open"
+  [ "$(grep -c '^simulated FTCSPI: saving the registers of adapter @0x00000101 failed again: ' err)" = 1 ] ||
+    fail "the failed retry at the end not said once"
+  rmdir state && mv state.kept state
+  expect_ok open expect 0x01 0x11 close
+}
+
+# With no room for the state file, the open is refused: nothing is sent
+# that could not be saved.
+case_no_room_for_the_state_refuses_the_open() {
+  [ $windows = 1 ] && return 0
+  expect_ok open write 0x05 0x01 close
+  cp state before
+  # stderr through a pipe: a file could not grow either.
+  (trap '' XFSZ; ulimit -f 0; exec "${emulator[@]}" "$client" open \
+    write 0x01 0x11 close) 2>&1 >/dev/null | tr -d '\r' >err
+  rc=${PIPESTATUS[0]}
+  expect_rc 3
+  expect_err "^open: status 3: Device not opened: state file state cannot be saved: no room for it: "
+  cmp -s state before || fail "the state file changed"
 }
 
 # An adapter another process has open: this one waits, says so once, and
@@ -232,13 +260,15 @@ case_call_log_and_injected_failures() {
   expect_ok open expect 0x01 0x11 expect 0x02 0x00 close
 }
 
-# A log that cannot be written is said once; the registers are saved.
+# A log that cannot be written is said once; the registers are saved, and
+# the close gives status 4 with why: the log is not whole.
 case_unwritable_log_keeps_the_state() {
   [ $windows = 1 ] && return 0
   VRXSIM_LOG=/dev/full run open write 0x01 0x11 write 0x02 0x22 close
-  expect_rc 0
+  expect_rc 4
   [ "$(grep -c 'cannot write the call log /dev/full' err)" = 1 ] ||
     fail "not said once"
+  expect_err "^close: status 4: I/O error: the call log /dev/full could not be written \(No space left on device\): transfers from then on are not in it"
   expect_ok open expect 0x01 0x11 expect 0x02 0x22 close
 }
 
