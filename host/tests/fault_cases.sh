@@ -31,6 +31,21 @@ vendor() {
 # The C program on the same simulated FTCSPI, with the state file state.
 C() { VRXSIM_STATE=state "${emulator[@]}" "$client" "$@"; }
 posix_only() { [ $windows = 0 ]; }
+# Root in a mount namespace of its own: device nodes and full disks made
+# there, never in the machine's own /dev or on its disks.
+can_unshare() { [ $windows = 0 ] && unshare -m --propagation private true 2>/dev/null; }
+# Runs bash CODE in a private mount namespace with a fresh tmpfs of SIZE at
+# ./m, which is gone afterwards; CODE runs the tool as "$@" and leaves what a
+# row checks outside m.
+in_private_mount() {
+  mkdir -p m &&
+    unshare -m --propagation private bash -c \
+      "mount -t tmpfs -o size=$1 tmpfs m || exit 99; $2" bash "${emulator[@]}" "$tool"
+}
+# Fills the tmpfs at ./m.
+fill_m='dd if=/dev/zero of=m/fill bs=4096 2>/dev/null;'
+# Nothing went out: the call log has no line.
+nothing_sent() { [ ! -s calls.log ]; }
 # Run without an emulator (valgrind would see the closed descriptors).
 unwrapped() { [ ${#emulator[@]} = 0 ]; }
 # A copy of the VRX5120 library (with its FTCSPI beside it on Windows).
@@ -65,11 +80,84 @@ row() {
 }
 
 # ---- what was sent is never lost -------------------------------------------
-# A call log that cannot be written costs no register: the state is saved.
-row unwritable_call_log_keeps_the_state 0 \
+# A call log that cannot be written costs no register: the state is saved;
+# the run says what it sent and fails, the log not being whole.
+row unwritable_call_log_keeps_the_state 5 \
   'T --state state --sim-log /dev/full set TXCFG b7=1' \
-  '[ "$(register_1)" = 80 ] && has "cannot write the call log /dev/full"' \
+  '[ "$(register_1)" = 80 ] && has "cannot write the call log /dev/full" &&
+   has "^TXCFG: sent 0x01 0x80" out &&
+   has "closing adapter .* failed: .*the call log /dev/full could not be written"' \
   posix_only
+# A call log on a full disk is refused before the first transfer.
+row call_log_on_a_full_disk_is_refused 2 \
+  'in_private_mount 64k "$fill_m"'"'"' "$@" --state state --sim-log m/calls.log set TXCFG b7=1'"'"'' \
+  'has "cannot write the call log m/calls.log: No space left on device" && [ ! -e state ]' \
+  can_unshare
+# The run's own standard output or error as the call log: the log's lines
+# and the results would overwrite each other in the file.
+row call_log_that_is_standard_output_is_refused 2 \
+  'T --state state --sim-log /dev/stdout set TXCFG b7=1' \
+  'has "sim-log /dev/stdout is the file standard output of this run writes to" &&
+   [ ! -e state ] && [ ! -s out ]' posix_only
+row call_log_that_is_standard_error_is_refused 2 \
+  'T --state state --sim-log err set TXCFG b7=1' \
+  'has "sim-log err is the file standard error of this run writes to" && [ ! -e state ]'
+# The state file on a full disk: refused before the first transfer, not at
+# the close.
+row state_on_a_full_disk_is_refused 2 \
+  'in_private_mount 64k "$fill_m"'"'"' "$@" --state m/state --sim-log calls.log set TXCFG b7=1'"'"'' \
+  'has "cannot write the state file m/state: .*no room for it: No space left on device" && nothing_sent' \
+  can_unshare
+row state_that_is_standard_output_is_refused 2 \
+  'T --state /dev/stdout --sim-log calls.log set TXCFG b7=1' \
+  'has "state file /dev/stdout is not a regular file" && nothing_sent && [ ! -s out ]' \
+  posix_only
+# A save that fails at the close (the file would pass 16 MiB): the last word
+# says where the registers are, and the retry at the end says it failed too.
+row failed_save_says_where_the_registers_are 5 \
+  '{ echo "vrx5120-sim-state 2"; head -c 16777150 /dev/zero | tr "\0" "#"; echo; } >state &&
+   T --state state set TXCFG b7=1' \
+  'has "^TXCFG: sent 0x01 0x80" out &&
+   has "closing adapter .* failed: .*were not saved to the state file: state would be larger than 16 MiB; .*meanwhile they are kept in its lock file state\.@0x00000101\.lock, which the next open of the adapter takes in" &&
+   { [ $windows = 1 ] || has "^simulated FTCSPI: saving the registers of adapter @0x00000101 failed again: state would be larger than 16 MiB; meanwhile they are kept in its lock file"; } &&
+   grep -q "@0x00000101 00 80 " state.@0x00000101.lock'
+
+# ---- save: the table replaced, never what stands at its path -----------------
+# Through a symlink the target is replaced and the link kept; the file keeps
+# its mode.
+row save_through_a_symlink_keeps_the_link_and_the_mode 0 \
+  'mkdir real && echo old >real/t.csv && chmod 640 real/t.csv && ln -s real/t.csv t.csv &&
+   T -q --state state save t.csv' \
+  '[ -L t.csv ] && grep -q "^command,data" real/t.csv && [ "$(stat -c %a real/t.csv)" = 640 ]' \
+  posix_only
+row save_to_a_missing_folder_is_refused_before_the_reads 2 \
+  'T --state state --sim-log calls.log save nowhere/t.csv' \
+  'has "cannot write register table nowhere/t.csv: no new file can be made beside it" && nothing_sent'
+row save_to_a_fifo_is_refused 2 \
+  'mkfifo t.fifo && T --state state --sim-log calls.log save t.fifo' \
+  'has "cannot write register table t.fifo: it is not a regular file" && [ -p t.fifo ] && nothing_sent' \
+  posix_only
+# A device node (made in a private mount) is refused and stays one.
+row save_to_a_device_node_is_refused 2 \
+  'in_private_mount 64k '"'"'mknod m/null c 1 3 && chmod 666 m/null; "$@" --state state --sim-log calls.log save m/null; rc=$?; [ -c m/null ] && touch still_a_device; exit $rc'"'"'' \
+  'has "cannot write register table m/null: it is not a regular file" && [ -e still_a_device ] && nothing_sent' \
+  can_unshare
+row save_to_a_full_disk_is_refused_before_the_reads 2 \
+  'in_private_mount 64k "$fill_m"'"'"' "$@" --state state --sim-log calls.log save m/t.csv'"'"'' \
+  'has "cannot write register table m/t.csv: no room for it: No space left on device" && nothing_sent' \
+  can_unshare
+row save_to_a_read_only_mount_is_refused_before_the_reads 2 \
+  'in_private_mount 64k '"'"'echo old >m/t.csv && mount -o remount,ro m && "$@" --state state --sim-log calls.log save m/t.csv'"'"'' \
+  'has "cannot write register table m/t.csv: no new file can be made beside it: Read-only file system" && nothing_sent' \
+  can_unshare
+# Standard output (or another descriptor) named by a path is written in
+# place: the table lands where the descriptor points.
+row save_to_dev_stdout_writes_standard_output 0 \
+  'T -q --state state save /dev/stdout' \
+  '[ "$(grep -c "^0x" out)" = 26 ] && has "^command,data" out' posix_only
+row save_to_dev_fd_writes_that_descriptor 0 \
+  'T -q --state state save /dev/fd/3 3>table.csv' \
+  '[ "$(grep -c "^0x" table.csv)" = 26 ] && [ ! -L table.csv ]' posix_only
 # A call log or state file that is an input or the library: refused,
 # nothing changed, nothing sent.
 row call_log_that_is_the_table_is_refused 2 \

@@ -51,8 +51,8 @@ void log_transfer(State& s, const vrxsim_call& call) {
 std::string call_log_failure(const State& s) {
   return "I/O error: the call log " + shown(*s.settings.log) +
          " could not be written (" + s.call_log_error +
-         "): transfers from then on are not in it; the adapter is closed "
-         "and its registers kept as without the log";
+         "): transfers from then on are not in it; the adapter was closed "
+         "all the same";
 }
 
 }  // namespace vrxsim

@@ -114,16 +114,16 @@ bool keep_in_journal(Adapter& adapter, std::string* error) {
       adapter_line(adapter.location, adapter.registers), error);
 }
 
-// After a failed save: what this process does with the registers and where
-// they are meanwhile. On Windows nothing is saved when the process ends
-// (see control_api.cpp).
+// On Windows nothing is saved when the process ends (see control_api.cpp).
+#ifdef _WIN32
+constexpr const char* kAlsoAtTheEnd = "";
+#else
+constexpr const char* kAlsoAtTheEnd = " and when the process ends";
+#endif
+
+// After a failed save: where the registers are until one succeeds.
 std::string where_unsaved(State& s, Adapter& adapter,
                           const std::filesystem::path& target) {
-  std::string text =
-      "this process keeps the adapter and tries again at its next close";
-#ifndef _WIN32
-  text += " and when the process ends";
-#endif
   const std::string lock_file =
       target.empty() ? std::string("its lock file")
                      : "its lock file " +
@@ -135,9 +135,9 @@ std::string where_unsaved(State& s, Adapter& adapter,
     kept = adapter.lock->locked() && keep_in_journal(adapter, &error);
   }
   if (kept)
-    return text + "; until then they are in " + lock_file +
+    return "meanwhile they are kept in " + lock_file +
            ", which the next open of the adapter takes in";
-  return text + "; they could not be kept in " + lock_file + " either" +
+  return "they could not be kept in " + lock_file + " either" +
          (error.empty() ? std::string() : " (" + error + ")") +
          ": if no save succeeds they are lost when this process ends";
 }
@@ -204,8 +204,13 @@ std::uint32_t load_adapter(State& s, Adapter& adapter, RegisterFile* registers,
   return 0;
 }
 
-std::uint32_t save_adapter(State& s, Adapter& adapter,
-                           const RegisterFile& registers, std::string* text) {
+namespace {
+
+// save_adapter, with *failure set to why the save failed and where the
+// registers are meanwhile.
+std::uint32_t save_or_keep(State& s, Adapter& adapter,
+                           const RegisterFile& registers, std::string* text,
+                           std::string* failure) {
   std::filesystem::path target;
   std::string error;
   bool saved = state_target(s, &target, &error);
@@ -229,10 +234,13 @@ std::uint32_t save_adapter(State& s, Adapter& adapter,
     // with another temporary file's name, and says so on its own.
     const bool first_failure = !adapter.unsaved;
     adapter.unsaved = true;
+    *failure = error + "; " + where_unsaved(s, adapter, target);
     *text = "I/O error: the registers of adapter " +
             location_text(adapter.location) +
-            " were not saved to the state file: " + error + "; " +
-            where_unsaved(s, adapter, target);
+            " were not saved to the state file: " + error +
+            "; this process keeps the adapter and tries again at its next "
+            "close" +
+            kAlsoAtTheEnd + "; " + where_unsaved(s, adapter, target);
     if (first_failure) report(text->substr(std::string("I/O error: ").size()));
     return kFtcIoError;
   }
@@ -241,6 +249,14 @@ std::uint32_t save_adapter(State& s, Adapter& adapter,
   adapter.lock->set_journal("", &error);
   adapter.lock->unlock();
   return 0;
+}
+
+}  // namespace
+
+std::uint32_t save_adapter(State& s, Adapter& adapter,
+                           const RegisterFile& registers, std::string* text) {
+  std::string failure;
+  return save_or_keep(s, adapter, registers, text, &failure);
 }
 
 void registers_changed(State& s, Adapter& adapter) {
@@ -263,8 +279,10 @@ void save_all(State& s) {
       registers = adapter.registers;
     }
     std::string text;
+    std::string failure;
     const bool retry = adapter.unsaved;
-    const bool saved = save_adapter(s, adapter, registers, &text) == 0;
+    const bool saved =
+        save_or_keep(s, adapter, registers, &text, &failure) == 0;
     // The retry of a failed save says how it went: the last word on the
     // registers is this one.
     if (retry && saved)
@@ -272,8 +290,7 @@ void save_all(State& s) {
              " are now saved to the state file");
     else if (retry)
       report("saving the registers of adapter " +
-             location_text(adapter.location) +
-             " failed again: " + text.substr(text.find(": ") + 2));
+             location_text(adapter.location) + " failed again: " + failure);
   }
 }
 

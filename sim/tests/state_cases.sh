@@ -147,7 +147,7 @@ case_failed_save_is_said_once() {
   expect_rc 4
   [ "$(grep -c '^simulated FTCSPI: the registers .* were not saved' err)" = 1 ] ||
     fail "the failed save not said exactly once"
-  expect_err "^close: status 4: I/O error: .*tries again at its next close and when the process ends; until then they are in its lock file state\.@0x00000101\.lock, which the next open"
+  expect_err "^close: status 4: I/O error: .*tries again at its next close and when the process ends; meanwhile they are kept in its lock file state\.@0x00000101\.lock, which the next open"
   [ "$(grep -c '^simulated FTCSPI: saving the registers of adapter @0x00000101 failed again: ' err)" = 1 ] ||
     fail "the failed retry at the end not said once"
   rmdir state && mv state.kept state
