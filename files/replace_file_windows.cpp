@@ -51,7 +51,7 @@ bool write_all(HANDLE file, std::string_view content) {
   return true;
 }
 
-bool exists(const std::filesystem::path& target) {
+bool file_exists(const std::filesystem::path& target) {
   return GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
@@ -89,7 +89,7 @@ bool reserve(std::intptr_t handle, std::uint64_t bytes, std::string* error) {
 }
 
 bool replaceable(const std::filesystem::path& target, std::string* error) {
-  if (!exists(target)) return true;
+  if (!file_exists(target)) return true;
   // What ReplaceFileW needs of the file it replaces: a program that has it
   // open without sharing it (a table open in a spreadsheet) refuses it.
   const HANDLE file =
@@ -123,7 +123,7 @@ bool put_in_place(std::intptr_t handle, const std::filesystem::path& temporary,
   }
   // ReplaceFileW keeps the replaced file's attributes and security.
   const bool replaced =
-      exists(target)
+      file_exists(target)
           ? ReplaceFileW(
                 target.c_str(), temporary.c_str(), nullptr,
                 REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS,

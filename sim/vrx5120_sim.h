@@ -54,8 +54,9 @@
  *       change, so that what was sent survives a process that ends without
  *       saving: the next open of that adapter takes them from there. FILE
  *       is replaced atomically (new file created exclusively beside it,
- *       flushed, renamed over it, folder flushed); a symlink is followed to
- *       its target, which is the file replaced; nothing is written when
+ *       flushed, renamed over it, folder flushed; its mode kept); a symlink
+ *       is followed to its target, which is the file replaced; a path that
+ *       names a descriptor (/dev/stdout) is refused; nothing is written when
  *       nothing changed; comments and other adapters' lines are kept as
  *       they are; at most 16 MiB. Adapters still open, or whose save
  *       failed, are saved when the process ends normally (Linux: at exit or
@@ -68,10 +69,14 @@
  *       that has adapter @0x00000101 of FILE open"), and after VRXSIM_WAIT
  *       seconds fails with status 27, device in use. A FILE that is not of
  *       this format and version (an earlier one was keyed by handle) makes
- *       the open fail with status 3; a save that fails makes the close fail
- *       with status 4: the adapter stays held by this process, its
- *       registers are kept and saved at its next close or at the process's
- *       end. For both, SPI_GetErrorCodeString gives the reason for that
+ *       the open fail with status 3, and so does a FILE with no room beside
+ *       it for the new file a save makes (a full disk); a save that fails
+ *       makes the close fail with status 4: the adapter stays held by this
+ *       process, its registers are kept and saved at its next close or
+ *       (Linux) at the process's end; the text says where they are
+ *       meanwhile (the adapter's lock file, or nowhere when that could not
+ *       be written either), and the retry at the process's end says on
+ *       stderr whether it succeeded. For both, SPI_GetErrorCodeString gives the reason for that
  *       status ("Device not opened: state file FILE:LINE: ...", "I/O error:
  *       the registers of adapter @0x00000101 were not saved to the state
  *       file: ..."), cut to fit the buffer, and stderr has it once.
@@ -83,6 +88,8 @@
  *       happens, one write per line: "write 0x01 0xb3" (command byte, then
  *       the data bytes), "read 0x97 -> 0x5a" (command byte, the byte read),
  *       with " (status N)" after one that failed. A FIFO is refused.
+ *       Once a line could not be written, every close from then on gives
+ *       status 4 saying so (the adapter closed and saved all the same).
  *   VRXSIM_FAIL=N:STATUS[,N:STATUS...]  the Nth transfer of this process
  *       (from 1) returns STATUS (not 0) and does nothing else.
  *   VRXSIM_STRICT_HANDLES=0  lenient handles (see above).
