@@ -27,6 +27,10 @@ struct ReplaceOptions {
   bool descriptors = false;
   // The permissions of a file made where there was none (before the umask).
   unsigned new_mode = 0666;
+  // Windows: prepare opens the target to refuse one that another program
+  // holds open (a spreadsheet). Off for a file others replace under a lock
+  // of their own, where that open would stand in their way.
+  bool refuse_held = true;
 };
 
 // The replacement of one file, from the new file made beside it to its

@@ -80,10 +80,10 @@ bool reserve(std::intptr_t handle, std::uint64_t bytes, std::string* error) {
   if (SetFileInformationByHandle(handle_of(handle), FileAllocationInfo,
                                  &allocation, sizeof allocation))
     return true;
+  // Only a full disk counts: where allocation is not offered (wine,
+  // some file systems) the file is written without.
   const DWORD code = GetLastError();
-  if (code == ERROR_INVALID_PARAMETER || code == ERROR_NOT_SUPPORTED ||
-      code == ERROR_INVALID_FUNCTION)
-    return true;
+  if (code != ERROR_DISK_FULL && code != ERROR_HANDLE_DISK_FULL) return true;
   *error = reason(code);
   return false;
 }
@@ -121,15 +121,23 @@ bool put_in_place(std::intptr_t handle, const std::filesystem::path& temporary,
     DeleteFileW(temporary.c_str());
     return false;
   }
-  // ReplaceFileW keeps the replaced file's attributes and security.
-  const bool replaced =
-      file_exists(target)
-          ? ReplaceFileW(
-                target.c_str(), temporary.c_str(), nullptr,
-                REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS,
-                nullptr, nullptr)
-          : MoveFileExW(temporary.c_str(), target.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  // ReplaceFileW keeps the replaced file's attributes and security; where
+  // it fails for another reason than a program holding the file (wine
+  // refuses some paths), the new file is renamed over it as it stands.
+  const auto move_over = [&] {
+    return MoveFileExW(temporary.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  };
+  bool replaced = false;
+  if (file_exists(target)) {
+    replaced = ReplaceFileW(
+                   target.c_str(), temporary.c_str(), nullptr,
+                   REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS,
+                   nullptr, nullptr) != 0;
+    if (!replaced && !held_elsewhere(GetLastError())) replaced = move_over();
+  } else {
+    replaced = move_over();
+  }
   if (!replaced) {
     const DWORD failure = GetLastError();
     *error =

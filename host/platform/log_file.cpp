@@ -56,14 +56,16 @@ std::string empty_for_appending(const std::filesystem::path& path,
   if (GetFileType(file) == FILE_TYPE_DISK) {
     FILE_ALLOCATION_INFO allocation{};
     allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(reserve);
-    FILE_END_OF_FILE_INFO end{};
-    if (!SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end))
+    const LARGE_INTEGER start{};
+    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN) ||
+        !SetEndOfFile(file))
       reason = windows_reason(GetLastError());
-    // Where allocation is not supported the log is written without.
+    // Where allocation is not offered (wine) the log is written without.
     else if (!SetFileInformationByHandle(file, FileAllocationInfo, &allocation,
                                          sizeof allocation) &&
-             GetLastError() == ERROR_DISK_FULL)
-      reason = windows_reason(ERROR_DISK_FULL);
+             (GetLastError() == ERROR_DISK_FULL ||
+              GetLastError() == ERROR_HANDLE_DISK_FULL))
+      reason = windows_reason(GetLastError());
   }
   CloseHandle(file);
   return reason;

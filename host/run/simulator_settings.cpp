@@ -214,6 +214,7 @@ void prepare_simulator_files(const SimulatorSettings& settings) {
     if (error) size = 0;
     vrxfiles::ReplaceOptions options;
     options.reserve = size + kStateLineReserve;
+    options.refuse_held = false;  // the simulator replaces it under its lock
     vrxfiles::Replacement probe;
     std::string reason;
     if (!probe.prepare(*settings.state, options, &reason))

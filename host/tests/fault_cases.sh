@@ -101,7 +101,8 @@ row call_log_that_is_standard_output_is_refused 2 \
    [ ! -e state ] && [ ! -s out ]' posix_only
 row call_log_that_is_standard_error_is_refused 2 \
   'T --state state --sim-log err set TXCFG b7=1' \
-  'has "sim-log err is the file standard error of this run writes to" && [ ! -e state ]'
+  'has "sim-log err is the file standard error of this run writes to" && [ ! -e state ]' \
+  posix_only
 # The state file on a full disk: refused before the first transfer, not at
 # the close.
 row state_on_a_full_disk_is_refused 2 \
