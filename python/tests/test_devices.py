@@ -125,3 +125,41 @@ def test_an_adapter_left_open_is_closed_when_the_chip_goes(vrx5120_sim):
     assert vrx5120_sim.open_handles == 1
     del chip
     assert vrx5120_sim.open_handles == 0
+
+
+def test_high_speed_channels_are_listed_after_the_plain_ones(vrx5120_sim):
+    vrx5120_sim.adapters("Bench A@0x1011,FT2232H:Dual RS232-HS@0x2031!busy,FT4232H:Quad RS232-HS@0x3041")
+    listed = vrx5120.devices(probe=True)
+    assert [(d.index, d.name, d.location_id, d.high_speed, d.channel, d.device_type, d.can_open) for d in listed] == [
+        (0, "Bench A", 0x1011, False, "", 0, True),
+        (1, "Dual RS232-HS A", 0x2031, True, "A", 1, False),
+        (2, "Dual RS232-HS B", 0x2032, True, "B", 1, False),
+        (3, "Quad RS232-HS A", 0x3041, True, "A", 2, True),
+        (4, "Quad RS232-HS B", 0x3042, True, "B", 2, True),
+    ]
+    assert [d.bus_path for d in listed] == ["sim-0x1011"] + ["sim-0x2031"] * 2 + ["sim-0x3041"] * 2
+    assert vrx5120_sim.open_handles == 0
+
+
+def test_a_high_speed_channel_opens_at_a_clock_from_60_mhz(vrx5120_sim):
+    vrx5120_sim.adapters("Bench A@0x1011,FT4232H:Quad RS232-HS@0x3041")
+    with vrx5120.Chip(device="Quad RS232-HS B") as chip:
+        assert chip.device.high_speed and chip.device.channel == "B"
+        assert chip.spi_clock == 1_000_000
+        chip.set("TXCFG", b7=1)
+    opened, init, closed = vrx5120_sim.device_log
+    assert opened.startswith('open "Quad RS232-HS B"@0x00003042 -> ')
+    assert init.endswith("divisor 29") and closed.startswith("close")
+
+
+def test_channels_of_one_adapter_take_channel_a_with_a_warning(vrx5120_sim):
+    vrx5120_sim.adapters("FT2232H:Dual RS232-HS@0x2031")
+    said = r"using channel A of the adapter at sim-0x2031 .*device='Dual RS232-HS B@0x2032' for channel B"
+    with pytest.warns(UserWarning, match=said):
+        chip = vrx5120.Chip()
+    with chip:
+        assert chip.device.label == "Dual RS232-HS A@0x2031"
+    # Two adapters: no choice made.
+    vrx5120_sim.adapters("FT2232H:One@0x10,FT2232H:Two@0x20")
+    with pytest.raises(vrx5120.NoAdapter, match="4 FTCSPI adapters found"):
+        vrx5120.Chip()

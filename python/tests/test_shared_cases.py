@@ -3,6 +3,7 @@ configurations, set, SPI clocks, statuses, read-back decoding and adapter
 names, each case as its file gives it."""
 
 import json
+import warnings
 
 import pytest
 
@@ -121,3 +122,34 @@ def test_device_choice(case):
             _devices.find_device(found, case["choice"])
         return
     assert _devices.find_device(found, case["choice"]).index == case["chosen"]
+
+
+@pytest.mark.parametrize("case", _CHOICES["automatic"], ids=[c["name"] for c in _CHOICES["automatic"]])
+def test_automatic_device_choice(case):
+    """With no device: the only entry, or channel A of the one adapter that
+    every entry belongs to, with a warning that says so."""
+    found = [
+        _devices.Device(
+            i,
+            a["name"],
+            a["location"],
+            high_speed=a.get("high_speed", False),
+            channel=a.get("channel", ""),
+            bus_path=a.get("bus_path"),
+        )
+        for i, a in enumerate(case["adapters"])
+    ]
+    if "error" in case:
+        with pytest.raises(_devices.NoAdapter):
+            _devices.find_device(found, None)
+        return
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        assert _devices.find_device(found, None).index == case["chosen"]
+    said = " ".join(str(w.message) for w in caught)
+    if not case.get("note"):
+        assert said == ""
+    # The tool's note names the other channel with --device '...'; Python's
+    # with device='...'.
+    for part in case.get("note", []):
+        assert part.replace("--device ", "device=") in said

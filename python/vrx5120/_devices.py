@@ -6,7 +6,8 @@ from __future__ import annotations
 import ctypes
 import re
 import threading
-from dataclasses import dataclass
+import warnings
+from dataclasses import dataclass, replace
 from typing import Dict, List, Optional, Tuple
 
 from ._errors import VRX5120Error
@@ -18,8 +19,11 @@ _NAME_BUFFER = 256
 # The largest clock divisor FTCSPI accepts.
 MAX_CLOCK_DIVISOR = 65535
 DEFAULT_SPI_CLOCK = 1_000_000
-# The SPI clock is 12 MHz / ((1 + d) * 2) = 6 MHz / (1 + d) for divisor d.
+# The SPI clock is 12 MHz / ((1 + d) * 2) = 6 MHz / (1 + d) for divisor d;
+# on a FT2232H or FT4232H channel, once initialised (divide-by-5 off), from
+# 60 MHz: 30 MHz / (1 + d).
 HALF_BASE_CLOCK = 6_000_000
+HIGH_SPEED_HALF_BASE_CLOCK = 30_000_000
 # A request is 32 bits of Hz, as the vrx5120 tool takes it.
 MAX_SPI_CLOCK_REQUEST = 0xFFFFFFFF
 
@@ -45,6 +49,22 @@ _FUNCTIONS = {
     ),
 }
 _OPTIONAL = {"get_error_code_string"}
+# FT2232H and FT4232H channels: all three, or none.
+_HIGH_SPEED = {
+    "get_num_hi_speed_devices": ("SPI_GetNumHiSpeedDevices", "ftcspi_get_num_hi_speed_devices", [P_U32]),
+    "get_hi_speed_device_name_loc_id_channel": (
+        "SPI_GetHiSpeedDeviceNameLocIDChannel",
+        "ftcspi_get_hi_speed_device_name_loc_id_channel",
+        [U32, ctypes.c_char_p, U32, P_U32, ctypes.c_char_p, U32, P_U32],
+    ),
+    "open_hi_speed_device": (
+        "SPI_OpenHiSpeedDevice",
+        "ftcspi_open_hi_speed_device",
+        [ctypes.c_char_p, U32, ctypes.c_char_p, P_U32],
+    ),
+}
+# This project's FTCSPIs only: which entries are one adapter.
+_BUS_PATH = ("VRX5120_GetDeviceBusPath", "vrx5120_get_device_bus_path", [U32, ctypes.c_char_p, U32])
 
 
 def _find(dll, name: str, argument_bytes: int):
@@ -75,6 +95,37 @@ class DeviceApi:
             function.argtypes = argtypes
             function.restype = U32
             self.functions[key] = function
+        high_speed = {}
+        for key, (windows, linux, argtypes) in _HIGH_SPEED.items():
+            function = _find(library.ftcspi_stdcall, windows if WINDOWS else linux, 4 * len(argtypes))
+            if function is None:
+                break
+            function.argtypes = argtypes
+            function.restype = U32
+            high_speed[key] = function
+        if len(high_speed) == len(_HIGH_SPEED):
+            self.functions.update(high_speed)
+        windows, linux, argtypes = _BUS_PATH
+        function = _find(library.ftcspi_stdcall, windows if WINDOWS else linux, 4 * len(argtypes))
+        if function is not None:
+            function.argtypes = argtypes
+            function.restype = U32
+            self.functions["get_device_bus_path"] = function
+
+    @property
+    def high_speed(self) -> bool:
+        return "open_hi_speed_device" in self.functions
+
+    def bus_path(self, index: int) -> Optional[str]:
+        """The bus path of entry index of the latest count call's listing,
+        where this FTCSPI tells it."""
+        function = self.functions.get("get_device_bus_path")
+        if function is None:
+            return None
+        buffer = ctypes.create_string_buffer(_NAME_BUFFER)
+        if function(index, buffer, _NAME_BUFFER) != 0:
+            return None
+        return buffer.value.decode("utf-8", "surrogateescape")
 
     def call(self, key: str, *arguments) -> None:
         status = self.functions[key](*arguments)
@@ -112,6 +163,24 @@ class Device:
     can_open: Optional[bool] = None  # None: not probed
     status: Optional[int] = None
     open_here: bool = False  # a Chip of this process has it open
+    # Listed by FTCSPI's high-speed functions (after the plain entries): a
+    # channel of a FT2232H (device_type 1) or FT4232H (2).
+    high_speed: bool = False
+    channel: str = ""  # high speed: "A" or "B"
+    device_type: int = 0
+    # The physical adapter, where the FTCSPI tells it: channels of one
+    # adapter share it.
+    bus_path: Optional[str] = None
+
+    @property
+    def channel_letter(self) -> str:
+        """A high-speed entry's channel, or the letter after a name's last
+        blank ("Dual RS232-HS B"); "" if none."""
+        if self.high_speed:
+            return self.channel
+        if len(self.name) >= 2 and self.name[-2] == " " and "A" <= self.name[-1] <= "Z":
+            return self.name[-1]
+        return ""
 
     @property
     def shown(self) -> str:
@@ -181,20 +250,23 @@ class AdapterUnavailable(VRX5120Error, NoAdapter):
     opened; ``status`` is FTCSPI's."""
 
 
-def list_devices(library: Library, probe: bool = False) -> List[Device]:
-    """FTCSPI's adapters, from its count and name/location calls alone;
-    with ``probe``, each that this process does not hold is opened and
-    closed at once to tell whether another program has it (nothing is sent
-    to it, but an FTCSPI may reset the adapter on opening it)."""
-    api = device_api(library)
+def _count(api: DeviceApi, key: str) -> int:
     count = ctypes.c_uint32()
-    status = api.functions["get_num_devices"](ctypes.byref(count))
+    status = api.functions[key](ctypes.byref(count))
     if status == _STATUS_DEVICE_NOT_FOUND:
-        return []  # how some FTCSPIs say none
+        return 0  # how some FTCSPIs say none
     if status != 0:
-        raise VRX5120Error(_name("get_num_devices"), status, api.text(status))
+        raise VRX5120Error(_name(key), status, api.text(status))
+    return count.value
+
+
+def _listed(library: Library) -> List[Device]:
+    """The plain entries, then the FT2232H and FT4232H channels; each with
+    its bus path where the FTCSPI tells it (asked right after its listing's
+    count, as the index refers to the latest one)."""
+    api = device_api(library)
     found = []
-    for index in range(count.value):
+    for index in range(_count(api, "get_num_devices")):
         name = ctypes.create_string_buffer(_NAME_BUFFER)
         location = ctypes.c_uint32()
         status = api.functions["get_device_name_loc_id"](index, name, _NAME_BUFFER, ctypes.byref(location))
@@ -203,7 +275,45 @@ def list_devices(library: Library, probe: bool = False) -> List[Device]:
         if status != 0:
             raise VRX5120Error(_name("get_device_name_loc_id"), status, f"adapter #{index}")
         raw_name = name.value.decode("utf-8", "surrogateescape")
-        found.append(Device(index, raw_name, location.value, open_here=_held(library, raw_name, location.value)))
+        found.append(Device(index, raw_name, location.value, bus_path=api.bus_path(index)))
+    if not api.high_speed:
+        return found
+    first = len(found)
+    for index in range(_count(api, "get_num_hi_speed_devices")):
+        name = ctypes.create_string_buffer(_NAME_BUFFER)
+        channel = ctypes.create_string_buffer(_NAME_BUFFER)
+        location = ctypes.c_uint32()
+        device_type = ctypes.c_uint32()
+        status = api.functions["get_hi_speed_device_name_loc_id_channel"](
+            index, name, _NAME_BUFFER, ctypes.byref(location), channel, _NAME_BUFFER, ctypes.byref(device_type)
+        )
+        if status in (_STATUS_DEVICE_NOT_FOUND, _STATUS_INVALID_DEVICE_NAME_INDEX):
+            break
+        if status != 0:
+            raise VRX5120Error(_name("get_hi_speed_device_name_loc_id_channel"), status, f"adapter #{first + index}")
+        found.append(
+            Device(
+                first + index,
+                name.value.decode("utf-8", "surrogateescape"),
+                location.value,
+                high_speed=True,
+                channel=channel.value.decode("ascii", "replace"),
+                device_type=device_type.value,
+                bus_path=api.bus_path(index),
+            )
+        )
+    return found
+
+
+def list_devices(library: Library, probe: bool = False) -> List[Device]:
+    """FTCSPI's adapters, from its count and name/location calls alone: the
+    plain entries, then (where FTCSPI has the high-speed functions) the
+    FT2232H and FT4232H channels; with ``probe``, each that this process
+    does not hold is opened and closed at once to tell whether another
+    program has it (nothing is sent to it, but an FTCSPI may reset the
+    adapter on opening it)."""
+    api = device_api(library)
+    found = [replace(d, open_here=_held(library, d.name, d.location_id)) for d in _listed(library)]
     if not probe:
         return found
     # Probed only once the whole list is read: FTCSPI lists by index afresh
@@ -214,18 +324,30 @@ def list_devices(library: Library, probe: bool = False) -> List[Device]:
         if device.open_here:
             # FTCSPI would hand back the very handle held here: never
             # opened, so never closed under its holder.
-            probed.append(Device(device.index, device.name, device.location_id, True, None, True))
+            probed.append(replace(device, can_open=True, status=None))
             continue
         handle = ctypes.c_uint32()
-        opened = api.functions["open_ex"](name_bytes(device.name), device.location_id, ctypes.byref(handle))
+        opened = _open_call(api, device, handle)
         if opened == 0:
             api.functions["close"](handle.value)
-        probed.append(Device(device.index, device.name, device.location_id, opened == 0, opened))
+        probed.append(replace(device, can_open=opened == 0, status=opened))
     return probed
 
 
+def _open_call(api: DeviceApi, device: Device, handle: ctypes.c_uint32) -> int:
+    """Opens an entry as its listing asks; FTCSPI's status."""
+    if device.high_speed:
+        # FTCSPI upper-cases the channel in place: a buffer of its own.
+        channel = ctypes.create_string_buffer(device.channel.encode("ascii"))
+        return api.functions["open_hi_speed_device"](
+            name_bytes(device.name), device.location_id, channel, ctypes.byref(handle)
+        )
+    return api.functions["open_ex"](name_bytes(device.name), device.location_id, ctypes.byref(handle))
+
+
 def _name(key: str) -> str:
-    return _FUNCTIONS[key][0 if WINDOWS else 1]
+    names = _FUNCTIONS.get(key) or _HIGH_SPEED[key]
+    return names[0 if WINDOWS else 1]
 
 
 _NUMBER = re.compile(r"0[xX]([0-9a-fA-F]+)|([0-9]+)", re.ASCII)
@@ -241,21 +363,56 @@ def _parse_u32(text: str) -> Optional[int]:
     return value if value <= 0xFFFFFFFF else None
 
 
+if WINDOWS:
+    _NO_ADAPTER = (
+        "no FTCSPI adapter found: plug the board's adapter in (FTCSPI lists channel A of each "
+        "FT2232C/D-type adapter, and FT2232H and FT4232H channels through its high-speed "
+        "functions) and check its driver"
+    )
+else:
+    _NO_ADAPTER = (
+        "no FTCSPI adapter found: plug the board's adapter in; this FTCSPI lists none (the "
+        "FTCSPI on libftdi1 lists each MPSSE channel of the FTDI adapters on the bus: FT2232D A, "
+        "FT2232H and FT4232H A and B, FT232H; the simulated one those of VRXSIM_ADAPTERS). "
+        "'vrx5120 doctor' tells what is on the bus and whether this user may open it"
+    )
+
+
+def _channel_a_of_one_adapter(found: List[Device]) -> Optional[Device]:
+    """Channel A of the one physical adapter every entry belongs to (one
+    bus path, told by the FTCSPI), or None."""
+    paths = {d.bus_path for d in found}
+    if len(paths) != 1 or None in paths:
+        return None
+    channel_a = [d for d in found if d.channel_letter == "A"]
+    return channel_a[0] if len(channel_a) == 1 else None
+
+
 def find_device(found: List[Device], choice: Optional[str]) -> Device:
     """``#N`` an index, ``name@location`` one adapter, ``name`` the adapter
-    of that name; None the only adapter."""
+    of that name; None the only adapter, or channel A of the one adapter
+    that every entry is a channel of (with a warning saying so)."""
     listing = "; ".join(f"#{d.index} {d.label}" for d in found)
     if choice is not None and not isinstance(choice, str):
         raise TypeError(f"device must be '#N', a device name or 'name@location', not {type(choice).__name__} {choice!r}")
     if not found:
-        raise NoAdapter(
-            "no FTCSPI adapter found: plug the board's adapter in (FTCSPI lists "
-            "channel A of each FT2232-type adapter) and check its driver"
-        )
+        raise NoAdapter(_NO_ADAPTER)
     if choice is None:
-        if len(found) > 1:
+        if len(found) == 1:
+            return found[0]
+        channel_a = _channel_a_of_one_adapter(found)
+        if channel_a is None:
             raise NoAdapter(f"{len(found)} FTCSPI adapters found; choose one with device=: {listing}")
-        return found[0]
+        others = "; ".join(
+            f"device={d.label!r} for " + (f"channel {d.channel_letter}" if d.channel_letter else "the other entry")
+            for d in found
+            if d is not channel_a
+        )
+        warnings.warn(
+            f"using channel A of the adapter at {channel_a.bus_path} ({channel_a.label}); {others}",
+            stacklevel=4,
+        )
+        return channel_a
     if not isinstance(choice, str) or not choice:
         raise ValueError(f"device must be '#N', a device name or 'name@location', not {choice!r}")
     if choice.startswith("#"):
@@ -282,24 +439,27 @@ def find_device(found: List[Device], choice: Optional[str]) -> Device:
     return fits[0]
 
 
-def clock_of(divisor: int) -> int:
-    """The SPI clock of a divisor in Hz, rounded down."""
-    return HALF_BASE_CLOCK // (1 + divisor)
+def clock_of(divisor: int, high_speed: bool = False) -> int:
+    """The SPI clock of a divisor in Hz, rounded down (from 60 MHz on a
+    high-speed channel)."""
+    return (HIGH_SPEED_HALF_BASE_CLOCK if high_speed else HALF_BASE_CLOCK) // (1 + divisor)
 
 
-def divisor_for(spi_clock: int) -> int:
+def divisor_for(spi_clock: int, high_speed: bool = False) -> int:
     """The divisor of the fastest clock not above spi_clock, from the exact
-    6 MHz / (1 + d) (never FTCSPI's rounded figure, which may be above it).
-    ValueError below the slowest clock."""
+    6 MHz / (1 + d), or 30 MHz / (1 + d) on a high-speed channel (never
+    FTCSPI's rounded figure, which may be above it). ValueError below the
+    slowest clock."""
     if isinstance(spi_clock, bool) or not isinstance(spi_clock, int):
         raise TypeError(f"spi_clock must be a whole number of Hz, not {type(spi_clock).__name__} {spi_clock!r}")
     if spi_clock <= 0:
         raise ValueError(f"spi_clock must be a positive number of Hz, not {spi_clock!r}")
     if spi_clock > MAX_SPI_CLOCK_REQUEST:
         raise ValueError(f"spi_clock {spi_clock} Hz is above {MAX_SPI_CLOCK_REQUEST} Hz, the highest request taken")
-    divisor = -(-HALF_BASE_CLOCK // spi_clock) - 1  # smallest d with 6 MHz / (1 + d) <= spi_clock
+    half_base = HIGH_SPEED_HALF_BASE_CLOCK if high_speed else HALF_BASE_CLOCK
+    divisor = -(-half_base // spi_clock) - 1  # smallest d with half_base / (1 + d) <= spi_clock
     if divisor > MAX_CLOCK_DIVISOR:
-        slowest = HALF_BASE_CLOCK / (MAX_CLOCK_DIVISOR + 1)
+        slowest = half_base / (MAX_CLOCK_DIVISOR + 1)
         raise ValueError(
             f"spi_clock {spi_clock} Hz is below the slowest SPI clock, {slowest:.2f} Hz (divisor {MAX_CLOCK_DIVISOR})"
         )
@@ -316,7 +476,7 @@ class Adapter:
         self.device = device
         self.handle = handle
         self.divisor = divisor
-        self.clock = clock_of(divisor)
+        self.clock = clock_of(divisor, device.high_speed)
         self.holders = 0
 
 
@@ -351,9 +511,12 @@ def _held(library: Library, name: str, location: int) -> bool:
 
 def open_device(library: Library, choice: Optional[str], spi_clock: Optional[int]) -> Hold:
     api = device_api(library)
-    divisor = divisor_for(DEFAULT_SPI_CLOCK if spi_clock is None else spi_clock)
+    requested = DEFAULT_SPI_CLOCK if spi_clock is None else spi_clock
+    divisor = divisor_for(requested)  # checks the request before listing
     with _open_lock:
         device = find_device(list_devices(library), choice)
+        if device.high_speed:
+            divisor = divisor_for(requested, high_speed=True)
         key = (id(library), name_bytes(device.name), device.location_id)
         shared = _open_adapters.get(key)
         if shared is not None:
@@ -361,7 +524,8 @@ def open_device(library: Library, choice: Optional[str], spi_clock: Optional[int
             if spi_clock is not None and shared.divisor != divisor:
                 raise ValueError(
                     f"adapter {device.label} is open in this process at SPI clock {shared.clock} Hz "
-                    f"(divisor {shared.divisor}); a second Chip on it cannot have {clock_of(divisor)} Hz "
+                    f"(divisor {shared.divisor}); a second Chip on it cannot have "
+                    f"{clock_of(divisor, device.high_speed)} Hz "
                     f"(divisor {divisor})"
                 )
             shared.holders += 1
@@ -379,15 +543,16 @@ def open_device(library: Library, choice: Optional[str], spi_clock: Optional[int
 
 def _open(api: DeviceApi, device: Device) -> int:
     handle = ctypes.c_uint32()
-    status = api.functions["open_ex"](name_bytes(device.name), device.location_id, ctypes.byref(handle))
+    status = _open_call(api, device, handle)
+    key = "open_hi_speed_device" if device.high_speed else "open_ex"
     if status in (_STATUS_DEVICE_NOT_FOUND, _STATUS_INVALID_DEVICE_NAME, _STATUS_INVALID_LOCATION_ID):
-        raise AdapterUnavailable(_name("open_ex"), status, f"adapter {device.label} is gone (unplugged since it was listed?)")
+        raise AdapterUnavailable(_name(key), status, f"adapter {device.label} is gone (unplugged since it was listed?)")
     if status == _STATUS_DEVICE_NOT_OPENED:
         raise AdapterUnavailable(
-            _name("open_ex"), status, f"adapter {device.label} could not be opened (unplugged, no access, or held by a driver)"
+            _name(key), status, f"adapter {device.label} could not be opened (unplugged, no access, or held by a driver)"
         )
     if status == _STATUS_DEVICE_IN_USE:
-        raise AdapterUnavailable(_name("open_ex"), status, f"adapter {device.label} is in use by another program")
+        raise AdapterUnavailable(_name(key), status, f"adapter {device.label} is in use by another program")
     if status != 0:
-        raise VRX5120Error(_name("open_ex"), status, f"adapter {device.label}")
+        raise VRX5120Error(_name(key), status, f"adapter {device.label}")
     return handle.value
