@@ -112,7 +112,7 @@ Replacement::~Replacement() { abandon(); }
 void Replacement::abandon() {
   if (handle_ != -1) system_part::remove_new(handle_, temporary_);
   handle_ = -1;
-  descriptor_.reset();
+  descriptor_ = -1;
 }
 
 bool Replacement::prepare(const std::filesystem::path& path,
@@ -125,7 +125,7 @@ bool Replacement::prepare(const std::filesystem::path& path,
       return false;
     }
     if (!system_part::descriptor_writable(*descriptor, error)) return false;
-    descriptor_ = descriptor;
+    descriptor_ = *descriptor;
     return true;
   }
   if (!check_kind(target_, error) ||
@@ -153,9 +153,9 @@ bool Replacement::prepare(const std::filesystem::path& path,
 }
 
 bool Replacement::commit(std::string_view content, std::string* error) {
-  if (descriptor_) {
-    const int descriptor = *descriptor_;
-    descriptor_.reset();
+  if (descriptor_ != -1) {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
     return system_part::write_descriptor(descriptor, content, error);
   }
   if (handle_ == -1) {

@@ -52,17 +52,17 @@ class Replacement {
   // Removes the new file: nothing is replaced.
   void abandon();
 
-  bool prepared() const { return handle_ != -1 || descriptor_.has_value(); }
+  bool prepared() const { return handle_ != -1 || descriptor_ != -1; }
   // The file replaced: the path with its symlinks followed.
   const std::filesystem::path& target() const { return target_; }
-  // The descriptor the path names, when it names one.
-  std::optional<int> descriptor() const { return descriptor_; }
+  // The descriptor the path names, -1 when it names none.
+  int descriptor() const { return descriptor_; }
 
  private:
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   std::intptr_t handle_ = -1;
-  std::optional<int> descriptor_;
+  int descriptor_ = -1;
 };
 
 // prepare and commit at once.

@@ -160,9 +160,10 @@ case_no_room_for_the_state_refuses_the_open() {
   [ $windows = 1 ] && return 0
   expect_ok open write 0x05 0x01 close
   cp state before
-  # stderr through a pipe: a file could not grow either.
-  (trap '' XFSZ; ulimit -f 0; exec "${emulator[@]}" "$client" open \
-    write 0x01 0x11 close) 2>&1 >/dev/null | tr -d '\r' >err
+  # stderr through a pipe: a file could not grow either. Without the
+  # emulator, which could not write its own files.
+  (trap '' XFSZ; ulimit -f 0; exec "$client" open write 0x01 0x11 close) \
+    2>&1 >/dev/null | tr -d '\r' >err
   rc=${PIPESTATUS[0]}
   expect_rc 3
   expect_err "^open: status 3: Device not opened: state file state cannot be saved: no room for it: "
