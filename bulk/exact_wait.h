@@ -3,7 +3,10 @@
 // sleeps until shortly before the deadline and spins the rest on the
 // monotonic clock. How much earlier than the deadline the sleep is to end is
 // learnt from the sleeps' own lateness, so it is small where the system's
-// timer is good and large enough where the timer is coarse.
+// timer is good and large enough where the timer is coarse. The first wait
+// of a process starts from the timer's resolution as the system states it,
+// and takes the lateness of its first sleep whole, so that it is as close
+// as the later ones.
 #include <atomic>
 #include <cstdint>
 
@@ -22,11 +25,37 @@ class Lateness {
     return late_.load(std::memory_order_relaxed);
   }
 
+  // Whether a wait has given the timer's resolution yet.
+  bool knows_resolution() const noexcept {
+    return knows_resolution_.load(std::memory_order_relaxed);
+  }
+
+  // The timer's resolution as the system states it. A sleep on such a
+  // timer may end up to two of its periods after its time (rounded up to
+  // the next period, and one more where the period under way counts for
+  // none), so the margin starts there, before the first wait sleeps; the
+  // sleeps then teach it the timer's own. Only the first call counts.
+  void start_from_resolution(Nanoseconds resolution) noexcept {
+    if (knows_resolution_.exchange(true, std::memory_order_relaxed)) return;
+    if (resolution > kMaxLateness / 2) resolution = kMaxLateness / 2;
+    const Nanoseconds start = 2 * resolution;
+    if (start <= late_.load(std::memory_order_relaxed)) return;
+    late_.store(start, std::memory_order_relaxed);
+    confirmed_.store(start, std::memory_order_relaxed);
+  }
+
   // A sleep asked to end at some time ended `late` after it (0 or more).
   void sleep_ended(Nanoseconds late) noexcept {
     if (late > kMaxLateness) late = kMaxLateness;
     const Nanoseconds margin = late_.load(std::memory_order_relaxed);
     const Nanoseconds confirmed = confirmed_.load(std::memory_order_relaxed);
+    // The first sleep measured is the first word on this timer: taken
+    // whole, so that the waits right after it are as close as later ones.
+    if (!slept_.exchange(true, std::memory_order_relaxed) && late > margin) {
+      late_.store(late, std::memory_order_relaxed);
+      confirmed_.store(late, std::memory_order_relaxed);
+      return;
+    }
     if (margin < confirmed) {
       // The first sleep since the margin was partly forgotten. If the
       // timer is still as late, it is forgotten twice as slowly next time:
@@ -80,18 +109,24 @@ class Lateness {
 
  private:
   static_assert(std::atomic<Nanoseconds>::is_always_lock_free);
+  static_assert(std::atomic<bool>::is_always_lock_free);
   std::atomic<Nanoseconds> late_{0};
   std::atomic<Nanoseconds> confirmed_{0};  // the margin a sleep last checked
   std::atomic<Nanoseconds> forget_period_{kForgetPeriod};
+  std::atomic<bool> knows_resolution_{false};
+  std::atomic<bool> slept_{false};  // a sleep's lateness has been measured
 };
 
 // Waits until `timer.now()` has reached `deadline`, never returning before.
 // The Timer gives now() on a monotonic clock in nanoseconds, sleep_until(t),
 // which may end before t or after it and is false if it did not sleep at
-// all, and relax(), one step of a spin.
+// all, relax(), one step of a spin, and resolution(), the timer's as the
+// system states it (asked once per Lateness, in the first wait).
 template <typename Timer>
 void wait_until(Timer& timer, Lateness& lateness,
                 Nanoseconds deadline) noexcept {
+  if (!lateness.knows_resolution())
+    lateness.start_from_resolution(timer.resolution());
   Nanoseconds now = timer.now();
   bool slept = false;
   while (now < deadline) {

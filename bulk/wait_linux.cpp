@@ -48,6 +48,13 @@ struct MonotonicTimer {
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
     return true;
   }
+  // 1 ns with high-resolution timers; a jiffy without them.
+  static Nanoseconds resolution() noexcept {
+    timespec t{};
+    if (clock_getres(CLOCK_MONOTONIC, &t) != 0) return 0;
+    return static_cast<Nanoseconds>(t.tv_sec) * kNanosecondsPerSecond +
+           t.tv_nsec;
+  }
   static void relax() noexcept {
 #if defined(__i386__) || defined(__x86_64__)
     __builtin_ia32_pause();

@@ -101,6 +101,17 @@ struct CounterTimer {
     return left > 0;
   }
 
+  // The finest period of the system's timer (1 ms on current Windows and
+  // under wine): a plain timer's sleep ends on it, and wine's timers, high
+  // resolution or not, end theirs on whole milliseconds. A high-resolution
+  // timer on Windows does better, which the margin then learns.
+  static Nanoseconds resolution() noexcept {
+    TIMECAPS caps{};
+    if (timeGetDevCaps(&caps, sizeof caps) != MMSYSERR_NOERROR) return 0;
+    return static_cast<Nanoseconds>(caps.wPeriodMin) *
+           kNanosecondsPerMillisecond;
+  }
+
   static void relax() noexcept { YieldProcessor(); }
 };
 

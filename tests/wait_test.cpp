@@ -94,18 +94,21 @@ using SleepModel = Nanoseconds (*)(Nanoseconds now, Nanoseconds wake,
 struct TimerCase {
   const char* name;
   SleepModel model;
-  double on_time_share;   // of the waits after learning, ending within a
-                          // spin step of the deadline, at least
-  double spin_share_max;  // of the 1 ms waits' time spun, at most (0: not
-                          // checked)
+  Nanoseconds resolution;  // as the simulated system states it
+  double on_time_share;    // of the waits after learning, ending within a
+                           // spin step of the deadline, at least
+  double spin_share_max;   // of the 1 ms waits' time spun, at most (0: not
+                           // checked)
 };
 
 // Simulated time: a sleep ends as its model says, never before it began,
 // and every step of a spin takes kSpinStep.
 class SimulatedTimer {
  public:
-  explicit SimulatedTimer(SleepModel model) : model_(model) {}
+  explicit SimulatedTimer(SleepModel model, Nanoseconds resolution = 1)
+      : model_(model), resolution_(resolution) {}
   Nanoseconds now() const noexcept { return time_; }
+  Nanoseconds resolution() const noexcept { return resolution_; }
   bool sleep_until(Nanoseconds wake) noexcept {
     const Nanoseconds end = model_(time_, wake, random_);
     if (end > time_) time_ = end;
@@ -119,6 +122,7 @@ class SimulatedTimer {
 
  private:
   SleepModel model_;
+  Nanoseconds resolution_;
   Nanoseconds time_ = 5 * kTick + 3 * kMs;  // not on a tick
   Nanoseconds spun_ = 0;
   std::minstd_rand random_{21};  // the same sequence on every platform
@@ -132,14 +136,14 @@ Nanoseconds uniform(std::minstd_rand& random, Nanoseconds low,
 
 const TimerCase kTimers[] = {
     {"exact",
-     [](Nanoseconds, Nanoseconds wake, std::minstd_rand&) { return wake; },
+     [](Nanoseconds, Nanoseconds wake, std::minstd_rand&) { return wake; }, 1,
      0.99, 0.01},
     // Linux's clock_nanosleep with the timer slack lowered, about.
     {"late_20_to_100us",
      [](Nanoseconds, Nanoseconds wake, std::minstd_rand& random) {
        return wake + uniform(random, 20 * kUs, 100 * kUs);
      },
-     0.85, 0.10},
+     1, 0.85, 0.10},
     // A scheduling delay of 3 ms every 50th sleep.
     {"late_with_outliers",
      [](Nanoseconds, Nanoseconds wake, std::minstd_rand& random) {
@@ -147,32 +151,42 @@ const TimerCase kTimers[] = {
                           ? 3 * kMs
                           : uniform(random, 20 * kUs, 100 * kUs));
      },
-     0.9, 0.25},
+     1, 0.9, 0.25},
     // A timer on the 15.6 ms tick: a sleep ends on the first tick after its
     // time, or on the one after that.
     {"tick_one_or_two",
      [](Nanoseconds, Nanoseconds wake, std::minstd_rand& random) {
        return (wake / kTick + 1 + uniform(random, 0, 1)) * kTick;
      },
-     0.95, 0.0},
+     kTick, 0.95, 0.0},
     // A tick-based sleep that may end up to a tick before its time.
     {"tick_may_end_early",
      [](Nanoseconds, Nanoseconds wake, std::minstd_rand& random) {
        return (wake / kTick + uniform(random, 0, 1)) * kTick;
      },
-     0.95, 0.0},
+     kTick, 0.95, 0.0},
+    // Wine's timers: a sleep lasts the time asked rounded up to whole
+    // milliseconds, and some 100 us more; one shorter than that ends at once.
+    {"whole_milliseconds",
+     [](Nanoseconds now, Nanoseconds wake, std::minstd_rand& random) {
+       const Nanoseconds asked = wake - now;
+       if (asked < 40 * kUs) return now + 40 * kUs;
+       return now + (asked + kMs - 1) / kMs * kMs +
+              uniform(random, 80 * kUs, 160 * kUs);
+     },
+     1 * kMs, 0.95, 0.0},
     // Ends after three quarters of the time asked.
     {"ends_early",
      [](Nanoseconds now, Nanoseconds wake, std::minstd_rand&) {
        return wake - (wake - now) / 4;
      },
-     0.99, 0.0},
+     1, 0.99, 0.0},
     // A signal every 100 us interrupts the sleep.
     {"interrupted",
      [](Nanoseconds now, Nanoseconds wake, std::minstd_rand&) {
        return now + 100 * kUs < wake ? now + 100 * kUs : wake;
      },
-     0.99, 0.01},
+     1, 0.99, 0.01},
 };
 
 void PrintTo(const TimerCase& c, std::ostream* out) { *out << c.name; }
@@ -197,7 +211,7 @@ std::vector<Nanoseconds> wait_sequence() {
 // deadline, and the 1 ms waits (the shortest) spin little of their time.
 TEST_P(WaitOnTimer, NeverShortAndLearnsTheLateness) {
   const TimerCase& c = GetParam();
-  SimulatedTimer timer(c.model);
+  SimulatedTimer timer(c.model, c.resolution);
   vrx::bulk::Lateness lateness;
   const std::vector<Nanoseconds> waits = wait_sequence();
   constexpr std::size_t kLearning = 60;
@@ -223,6 +237,41 @@ TEST_P(WaitOnTimer, NeverShortAndLearnsTheLateness) {
     EXPECT_LE(
         static_cast<double>(short_spun) / static_cast<double>(short_waited),
         c.spin_share_max);
+  }
+}
+
+// The first waits of a process are as close as the later ones: a full
+// read-back (27 waits of 1 ms), a table row (150 ms) and a full
+// configuration (2550 ms), each the first on its own fresh estimate, end
+// within 1%, 0.2% and 0.1% of their time.
+TEST_P(WaitOnTimer, FirstWaitsAsCloseAsLater) {
+  const TimerCase& c = GetParam();
+  struct First {
+    std::vector<Nanoseconds> waits;
+    double most;  // the total's share over the time waited, at most
+  };
+  const std::vector<First> firsts = {
+      {std::vector<Nanoseconds>(27, 1 * kMs), 0.01},
+      {{150 * kMs}, 0.002},
+      {{150 * kMs, 150 * kMs, 150 * kMs, 600 * kMs, 300 * kMs, 300 * kMs,
+        300 * kMs, 300 * kMs, 300 * kMs},
+       0.001},
+  };
+  for (const First& first : firsts) {
+    SimulatedTimer timer(c.model, c.resolution);
+    vrx::bulk::Lateness lateness;
+    Nanoseconds over = 0;
+    Nanoseconds waited = 0;
+    for (Nanoseconds wait : first.waits) {
+      const Nanoseconds deadline = timer.now() + wait;
+      vrx::bulk::wait_until(timer, lateness, deadline);
+      ASSERT_GE(timer.now(), deadline);
+      over += timer.now() - deadline;
+      waited += wait;
+    }
+    EXPECT_LE(static_cast<double>(over) / static_cast<double>(waited),
+              first.most)
+        << first.waits.size() << " waits, " << over << " ns over";
   }
 }
 
