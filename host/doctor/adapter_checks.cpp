@@ -50,8 +50,11 @@ ListedAdapter check_listing(Report& report, const FtcspiDevices& ftcspi,
   }
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const ListedAdapter& a : listed) {
-    check.detail.push_back("#" + std::to_string(a.index) + "  " +
-                           device_text(a));
+    std::string entry = "#";  // built in steps: see the read-back's line
+    entry += std::to_string(a.index);
+    entry += "  ";
+    entry += device_text(a);
+    check.detail.push_back(entry);
     list.push_back(device_text(a));
   }
   check.data["adapters"] = list;
@@ -153,8 +156,12 @@ std::map<std::uint8_t, std::uint8_t> check_read_back(Report& report,
   std::string line;
   for (const auto& [address, value] : values) {
     registers[hex2(address)] = value;
-    line += (line.empty() ? "" : " ") + hex2(address).substr(2) + "=" +
-            hex2(value).substr(2);
+    // Appended piece by piece: MinGW's GCC 12 warns (-Wrestrict, a false
+    // alarm) on a chain of operator+ at -O2 and above.
+    if (!line.empty()) line += ' ';
+    line.append(hex2(address), 2);
+    line += '=';
+    line.append(hex2(value), 2);
   }
   check.data["registers"] = registers;
   check.detail.push_back(line);

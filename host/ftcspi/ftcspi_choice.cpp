@@ -15,7 +15,7 @@ namespace vrxtool {
 namespace {
 
 constexpr const char* kEnvironment = "VRX5120_FTCSPI";
-constexpr const char* kModule = "FTCSPI";
+[[maybe_unused]] constexpr const char* kModule = "FTCSPI";
 
 #ifdef _WIN32
 // File names compare without regard to case on Windows.
