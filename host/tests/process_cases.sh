@@ -76,13 +76,25 @@ make_table() {
   done
 }
 
-# Waits until file exists and is not empty (at most 30 s).
+# Waits until file exists and is not empty (at most 60 s).
 wait_for_text() {
-  for ((i = 0; i < 300; ++i)); do
+  for ((i = 0; i < 600; ++i)); do
     [ -s "$1" ] && return 0
     sleep 0.1
   done
   fail "$1 never appeared"
+}
+
+# Waits until the call log $1 shows a transfer that went out (at most 60 s):
+# the adapter is open, its state file locked and read, and the first row or
+# run is on the chip. The first progress line proves none of that: it comes
+# before the adapter is opened.
+wait_for_a_transfer() {
+  for ((i = 0; i < 600; ++i)); do
+    grep -q '^write [^(]*$' "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "no transfer in $1"
 }
 
 # ---- parallel runs on one state file -------------------------------------
@@ -259,11 +271,11 @@ case_default_state_is_per_user() {
 # The state file replaced by a folder while rows go out: the save at the
 # close fails after sending, with a status of its own.
 case_failure_after_sending_has_its_own_status() {
-  make_table 8 >t.csv
+  make_table 20 >t.csv
   "${emulator[@]}" "$tool" --state state --sim-log calls.log apply t.csv \
     >out 2>err &
   local pid=$!
-  wait_for_text err  # the first progress line: the rows go out
+  wait_for_a_transfer calls.log
   rm -f state && mkdir state
   wait $pid
   rc=$?
@@ -378,8 +390,7 @@ interrupt_apply() {
   VRXSIM_DEVICE_LOG=devices.log "${interruptible[@]}" "$tool" --state state \
     --sim-log calls.log apply t.csv >out 2>err &
   local pid=$!
-  wait_for_text err
-  sleep 0.6
+  wait_for_a_transfer calls.log
   kill "-$1" $pid
   wait $pid
   rc=$?
@@ -415,12 +426,11 @@ case_sigterm_during_apply_keeps_every_sent_row() {
 case_sigint_during_apply_on_another_ftcspi_counts_rows() {
   [ $windows = 1 ] && return 0
   make_table 20 >t.csv
-  LD_LIBRARY_PATH="$(dirname "$tool")/vendor-like-ftcspi" \
+  LD_LIBRARY_PATH="$(dirname "$tool")/vendor-like-ftcspi" VRXSIM_LOG=calls.log \
     VRXSIM_DEVICE_LOG=devices.log "${interruptible[@]}" "$tool" apply t.csv \
     >out 2>err &
   local pid=$!
-  wait_for_text err
-  sleep 0.6
+  wait_for_a_transfer calls.log
   kill -INT $pid
   wait $pid
   rc=$?
@@ -453,8 +463,7 @@ case_sigterm_during_write_keeps_the_sent_runs() {
   VRXSIM_DEVICE_LOG=devices.log "${interruptible[@]}" "$tool" --state state \
     --sim-log calls.log write "$FIXTURES/configurations/good-config.json" >out 2>err &
   local pid=$!
-  wait_for_text err
-  sleep 1
+  wait_for_a_transfer calls.log # COMMon, the first run
   if [ $windows = 1 ]; then kill -INT $pid; else kill -TERM $pid; fi
   wait $pid
   rc=$?
@@ -491,12 +500,13 @@ case_second_sigint_stops_at_once() {
 # second run takes seconds to start, a short one could be done by then).
 case_waiting_run_says_so() {
   make_table 400 >t.csv
-  "${interruptible[@]}" "$tool" --state state apply t.csv >/dev/null 2>first.err &
+  "${interruptible[@]}" "$tool" --state state --sim-log first.log apply t.csv \
+    >/dev/null 2>first.err &
   local first=$!
-  wait_for_text first.err  # it holds the lock
+  wait_for_a_transfer first.log # it holds the adapter
   "${emulator[@]}" "$tool" --state state set TXCFG b7=1 >out 2>err &
   local second=$!
-  for ((i = 0; i < 300; ++i)); do
+  for ((i = 0; i < 600; ++i)); do
     grep -q "waiting for another process" err 2>/dev/null && break
     sleep 0.1
   done
