@@ -13,6 +13,7 @@
 #include "run/command_run.h"
 #include "run/options.h"
 #include "run/tool_error.h"
+#include "run/version_text.h"
 
 using namespace vrxtool;
 
@@ -155,6 +156,15 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     std::cerr << "vrx5120: " << e.what() << "\nRun with --help for usage.\n";
     return kExitBadInput;
+  }
+  if (options.version) {
+    try {
+      std::cout << version_text(options) << std::flush;
+    } catch (const ToolError& e) {
+      std::cerr << "vrx5120: " << printable_message(e.message()) << "\n";
+      return e.status();
+    }
+    return std::cout ? kExitOk : kExitBadInput;
   }
   if (app.get_subcommands().empty() && !options.reset) {
     std::cerr << app.help();

@@ -141,6 +141,10 @@ std::string ftcspi_help_text(const std::filesystem::path& library) {
   if (const auto path = environment_value(kEnvironment); path && !path->empty())
     return text + "Here: " + printable_name(*path) + " from " + kEnvironment +
            ".";
+  return text + "Here by default: " + default_ftcspi_text(library) + ".";
+}
+
+std::string default_ftcspi_text(const std::filesystem::path& library) {
   const auto simulator = find_simulated_ftcspi();
   // The simulated chip beside the library is the one it finds itself.
   std::error_code error;
@@ -148,8 +152,7 @@ std::string ftcspi_help_text(const std::filesystem::path& library) {
       std::filesystem::equivalent(
           simulator->parent_path(),
           std::filesystem::absolute(library, error).parent_path(), error))
-    return text + "Here by default: the simulated chip, " +
-           printable_name(simulator->string()) + ".";
+    return "the simulated chip, " + printable_name(simulator->string());
 #ifndef _WIN32
   // Where an install puts the FTCSPI on libftdi1, which its library's run
   // path finds.
@@ -158,17 +161,15 @@ std::string ftcspi_help_text(const std::filesystem::path& library) {
        shared_library_name("FTCSPI"))
           .lexically_normal();
   if (std::filesystem::is_regular_file(ftdi, error))
-    return text + "Here by default: the FTCSPI on libftdi1, " +
-           printable_name(ftdi.string()) +
+    return "the FTCSPI on libftdi1, " + printable_name(ftdi.string()) +
            (simulator ? "; --sim finds the simulated chip at " +
                             printable_name(simulator->string())
-                      : std::string()) +
-           ".";
+                      : std::string());
 #endif
-  return text + "Here by default: not the simulated chip (" +
+  return "not the simulated chip (" +
          (simulator ? "--sim finds it at " + printable_name(simulator->string())
                     : std::string("no simulated chip installed")) +
-         ").";
+         ")";
 }
 
 }  // namespace vrxtool

@@ -39,4 +39,9 @@ std::string ftcspi_choices_hint();
 // For --help: the order of the choice, and the default this program has.
 std::string ftcspi_help_text(const std::filesystem::path& library);
 
+// The FTCSPI library the VRX5120 library at library finds itself, as one
+// phrase: "the simulated chip, PATH", "the FTCSPI on libftdi1, PATH; ..." or
+// "not the simulated chip (...)".
+std::string default_ftcspi_text(const std::filesystem::path& library);
+
 }  // namespace vrxtool

@@ -53,6 +53,9 @@ void add_global_options(CLI::App& app, GlobalOptions& options) {
   app.add_flag("--reset", options.reset,
                "simulated chip: start from all registers 0");
   app.add_flag("-q,--quiet", options.quiet, "no progress on stderr");
+  app.add_flag("--version", options.version,
+               "print the tool's version, the VRX5120 library and the FTCSPI "
+               "library it would use, and exit (0 even when none loads)");
   app.add_option("--sim-log", options.sim_log,
                  "test aid: write every FTCSPI call the simulated chip saw "
                  "to this file, one line each");

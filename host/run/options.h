@@ -22,7 +22,8 @@ struct GlobalOptions {
   std::string state;      // empty: default_state_path()
   bool reset = false;
   bool quiet = false;
-  std::string sim_log;  // test aid: every FTCSPI call, a line each
+  bool version = false;  // --version: say which, then exit
+  std::string sim_log;   // test aid: every FTCSPI call, a line each
   std::vector<std::string> sim_fail;  // test aid: "N:STATUS"
 };
 

@@ -381,6 +381,42 @@ case_save_escapes_the_adapter_name() {
   expect_rc 0
 }
 
+# ---- --version ---------------------------------------------------------------
+
+# The project's version, and which libraries a run would load, none loaded:
+# 0 even when the FTCSPI named does not exist; options no run could take
+# still fail, and nothing is made.
+case_version_names_what_a_run_would_load() {
+  local version
+  version=$(sed -n 's/^project(VRX5120 VERSION \([0-9.]*\) .*/\1/p' \
+    "$FIXTURES/../../../CMakeLists.txt")
+  [ -n "$version" ] || fail "no version in CMakeLists.txt"
+  run --version
+  expect_rc 0
+  [ "$(head -n 1 out | tr -d '\r')" = "vrx5120 $version" ] || fail "not version $version"
+  grep -q '^VRX5120 library: .*VRX5120' out || fail "no VRX5120 library"
+  grep -q '^FTCSPI library: the one the VRX5120 library finds: the simulated chip, .*FTCSPI' out ||
+    fail "not the simulated chip beside the library"
+  while IFS='|' read -r variable args expected; do
+    # shellcheck disable=SC2086 # the arguments are words
+    env $variable "${emulator[@]}" "$tool" $args --version >out 2>err
+    rc=$?
+    expect_rc 0
+    grep -Fq "$expected" out || fail "$variable $args --version: no '$expected'"
+  done <<'ROWS'
+|--ftcspi missing.so|FTCSPI library: missing.so (no such file), from --ftcspi
+VRX5120_FTCSPI=missing.so||FTCSPI library: missing.so (no such file), from $VRX5120_FTCSPI
+|--sim|FTCSPI library: the simulated chip,
+|--state state|FTCSPI library: the simulated chip,
+|--library missing.so|VRX5120 library: missing.so (no such file), from --library
+ROWS
+  run --sim --ftcspi other.so --version
+  expect_rc 2
+  expect_err "give one or the other"
+  [ -e state ] && fail "a state file was made"
+  return 0
+}
+
 # ---- interruptions ---------------------------------------------------------
 
 # Interrupted while rows go out, the state holds every row that was sent
