@@ -129,9 +129,12 @@ int main(int argc, char** argv) {
   // Before anything is opened: no file of the run may become stdout.
   open_closed_standard_streams();
   install_interruption_handlers();
+  // Named, not taken from argv[0]: the help and the man page made from it
+  // say "vrx5120" wherever the program lies.
   CLI::App app{
       "vrx5120: set up and read back a VRX5120 DAC through the VRX5120 "
-      "library and an FTCSPI library (see below which)"};
+      "library and an FTCSPI library (see below which)",
+      "vrx5120"};
   app.fallthrough();
   // CLI11 reads "/x" as an option on Windows; a path may start with '/'.
   app.allow_windows_style_options(false);

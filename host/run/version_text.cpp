@@ -13,6 +13,9 @@ namespace vrxtool {
 namespace {
 
 std::string path_text(const std::filesystem::path& path) {
+  // A bare name is the loader's to find (from this program's run path on).
+  if (!path.has_parent_path())
+    return printable_name(path.string()) + ", by the loader's search path";
   std::error_code error;
   return printable_name(path.string()) +
          (std::filesystem::exists(path, error) ? "" : " (no such file)");

@@ -1,0 +1,18 @@
+# Sourced by make_man_page.sh and make_completion.sh: the tool's own help,
+# as a user anywhere would read it. tool_help [COMMAND] prints the help of the
+# tool or of one command; tool_commands the command names, from the help's
+# "Subcommands:" list. $tool is the program, with $emulator (words) to run it.
+# The help names the machine's own places (the state file's default under
+# the home folder, the FTCSPI found here): the home folder is shown as ~,
+# the line of what was found here is left out.
+tool_help() {
+  env -u XDG_STATE_HOME -u VRX5120_FTCSPI -u VRX5120_LIBRARY HOME=/HOME \
+    $emulator "$tool" "$@" --help | tr -d '\r' |
+    sed -e 's|/HOME/|~/|g' -e '/^Here\( by default\)\{0,1\}: /d'
+}
+
+tool_commands() {
+  tool_help | awk '/^Subcommands:$/ { on = 1; next }
+    on && /^$/ { exit }
+    on && /^  [a-z]/ { print $1 }'
+}
