@@ -404,11 +404,11 @@ case_version_names_what_a_run_would_load() {
     expect_rc 0
     grep -Fq "$expected" out || fail "$variable $args --version: no '$expected'"
   done <<'ROWS'
-|--ftcspi missing.so|FTCSPI library: missing.so (no such file), from --ftcspi
-VRX5120_FTCSPI=missing.so||FTCSPI library: missing.so (no such file), from $VRX5120_FTCSPI
+|--ftcspi ./missing.so|FTCSPI library: ./missing.so (no such file), from --ftcspi
+VRX5120_FTCSPI=./missing.so||FTCSPI library: ./missing.so (no such file), from $VRX5120_FTCSPI
 |--sim|FTCSPI library: the simulated chip,
 |--state state|FTCSPI library: the simulated chip,
-|--library missing.so|VRX5120 library: missing.so (no such file), from --library
+|--library ./missing.so|VRX5120 library: ./missing.so (no such file), from --library
 ROWS
   run --sim --ftcspi other.so --version
   expect_rc 2
