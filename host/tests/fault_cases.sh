@@ -151,6 +151,15 @@ row save_to_a_read_only_mount_is_refused_before_the_reads 2 \
   'in_private_mount 64k '"'"'echo old >m/t.csv && mount -o remount,ro m && "$@" --state state --sim-log calls.log save m/t.csv'"'"'' \
   'has "cannot write register table m/t.csv: no new file can be made beside it: Read-only file system" && nothing_sent' \
   can_unshare
+# On Windows a table another program holds open (a spreadsheet) is refused
+# before the first read, and left as it was.
+row save_over_a_table_held_open_is_refused 2 \
+  'echo old >t.csv && { "${emulator[@]}" "$(dirname "$tool")/hold_file.exe" t.csv held go & } &&
+   for ((i = 0; i < 600; ++i)); do [ -e held ] && break; sleep 0.1; done;
+   T --state state --sim-log calls.log save t.csv; rc=$?; touch go; wait; (exit $rc)' \
+  'has "cannot write register table t.csv: it is open in another program" &&
+   nothing_sent && [ "$(tr -d "\r" <t.csv)" = old ]' \
+  '[ $windows = 1 ]'
 # Standard output (or another descriptor) named by a path is written in
 # place: the table lands where the descriptor points.
 row save_to_dev_stdout_writes_standard_output 0 \
