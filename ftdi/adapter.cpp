@@ -92,6 +92,7 @@ std::uint32_t Adapter::make_sure_in_step() {
 std::uint32_t Adapter::init(std::uint32_t clock_divisor) {
   if (clock_divisor > 0xffff) return kFtcInvalidClockDivisor;
   mpsse_ = false;
+  released_ = kCs;
   // The SIO reset drops both of the chip's buffers and what was received
   // here.
   VRX_RETURN_IF_FAILED(channel_->reset());
@@ -119,6 +120,7 @@ std::uint32_t Adapter::init(std::uint32_t clock_divisor) {
 // the engine may still be inside a command), and the answer to 0xab after
 // it shows the reply stream is aligned: what came before it is dropped.
 std::uint32_t Adapter::synchronise() {
+  out_of_step_ = true;  // until it succeeds
   // Replies on their way are dropped, so that the probes' answers come
   // sooner; the engine's commands stay queued.
   VRX_RETURN_IF_FAILED(channel_->purge_replies());

@@ -55,8 +55,9 @@ class Adapter {
   PinState pins_;
   // MPSSE was set by the set-up: commands reach the engine.
   bool mpsse_ = false;
-  // ADBUS as the latest transfer left it (CS released).
-  std::uint8_t released_ = 0;
+  // ADBUS as the latest transfer left it (CS released); before any, CS
+  // (ADBUS3) high.
+  std::uint8_t released_ = 0x08;
   // After a failed write, a reply that failed or came late, or bytes
   // nobody asked for, the engine may be inside a command or replies may be
   // on their way: the next transfer re-synchronises first.

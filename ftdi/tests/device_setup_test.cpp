@@ -1,5 +1,6 @@
 // The set-up of an adapter for SPI, byte for byte, and its synchronisation
 // failing.
+#include "ftdi/tests/library_arguments.h"
 #include "ftdi/tests/model_fixture.h"
 #include "ftdi/tests/wire_tables.h"
 
@@ -92,6 +93,68 @@ TEST_F(DeviceSetup, MissingSecondEchoFailsToSynchronise) {
   EXPECT_EQ(ftcspi_init_device(handle_, kDivisor), 21u);
   EXPECT_EQ(writes(), (std::vector<Bytes>{{0xaa, 0x87}, {0xab, 0x87}}));
   EXPECT_GE(bus().now_ms(), 5000u);
+}
+
+// What the close sends: CS released as the last transfer left it (after
+// the set-up alone, ADBUS3 high), then the bit-mode reset, then the
+// release; no bytes when MPSSE may not be in step or was never set.
+struct CloseCase {
+  const char* what;
+  bool set_up;
+  std::uint8_t lost_echo;  // of the set-up's synchronisation
+  bool write;              // a transfer before the close
+  std::vector<Step> sent;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.what; }
+
+class Closing : public DeviceSetup,
+                public testing::WithParamInterface<CloseCase> {};
+
+const std::vector<Step> kReleaseAfterWrite = {
+    {Kind::kWrite, {0x80, 0x0a, 0xfb}},
+    {Kind::kBitMode, {0x00, 0x00}},
+    {Kind::kClose, {}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Closing,
+    testing::Values(
+        CloseCase{"after_a_write", true, 0, true, kReleaseAfterWrite},
+        CloseCase{"after_the_set_up",
+                  true,
+                  0,
+                  false,
+                  {{Kind::kWrite, {0x80, 0x08, 0xfb}},
+                   {Kind::kBitMode, {0x00, 0x00}},
+                   {Kind::kClose, {}}}},
+        CloseCase{"after_a_failed_set_up",
+                  true,
+                  0xab,
+                  false,
+                  {{Kind::kBitMode, {0x00, 0x00}}, {Kind::kClose, {}}}},
+        CloseCase{"never_set_up",
+                  false,
+                  0,
+                  false,
+                  {{Kind::kBitMode, {0x00, 0x00}}, {Kind::kClose, {}}}}),
+    [](const testing::TestParamInfo<CloseCase>& p) {
+      return std::string(p.param.what);
+    });
+
+TEST_P(Closing, HandsTheChannelBack) {
+  const CloseCase& c = GetParam();
+  Open(false);
+  bus().lose_echo_of = c.lost_echo;
+  if (c.set_up) ftcspi_init_device(handle_, kDivisor);
+  LibraryArguments args;
+  if (c.write) {
+    ASSERT_EQ(args.write(handle_, 0x01, {0xb3}), 0u);
+  }
+  bus().log().clear();
+  EXPECT_EQ(ftcspi_close(handle_), 0u);
+  handle_ = 0;
+  EXPECT_EQ(steps(), c.sent);
+  EXPECT_FALSE(bus().adapter(0).mpsse);
 }
 
 }  // namespace
