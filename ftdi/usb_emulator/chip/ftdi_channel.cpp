@@ -10,7 +10,7 @@ constexpr std::uint8_t kBitModeMpsse = 0x02;
 
 FtdiChannel::FtdiChannel(const ChipInfo& info, bool has_mpsse,
                          std::size_t packet)
-    : info_(info), packet_(packet) {
+    : packet_(packet) {
   if (has_mpsse)
     engine_ = std::make_unique<model::MpsseEngine>(target_, info.high_speed,
                                                    info.high_byte);

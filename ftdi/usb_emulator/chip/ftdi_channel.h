@@ -73,7 +73,6 @@ class FtdiChannel {
   void run_due(Clock::time_point now, bool always = false);
   void take(std::size_t count, Bytes& into);
 
-  [[maybe_unused]] const ChipInfo& info_;  // kept for the chip-specific cases
   std::size_t packet_;
   std::chrono::milliseconds engine_delay_{0};
   struct Arrival {
