@@ -49,7 +49,7 @@ def test_verify_reports_a_register_that_changed(vrx5120_sim):
 
 def test_a_failed_row_does_not_stop_the_rest(vrx5120_sim):
     vrx5120_sim.fail(2, 4)
-    with pytest.raises(vrx5120.VRX5120Error) as caught:
+    with pytest.raises(vrx5120.CallFailed) as caught:
         vrx5120_sim.chip.apply([(0x01, 1), (0x02, 2), (0x1B, 3)], verify=False)
     result = caught.value.result
     assert [(r.line, r.command, r.status) for r in result.failed] == [(2, 0x02, 4)]

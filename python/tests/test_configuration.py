@@ -60,7 +60,7 @@ def test_the_tools_example_is_taken():
 
 def test_write_reg_failure_raises_after_all_nine(vrx5120_sim):
     vrx5120_sim.fail(2, 5)
-    with pytest.raises(vrx5120.VRX5120Error) as caught:
+    with pytest.raises(vrx5120.CallFailed) as caught:
         vrx5120_sim.chip.write_configuration({k: {} for k in CONFIGURATION})
     assert caught.value.status == 5
     assert len(vrx5120_sim.log.writes()) == 9

@@ -89,7 +89,7 @@ def test_closed_after_a_failed_transfer_and_after_an_exception(vrx5120_sim):
         ("2", "Other A", vrx5120.NoAdapter, None),
         ("X A@1!busy", None, vrx5120.AdapterUnavailable, 27),
         ("X A@1!unplugs", None, vrx5120.AdapterUnavailable, 2),
-        ("X A@1!nosync", None, vrx5120.VRX5120Error, 21),
+        ("X A@1!nosync", None, vrx5120.CallFailed, 21),
     ],
 )
 def test_no_adapter_several_busy_gone_and_failing(vrx5120_sim, listing, device, error, status):

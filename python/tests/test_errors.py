@@ -26,7 +26,7 @@ from conftest import SOURCE_TREE
 )
 def test_a_failed_transfer_raises_its_status(vrx5120_sim, call, function, nth):
     vrx5120_sim.fail(nth, 4)
-    with pytest.raises(vrx5120.VRX5120Error) as caught:
+    with pytest.raises(vrx5120.CallFailed) as caught:
         call(vrx5120_sim.chip)
     error = caught.value
     assert (error.status, error.name, error.function) == (4, "I/O error", function)
@@ -36,7 +36,7 @@ def test_a_failed_transfer_raises_its_status(vrx5120_sim, call, function, nth):
 
 def test_a_failed_block_call_still_reports_what_it_sent_and_limited(vrx5120_sim):
     vrx5120_sim.fail(1, 27)
-    with pytest.raises(vrx5120.VRX5120Error) as caught:
+    with pytest.raises(vrx5120.CallFailed) as caught:
         vrx5120_sim.chip.set("TXCFG", b4_2=7)
     assert caught.value.name == "device in use"
     assert caught.value.result.sent == bytes.fromhex("01 10")
@@ -46,7 +46,7 @@ def test_a_failed_block_call_still_reports_what_it_sent_and_limited(vrx5120_sim)
 
 def test_zero_clock_divisor_is_status_minus_one_and_sends_nothing(vrx5120_sim):
     for clock, code in [(0, 0), (1 << 31, 0), (1 << 30, 1), (1 << 29, 7)]:
-        with pytest.raises(vrx5120.VRX5120Error) as caught:
+        with pytest.raises(vrx5120.CallFailed) as caught:
             vrx5120_sim.chip.freqnco(1000, clock, code)
         assert (caught.value.status, caught.value.name) == (-1, "zero clock divisor")
     assert len(vrx5120_sim.log) == 0
@@ -59,7 +59,7 @@ def test_a_null_record_is_result_minus_two_and_sends_nothing(vrx5120_sim, null_a
     arguments[null_at] = None
     # Clock 0: the null record is told before the zero divisor.
     result = library.functions["FREQNCO"](arguments[0], arguments[1], 0, 0, arguments[2])
-    with pytest.raises(vrx5120.VRX5120Error) as caught:
+    with pytest.raises(vrx5120.CallFailed) as caught:
         check("FREQNCO", result)
     assert (caught.value.status, caught.value.name) == (-2, "null record")
     assert "FREQNCO failed: null record, nothing was sent" in str(caught.value)
@@ -68,7 +68,7 @@ def test_a_null_record_is_result_minus_two_and_sends_nothing(vrx5120_sim, null_a
 
 def test_status_all_ones_is_not_a_zero_divisor(vrx5120_sim):
     vrx5120_sim.fail(1, 0xFFFFFFFF)
-    with pytest.raises(vrx5120.VRX5120Error) as caught:
+    with pytest.raises(vrx5120.CallFailed) as caught:
         vrx5120_sim.chip.freqnco(10_000_000, 100_000_000, 1)
     assert caught.value.status == 0xFFFFFFFF
     assert caught.value.name == "unknown status"

@@ -88,7 +88,7 @@ with vrx5120.Chip(spi_clock=3_000_000) as chip:
     print(chip.set("TXCFG", b7=1).sent.hex(), chip.read(0x01), chip.spi_clock)
 try:
     vrx5120.Chip(handle=12345).read(0x01)
-except vrx5120.VRX5120Error as error:
+except vrx5120.CallFailed as error:
     print(error.status, error.name)
 """
 

@@ -30,7 +30,7 @@ def test_the_readme_fixture_example_runs_as_printed(tmp_path):
     readme = SOURCE_TREE / "README.md"
     if not readme.is_file():
         pytest.skip("needs the source tree")
-    code = re.search(r"```python\n(import pytest\n.*?def test_bring_up\(vrx5120_sim\).*?)```", readme.read_text(), re.S)
+    code = re.search(r"```python\n(import pytest\n.*?def test_bring_up\(vrx5120_sim\b.*?)```", readme.read_text(), re.S)
     assert code, "no fixture example in the README"
     (tmp_path / "test_bench.py").write_text(code.group(1))
     run = subprocess.run(

@@ -58,7 +58,7 @@ def test_set(chip, log, case):
     fields = dict(case["fields"])
     if "error" in case:
         want = case["error"]
-        kind = ValueError if want["kind"] == "input" else vrx5120.VRX5120Error
+        kind = ValueError if want["kind"] == "input" else vrx5120.CallFailed
         with pytest.raises(kind) as error:
             chip.set(case["block"], fields, zero=case.get("zero", False))
         if want["field"] is not None:
@@ -86,7 +86,7 @@ def test_spi_clock(case):
 def test_status(case):
     assert vrx5120.status_name(case["status"]) == case["name"]
     assert vrx5120.status_text(case["status"]) == case["text"]
-    assert str(vrx5120.VRX5120Error("read_reg", case["status"])) == f"read_reg failed: {case['text']}"
+    assert str(vrx5120.CallFailed("read_reg", case["status"])) == f"read_reg failed: {case['text']}"
 
 
 @cases("read_back")

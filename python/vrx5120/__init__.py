@@ -16,26 +16,40 @@ from __future__ import annotations
 from typing import List, Optional
 
 from . import records
-from ._chip import Chip, TableWarning
-from ._configuration import ConfigurationError
-from ._devices import AdapterUnavailable, Device, NoAdapter
-from ._errors import FtcspiNotFound, LibraryNotFound, NotSimulated, VerifyError, VRX5120Error
+from ._chip import Chip
+from ._devices import Device
+from ._errors import (
+    AdapterUnavailable,
+    CallFailed,
+    ConfigurationError,
+    DroppedBitsWarning,
+    FtcspiNotFound,
+    LibraryNotFound,
+    NoAdapter,
+    NotSimulated,
+    TableError,
+    TableWarning,
+    VerifyError,
+    VRX5120Error,
+    VRX5120Warning,
+)
 from ._library import Library, PathLike, load_library
 from ._results import ApplyResult, FailedRow, SetResult, WriteResult
 from ._simulation import Simulation
 from ._sim import CallLog, SimCall
 from ._status import status_name, status_text
-from ._table import TableError
 
 __version__ = "1.0.0"
 
 __all__ = [
     "AdapterUnavailable",
     "ApplyResult",
+    "CallFailed",
     "CallLog",
     "Chip",
     "ConfigurationError",
     "Device",
+    "DroppedBitsWarning",
     "FailedRow",
     "FtcspiNotFound",
     "Library",
@@ -48,6 +62,7 @@ __all__ = [
     "TableError",
     "TableWarning",
     "VRX5120Error",
+    "VRX5120Warning",
     "VerifyError",
     "WriteResult",
     "devices",

@@ -8,11 +8,11 @@ import os
 import threading
 import warnings
 import weakref
-from typing import Any, Callable, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union
+from typing import Any, Callable, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union, overload
 
 from . import _configuration, _devices, _fields, _table
 from ._description import Argument, Block, Field, Member, Run
-from ._errors import ZERO_CLOCK_DIVISOR, NotSimulated, VerifyError, VRX5120Error
+from ._errors import ZERO_CLOCK_DIVISOR, CallFailed, DroppedBitsWarning, NotSimulated, TableWarning, VerifyError
 from ._library import Library, PathLike, load_library
 from ._results import ApplyResult, FailedRow, SetResult, WriteResult
 
@@ -26,10 +26,6 @@ _LAST_REGISTER = _table.ADDRESS_MASK
 # register file in the simulated FTCSPI.
 _PRIVATE_HANDLES = itertools.count(0x51200001)
 _handles_lock = threading.Lock()
-
-
-class TableWarning(UserWarning):
-    """A register table row that is valid but odd (sent as it stands)."""
 
 
 class _Scalar:
@@ -182,7 +178,7 @@ class Chip:
         or strings written as the tool takes them ("12", "0x0c", "-1"; no
         blanks); they must fit the record field (0..255 for an 8-bit one; a
         32-bit one also takes negative values), else ValueError and nothing
-        is sent. Raises VRX5120Error for a failed call, with the call's
+        is sent. Raises CallFailed for a failed call, with the call's
         SetResult as ``.result``.
         """
         self._check_open("set")
@@ -226,22 +222,22 @@ class Chip:
                     raise ValueError(f"{where}: clock=... is required")
                 scalars[scalar.name] = 0
         before = {f.name: _member(records[f.argument], f) for f in b.fields}
-        output = self.library.records[b.output.record]() if b.output else None
+        output = self.library.records[b.output.record]() if b.output is not None and b.output.record else None
         arguments: List[Any] = []
         for argument in b.export.arguments:
             if argument.name == "handle":
                 arguments.append(self.handle)
             elif argument.name in records:
                 arguments.append(ctypes.byref(records[argument.name]))
-            elif b.output is not None and argument.name == b.output.name:
+            elif output is not None and b.output is not None and argument.name == b.output.name:
                 arguments.append(ctypes.byref(output))
             else:
                 arguments.append(scalars[argument.name])
         status = self._function(b.export.name)(*arguments)
 
         all_records = dict(records)
-        if output is not None:
-            all_records[b.output.name] = output  # type: ignore[union-attr]
+        if output is not None and b.output is not None:
+            all_records[b.output.name] = output
         limited = {}
         for f in b.fields:
             after = _member(records[f.argument], f)
@@ -270,18 +266,18 @@ class Chip:
                 and status == word.zero_divisor_result
                 and word.divisor(scalars["clock"], scalars["multiplier_code"]) == 0
             ):
-                error = VRX5120Error(b.export.name, ZERO_CLOCK_DIVISOR)
+                failure = CallFailed(b.export.name, ZERO_CLOCK_DIVISOR)
                 result = SetResult(b.name, b"", (), {}, all_records, None)
             else:
-                error = VRX5120Error(b.export.name, status & 0xFFFFFFFF)
-            error.result = result  # type: ignore[attr-defined]
-            raise error
+                failure = CallFailed(b.export.name, status & 0xFFFFFFFF)
+            failure.result = result
+            raise failure
         return result
 
     def freqnco(self, frequency: int, clock: int, multiplier_code: int = 0) -> SetResult:
         """FREQNCO: the tuning word for ``frequency`` at ``clock``; the
         result's ``tuning_word`` is the word sent. A zero clock divisor
-        raises VRX5120Error with status -1 (nothing sent)."""
+        raises CallFailed with status -1 (nothing sent)."""
         return self.set("FREQNCO", frequency=frequency, clock=clock, multiplier_code=multiplier_code)
 
     # -- the whole configuration ------------------------------------------
@@ -327,12 +323,18 @@ class Chip:
                 limited[qualified] = (given.get(qualified, _fields.as_given(f, old)), _fields.as_given(f, new))
         result = WriteResult(limited, records)
         if status != 0:
-            error = VRX5120Error(export.name, status & 0xFFFFFFFF)
-            error.result = result  # type: ignore[attr-defined]
+            error = CallFailed(export.name, status & 0xFFFFFFFF)
+            error.result = result
             raise error
         return result
 
     # -- read-back -------------------------------------------------------
+
+    @overload
+    def read(self, target: str) -> Dict[str, int]: ...
+
+    @overload
+    def read(self, target: int) -> int: ...
 
     def read(self, target: Union[int, str]) -> Union[int, Dict[str, int]]:
         """``read(0x01)``: one register's value. ``read("TXCFG")``: the
@@ -371,8 +373,9 @@ class Chip:
         value = self.library.records["readVRX_5120"]()
         status = self._function("read_reg")(self.handle, address, ctypes.byref(value), 0, None)
         if status != 0:
-            raise VRX5120Error("read_reg", status & 0xFFFFFFFF, f"register {address:#04x}")
-        return value.value
+            raise CallFailed("read_reg", status & 0xFFFFFFFF, f"register {address:#04x}")
+        number: int = value.value
+        return number
 
     def read_all(self, address: int = 0x00) -> Dict[int, int]:
         """The 26 registers of the read-back list, address -> value, in one
@@ -387,7 +390,7 @@ class Chip:
         every = self.library.records["rdVRX_5120"]()
         status = self._function("read_reg")(self.handle, address, ctypes.byref(first), 1, ctypes.byref(every))
         if status != 0:
-            raise VRX5120Error("read_reg", status & 0xFFFFFFFF, "read_all")
+            raise CallFailed("read_reg", status & 0xFFFFFFFF, "read_all")
         values = {address: first.value}
         values.update(zip(self._description.read_back, bytes(every)))
         return dict(sorted(values.items()))
@@ -401,7 +404,7 @@ class Chip:
         ``table``: a file in the vrx5120 tool's format, or a list of
         (command, data) rows. The whole table is checked before the first
         row is sent (ValueError, "file:line: ..."). Rows that fail are
-        reported and the rest still sent; then VRX5120Error is raised (its
+        reported and the rest still sent; then CallFailed is raised (its
         ``.result`` is the ApplyResult). A register that reads back
         differently raises VerifyError. ``progress(done, total)`` is called
         after every row.
@@ -443,12 +446,12 @@ class Chip:
             }
             result.verified = not result.mismatches
         if failed:
-            error = VRX5120Error(
+            error = CallFailed(
                 "load_excel",
                 failed[0].status,
                 f"{len(failed)} of {total} rows failed, first {parsed.name}:{failed[0].line}",
             )
-            error.result = result  # type: ignore[attr-defined]
+            error.result = result
             raise error
         if verify and result.mismatches:
             lines = [

@@ -6,26 +6,15 @@ from __future__ import annotations
 
 import os
 from dataclasses import dataclass, field
-from typing import Any, Dict, List, Mapping, Optional, Tuple
+from typing import Any, Dict, Iterable, List, Mapping, Optional, Tuple
 
 from . import _fields, _json_events
 from ._description import Description, Field
+from ._errors import ConfigurationError
 from ._table import printable
 
 # A configuration file larger than this is no configuration of this chip.
 MAX_BYTES = 1 << 20
-
-
-class ConfigurationError(ValueError):
-    """A configuration that cannot be sent; nothing was. ``line`` is the
-    line in the file (None for a mapping, or a fault of the whole
-    document), ``field`` names the record or "RECORD.FIELD" concerned (None
-    for a syntax error or a fault of the whole document)."""
-
-    def __init__(self, message: str, line: Optional[int] = None, field: Optional[str] = None) -> None:
-        super().__init__(message)
-        self.line = line
-        self.field = field
 
 
 # Kinds of field value, as the file writes them.
@@ -239,7 +228,7 @@ def _number(field: Field, value: _Value, where: str, line: Optional[int], path: 
     return number
 
 
-def _find(names, key: str) -> Optional[str]:
+def _find(names: Iterable[str], key: str) -> Optional[str]:
     return next((n for n in names if n.lower() == key.lower()), None)
 
 

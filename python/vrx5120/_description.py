@@ -265,7 +265,7 @@ def parse(raw: Dict[str, Any]) -> Description:
         qualified = len(steps) > 1
         runs = tuple(run_of(s["run"], s["argument"], qualified) for s in steps)
         blocks[name] = Block(name, export, runs, (), None, ())
-    runs = sorted((run_of(r, "", False) for r in raw["runs"]), key=lambda r: r.first_register)
+    every_run = sorted((run_of(r, "", False) for r in raw["runs"]), key=lambda r: r.first_register)
     write_reg = raw["write_reg"]
     steps = tuple(WriteStep(s["argument"], s["wait_ms"], run_of(s["run"], s["argument"], False)) for s in write_reg["steps"])
     word = raw["freqnco_word"]
@@ -274,7 +274,7 @@ def parse(raw: Dict[str, Any]) -> Description:
         aliases=aliases,
         exports=exports,
         blocks=blocks,
-        runs=runs,
+        runs=every_run,
         read_back=tuple(raw["read_back"]),
         write_steps=steps,
         freqnco_word=FreqncoWord(word["export"], word["replaces"], dict(word["multipliers"]), word["zero_divisor_result"]),

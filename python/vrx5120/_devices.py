@@ -8,10 +8,9 @@ import re
 import threading
 import warnings
 from dataclasses import dataclass, replace
-from typing import Dict, List, Optional, Tuple
+from typing import Any, Dict, List, Optional, Tuple
 
-from ._errors import VRX5120Error
-from ._errors import FtcspiNotFound
+from ._errors import AdapterUnavailable, CallFailed, FtcspiNotFound, NoAdapter
 from ._library import WINDOWS, Library
 from ._table import invisible
 
@@ -31,7 +30,7 @@ U32 = ctypes.c_uint32
 P_U32 = ctypes.POINTER(ctypes.c_uint32)
 
 # (Windows name, Linux name, argument types)
-_FUNCTIONS = {
+_FUNCTIONS: Dict[str, Tuple[str, str, List[Any]]] = {
     "get_num_devices": ("SPI_GetNumDevices", "ftcspi_get_num_devices", [P_U32]),
     "get_device_name_loc_id": (
         "SPI_GetDeviceNameLocID",
@@ -50,7 +49,7 @@ _FUNCTIONS = {
 }
 _OPTIONAL = {"get_error_code_string"}
 # FT2232H and FT4232H channels: all three, or none.
-_HIGH_SPEED = {
+_HIGH_SPEED: Dict[str, Tuple[str, str, List[Any]]] = {
     "get_num_hi_speed_devices": ("SPI_GetNumHiSpeedDevices", "ftcspi_get_num_hi_speed_devices", [P_U32]),
     "get_hi_speed_device_name_loc_id_channel": (
         "SPI_GetHiSpeedDeviceNameLocIDChannel",
@@ -67,7 +66,7 @@ _HIGH_SPEED = {
 _BUS_PATH = ("VRX5120_GetDeviceBusPath", "vrx5120_get_device_bus_path", [U32, ctypes.c_char_p, U32])
 
 
-def _find(dll, name: str, argument_bytes: int):
+def _find(dll: ctypes.CDLL, name: str, argument_bytes: int) -> Any:
     """A function by its plain name, or (Windows) as a DLL built without a
     .def exports a __stdcall function: _Name@bytes or Name@bytes."""
     names = [name] + ([f"_{name}@{argument_bytes}", f"{name}@{argument_bytes}"] if WINDOWS else [])
@@ -127,10 +126,10 @@ class DeviceApi:
             return None
         return buffer.value.decode("utf-8", "surrogateescape")
 
-    def call(self, key: str, *arguments) -> None:
+    def call(self, key: str, *arguments: Any) -> None:
         status = self.functions[key](*arguments)
         if status != 0:
-            raise VRX5120Error(_name(key), status, self.text(status))
+            raise CallFailed(_name(key), status, self.text(status))
 
     def text(self, status: int) -> str:
         """FTCSPI's own text of a status, where it has one."""
@@ -240,23 +239,13 @@ _STATUS_INVALID_LOCATION_ID = 26
 _STATUS_DEVICE_IN_USE = 27
 
 
-class NoAdapter(LookupError):
-    """No adapter to open: none, none that fits the device asked for, or
-    (AdapterUnavailable) the one chosen could not be opened."""
-
-
-class AdapterUnavailable(VRX5120Error, NoAdapter):
-    """The adapter chosen is gone, in use by another program or could not be
-    opened; ``status`` is FTCSPI's."""
-
-
 def _count(api: DeviceApi, key: str) -> int:
     count = ctypes.c_uint32()
     status = api.functions[key](ctypes.byref(count))
     if status == _STATUS_DEVICE_NOT_FOUND:
         return 0  # how some FTCSPIs say none
     if status != 0:
-        raise VRX5120Error(_name(key), status, api.text(status))
+        raise CallFailed(_name(key), status, api.text(status))
     return count.value
 
 
@@ -273,7 +262,7 @@ def _listed(library: Library) -> List[Device]:
         if status in (_STATUS_DEVICE_NOT_FOUND, _STATUS_INVALID_DEVICE_NAME_INDEX):
             break  # unplugged while listing: the list ends early
         if status != 0:
-            raise VRX5120Error(_name("get_device_name_loc_id"), status, f"adapter #{index}")
+            raise CallFailed(_name("get_device_name_loc_id"), status, f"adapter #{index}")
         raw_name = name.value.decode("utf-8", "surrogateescape")
         found.append(Device(index, raw_name, location.value, bus_path=api.bus_path(index)))
     if not api.high_speed:
@@ -290,7 +279,7 @@ def _listed(library: Library) -> List[Device]:
         if status in (_STATUS_DEVICE_NOT_FOUND, _STATUS_INVALID_DEVICE_NAME_INDEX):
             break
         if status != 0:
-            raise VRX5120Error(_name("get_hi_speed_device_name_loc_id_channel"), status, f"adapter #{first + index}")
+            raise CallFailed(_name("get_hi_speed_device_name_loc_id_channel"), status, f"adapter #{first + index}")
         found.append(
             Device(
                 first + index,
@@ -339,15 +328,17 @@ def _open_call(api: DeviceApi, device: Device, handle: ctypes.c_uint32) -> int:
     if device.high_speed:
         # FTCSPI upper-cases the channel in place: a buffer of its own.
         channel = ctypes.create_string_buffer(device.channel.encode("ascii"))
-        return api.functions["open_hi_speed_device"](
+        status: int = api.functions["open_hi_speed_device"](
             name_bytes(device.name), device.location_id, channel, ctypes.byref(handle)
         )
-    return api.functions["open_ex"](name_bytes(device.name), device.location_id, ctypes.byref(handle))
+        return status
+    status = api.functions["open_ex"](name_bytes(device.name), device.location_id, ctypes.byref(handle))
+    return status
 
 
 def _name(key: str) -> str:
-    names = _FUNCTIONS.get(key) or _HIGH_SPEED[key]
-    return names[0 if WINDOWS else 1]
+    windows, linux, _ = _FUNCTIONS.get(key) or _HIGH_SPEED[key]
+    return windows if WINDOWS else linux
 
 
 _NUMBER = re.compile(r"0[xX]([0-9a-fA-F]+)|([0-9]+)", re.ASCII)
@@ -554,5 +545,5 @@ def _open(api: DeviceApi, device: Device) -> int:
     if status == _STATUS_DEVICE_IN_USE:
         raise AdapterUnavailable(_name(key), status, f"adapter {device.label} is in use by another program")
     if status != 0:
-        raise VRX5120Error(_name(key), status, f"adapter {device.label}")
+        raise CallFailed(_name(key), status, f"adapter {device.label}")
     return handle.value

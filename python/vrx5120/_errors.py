@@ -1,10 +1,29 @@
-"""Exceptions raised by the package."""
+"""The package's exceptions and warnings: one tree under VRX5120Error.
+
+    VRX5120Error                        nothing but the base
+    ├── CallFailed                      a library or FTCSPI call failed: .status
+    │   └── AdapterUnavailable          (also NoAdapter) the adapter chosen cannot be opened
+    ├── NoAdapter (LookupError)         no adapter that fits
+    ├── LibraryNotFound (OSError)       the VRX5120 library is missing
+    │   └── FtcspiNotFound              the library is there, its FTCSPI is not
+    ├── NotSimulated (RuntimeError)     simulated=True on another FTCSPI
+    ├── TableError (ValueError)         a register table is refused: .lines
+    ├── ConfigurationError (ValueError) a configuration is refused: .line, .field
+    └── VerifyError (AssertionError)    apply's read-back differs: .mismatches
+
+    VRX5120Warning (UserWarning)
+    ├── DroppedBitsWarning              set() sent a value whose bits the library dropped
+    └── TableWarning                    a table row that is valid but odd
+"""
 
 from __future__ import annotations
 
-from typing import Any, Optional
+from typing import TYPE_CHECKING, Dict, List, Optional, Tuple, Union
 
 from ._status import library_result_name, status_name, status_text
+
+if TYPE_CHECKING:
+    from ._results import ApplyResult, SetResult, WriteResult
 
 # The library's own results (registers.json's "library_results"), beside
 # FTCSPI's statuses.
@@ -13,17 +32,30 @@ NULL_RECORD = -2
 
 
 class VRX5120Error(Exception):
+    """The base of every exception the package raises of its own; it
+    carries no status: CallFailed has one."""
+
+
+class CallFailed(VRX5120Error):
     """A library or FTCSPI call failed.
 
     ``status`` is the FTCSPI status (0..2**32-1) that the call returned, or
     one of the library's own results: -1 for FREQNCO's zero clock divisor,
     -2 for a null record pointer (nothing was sent either way); ``name`` says
-    what it means; ``function`` is the call that failed.
+    what it means; ``function`` is the call that failed. ``result`` is what
+    the call did all the same (set: a SetResult, write_configuration: a
+    WriteResult, apply: an ApplyResult), else None.
     """
+
+    function: str
+    status: int
+    name: str
+    result: Optional[Union["SetResult", "WriteResult", "ApplyResult"]]
 
     def __init__(self, function: str, status: int, detail: str = "") -> None:
         self.function = function
         self.status = status
+        self.result = None
         own = library_result_name(status)
         if own is not None:
             self.name = own
@@ -37,7 +69,17 @@ class VRX5120Error(Exception):
         super().__init__(text + (f" ({detail})" if detail else ""))
 
 
-class LibraryNotFound(OSError):
+class NoAdapter(VRX5120Error, LookupError):
+    """No adapter to open: none, none that fits the device asked for, or
+    (AdapterUnavailable) the one chosen could not be opened."""
+
+
+class AdapterUnavailable(CallFailed, NoAdapter):
+    """The adapter chosen is gone, in use by another program or could not be
+    opened; ``status`` is FTCSPI's."""
+
+
+class LibraryNotFound(VRX5120Error, OSError):
     """The VRX5120 library could not be found or loaded, or (its subclass
     FtcspiNotFound) the library was found but not its FTCSPI."""
 
@@ -47,28 +89,73 @@ class FtcspiNotFound(LibraryNotFound):
     be found or loaded, or lacks a function."""
 
 
-class NotSimulated(RuntimeError):
+class NotSimulated(VRX5120Error, RuntimeError):
     """A simulated chip was asked for, but the loaded FTCSPI is not the
     simulated one."""
 
 
-class VerifyError(AssertionError):
+class TableError(VRX5120Error, ValueError):
+    """A register table that cannot be sent; nothing was. ``lines``: the
+    bad lines (rows given as a list: their index from 1), empty for a fault
+    of the whole table."""
+
+    lines: List[int]
+
+    def __init__(self, message: str, lines: List[int]) -> None:
+        super().__init__(message)
+        self.lines = lines
+
+
+class ConfigurationError(VRX5120Error, ValueError):
+    """A configuration that cannot be sent; nothing was. ``line`` is the
+    line in the file (None for a mapping, or a fault of the whole
+    document), ``field`` names the record or "RECORD.FIELD" concerned (None
+    for a syntax error or a fault of the whole document)."""
+
+    line: Optional[int]
+    field: Optional[str]
+
+    def __init__(self, message: str, line: Optional[int] = None, field: Optional[str] = None) -> None:
+        super().__init__(message)
+        self.line = line
+        self.field = field
+
+
+class VerifyError(VRX5120Error, AssertionError):
     """apply(..., verify=True): registers read back differently from what the
     table wrote. ``result`` is the ApplyResult, ``mismatches`` maps address
     -> (written, read)."""
 
-    def __init__(self, message: str, result: Any) -> None:
+    result: "ApplyResult"
+    mismatches: Dict[int, Tuple[int, int]]
+
+    def __init__(self, message: str, result: "ApplyResult") -> None:
         super().__init__(message)
         self.result = result
         self.mismatches = result.mismatches
 
 
+class VRX5120Warning(UserWarning):
+    """The base of the package's warnings; ``warnings.simplefilter("error",
+    vrx5120.VRX5120Warning)`` makes them all errors."""
+
+
+class DroppedBitsWarning(VRX5120Warning):
+    """set() sent a value of which the library dropped bits without writing
+    a limited value back: a flag of 2 or more, a value wider than its field.
+    The same text is in the result's ``notes``."""
+
+
+class TableWarning(VRX5120Warning):
+    """A register table row that is valid but odd (sent as it stands)."""
+
+
 def check(function: str, result: int) -> None:
-    """Raises VRX5120Error for a non-zero library result: the library's own
+    """Raises CallFailed for a non-zero library result: the library's own
     results as they are (-1, -2), any other as the FTCSPI status it carries."""
     if result != 0:
         own = library_result_name(result) is not None
-        raise VRX5120Error(function, result if own else result & 0xFFFFFFFF)
+        raise CallFailed(function, result if own else result & 0xFFFFFFFF)
 
 
 def ftcspi_status(result: Optional[int]) -> int:

@@ -3,7 +3,7 @@ register description alone)."""
 
 from __future__ import annotations
 
-from typing import Any, Dict, Iterable, List, Mapping, NamedTuple, Optional, Sequence
+from typing import Any, Dict, Iterable, List, Mapping, NamedTuple, Optional, Sequence, Tuple
 
 from ._description import Field, Run
 
@@ -16,11 +16,12 @@ def parse_value(field: Field, value: Any, where: str) -> int:
     elif isinstance(value, int):
         number = value
     elif isinstance(value, str):
-        number = parse_text(value)
-        if number is None:
+        parsed = parse_text(value)
+        if parsed is None:
             raise ValueError(
                 f"{where}: {field.name} {value!r} is not a number (decimal, or hex with 0x)"
             )
+        number = parsed
     else:
         raise TypeError(
             f"{where}: {field.name} must be a whole number, not {type(value).__name__} {value!r}"
@@ -117,9 +118,9 @@ def names(fields: Iterable[Field]) -> str:
     return " ".join(f.name for f in fields)
 
 
-def flatten(assignments: Mapping[str, Any]) -> List[tuple]:
+def flatten(assignments: Mapping[str, Any]) -> List[Tuple[str, Any]]:
     """{"PLLTest": {"b7": 1}} and {"PLLTest.b7": 1} alike, as (name, value)."""
-    flat = []
+    flat: List[Tuple[str, Any]] = []
     for key, value in assignments.items():
         if not isinstance(key, str):
             raise TypeError(f"field names are strings, not {type(key).__name__} {key!r}")

@@ -20,7 +20,7 @@ import sys
 import sysconfig
 import threading
 from pathlib import Path
-from typing import Callable, Dict, List, Optional, Type, Union
+from typing import Any, Callable, Dict, List, Optional, Tuple, Type, Union, cast
 
 from . import _description, _records, records
 from ._errors import FtcspiNotFound, LibraryNotFound
@@ -66,7 +66,7 @@ class Library:
         self.ftcspi = _bound_ftcspi(self.dll)
         # FTCSPI's own functions are __stdcall on 32-bit Windows; the
         # simulated chip's control API is C there too.
-        self.ftcspi_stdcall = ctypes.WinDLL(FTCSPI_FILE) if WINDOWS else self.ftcspi
+        self.ftcspi_stdcall = _stdcall_dll(FTCSPI_FILE) if WINDOWS else self.ftcspi
         self.ftcspi_path = _loaded_path(self.ftcspi, "ftcspi_write") if not WINDOWS else None
         self.functions: Dict[str, Callable[..., int]] = {}
         for export in self.description.exports.values():
@@ -87,7 +87,8 @@ class Library:
                 argtypes.append(_records.ctype_of(argument.ctype))
         function.argtypes = argtypes
         function.restype = ctypes.c_int32
-        return function
+        typed: Callable[..., int] = function
+        return typed
 
     def __repr__(self) -> str:
         return f"<vrx5120.Library {self.path} with FTCSPI {self.ftcspi_path or FTCSPI_FILE}>"
@@ -114,7 +115,7 @@ def _load_ftcspi_first(path: str) -> None:
     resolved = str(Path(path).resolve())
     try:
         if WINDOWS:
-            dll = ctypes.WinDLL(resolved)
+            dll = _stdcall_dll(resolved)
         else:
             # Global, so that the library's dependency on libFTCSPI.so is
             # satisfied by this one (matched by its SONAME).
@@ -134,13 +135,22 @@ _TRANSFERS = (("SPI_Write", "ftcspi_write", 12), ("SPI_Read", "ftcspi_read", 13)
 _TRANSFER_ARGUMENT_BYTES = 4 * 13
 
 
+def _stdcall_dll(path: str) -> ctypes.CDLL:
+    """A DLL whose functions are __stdcall (32-bit Windows)."""
+    if sys.platform == "win32":
+        return ctypes.WinDLL(path)
+    raise OSError(f"{path}: __stdcall DLLs are Windows only")
+
+
 def _missing_functions(dll: ctypes.CDLL, file: str) -> List[str]:
     """The transfers and device functions that an FTCSPI exports and this
     file does not (a function of a library it loaded does not count);
     FTCSPI.dll may offer a transfer by ordinal only."""
     from ._devices import _FUNCTIONS, _OPTIONAL, _find
 
-    wanted = [(w, linux, _TRANSFER_ARGUMENT_BYTES, ordinal) for w, linux, ordinal in _TRANSFERS]
+    wanted: List[Tuple[str, str, int, Optional[int]]] = [
+        (w, linux, _TRANSFER_ARGUMENT_BYTES, ordinal) for w, linux, ordinal in _TRANSFERS
+    ]
     wanted += [(w, linux, 4 * len(args), None) for key, (w, linux, args) in _FUNCTIONS.items() if key not in _OPTIONAL]
     missing = []
     for windows_name, linux_name, argument_bytes, ordinal in wanted:
@@ -148,7 +158,7 @@ def _missing_functions(dll: ctypes.CDLL, file: str) -> List[str]:
             found = _find(dll, windows_name, argument_bytes) is not None
             if not found and ordinal is not None:
                 try:
-                    dll[ordinal]
+                    cast(Any, dll)[ordinal]
                     found = True
                 except AttributeError:
                     pass

@@ -4,7 +4,7 @@ register description and checked against it member by member on import."""
 from __future__ import annotations
 
 import ctypes
-from typing import Dict, Type
+from typing import Any, Dict, Type
 
 from ._description import Description, Record
 
@@ -22,7 +22,7 @@ class LayoutError(ImportError):
     """A record built here does not have the header's layout."""
 
 
-def ctype_of(name: str):
+def ctype_of(name: str) -> Any:
     return _CTYPES[name]
 
 

@@ -5,7 +5,7 @@ from __future__ import annotations
 
 import ctypes
 from dataclasses import dataclass
-from typing import Iterator, List, Optional, Sequence, overload
+from typing import Iterator, List, Optional, Sequence, Union, overload
 
 from .records import DESCRIPTION
 
@@ -157,7 +157,7 @@ class CallLog(Sequence[SimCall]):
 
     def __init__(self, api: SimApi) -> None:
         self._api = api
-        self._start = api.call_count()
+        self._start: int = api.call_count()
 
     def clear(self) -> None:
         """Starts the log afresh: later reads show only calls made from now."""
@@ -177,11 +177,12 @@ class CallLog(Sequence[SimCall]):
     @overload
     def __getitem__(self, index: slice) -> List[SimCall]: ...
 
-    def __getitem__(self, index):
+    def __getitem__(self, index: Union[int, slice]) -> Union[SimCall, List[SimCall]]:
         return self._calls()[index]
 
     def __len__(self) -> int:
-        return self._api.call_count() - self._start
+        count: int = self._api.call_count()
+        return count - self._start
 
     def __iter__(self) -> Iterator[SimCall]:
         return iter(self._calls())

@@ -51,7 +51,7 @@ class Simulation:
     def deviations(self) -> int:
         """Fixed FTCSPI arguments that differed from what the library must
         pass (0 unless the library is broken)."""
-        return self._api.deviation_count()
+        return int(self._api.deviation_count())
 
     @property
     def last_deviation(self) -> Optional[str]:
@@ -86,7 +86,7 @@ class Simulation:
     @property
     def open_handles(self) -> int:
         """Adapters open now, by anyone in this process."""
-        return self._api.open_count()
+        return int(self._api.open_count())
 
     def reset(self) -> None:
         """Clears the whole simulated FTCSPI (every chip's registers, the

@@ -12,6 +12,7 @@ import re
 from dataclasses import dataclass
 from typing import Iterable, List, Optional, Sequence, Tuple, Union
 
+from ._errors import TableError
 from .records import DESCRIPTION
 
 # The command byte's layout, from the register description.
@@ -69,16 +70,6 @@ def _split_cells(line: str) -> List[str]:
     else:
         cells = re.split(r"\t+", line)
     return [_cell(c) for c in cells]
-
-
-class TableError(ValueError):
-    """A register table that cannot be sent; nothing was. ``lines``: the
-    bad lines (rows given as a list: their index from 1), empty for a fault
-    of the whole table."""
-
-    def __init__(self, message: str, lines: List[int]) -> None:
-        super().__init__(message)
-        self.lines = lines
 
 
 @dataclass(frozen=True)
@@ -253,7 +244,7 @@ def table_from_rows(rows: Iterable[Sequence[object]], name: str = "rows") -> Reg
                 parser.where(index) + f"{len(cells)} fields (a row is: command byte, data byte)"
             )
             continue
-        values = []
+        values: List[Optional[int]] = []
         for what, cell in zip(("command byte", "data byte"), cells):
             if isinstance(cell, bool) or not isinstance(cell, (int, str)):
                 parser.errors.append(parser.where(index) + f"{what} {cell!r} is not a number")
