@@ -123,3 +123,36 @@ def test_status_names_are_the_tools():
             names.update((n, m.group(1)) for n in pending)
             pending = []
     assert {n: vrx5120.status_name(n) for n in range(70) if vrx5120.status_name(n)} == names
+
+
+@pytest.mark.parametrize(
+    "error, bases",
+    [
+        (vrx5120.CallFailed, ()),
+        (vrx5120.AdapterUnavailable, (vrx5120.CallFailed, vrx5120.NoAdapter, LookupError)),
+        (vrx5120.NoAdapter, (LookupError,)),
+        (vrx5120.LibraryNotFound, (OSError,)),
+        (vrx5120.FtcspiNotFound, (vrx5120.LibraryNotFound, OSError)),
+        (vrx5120.NotSimulated, (RuntimeError,)),
+        (vrx5120.TableError, (ValueError,)),
+        (vrx5120.ConfigurationError, (ValueError,)),
+        (vrx5120.VerifyError, (AssertionError,)),
+    ],
+)
+def test_every_exception_is_a_vrx5120_error_and_only_failed_calls_carry_a_status(error, bases):
+    assert issubclass(error, vrx5120.VRX5120Error)
+    for base in bases:
+        assert issubclass(error, base)
+    assert ("status" in getattr(error, "__annotations__", {})) == (error is vrx5120.CallFailed)
+    assert not hasattr(vrx5120.VRX5120Error("x"), "status")
+
+
+def test_a_refused_table_and_configuration_are_caught_as_vrx5120_errors(chip, tmp_path):
+    table = tmp_path / "t.csv"
+    table.write_text("0x01,0x80\nzz,1\n")
+    with pytest.raises(vrx5120.VRX5120Error) as caught:
+        chip.apply(table)
+    assert isinstance(caught.value, vrx5120.TableError) and caught.value.lines == [2]
+    with pytest.raises(vrx5120.VRX5120Error) as caught:
+        chip.write_configuration({"COMMon": {}})
+    assert isinstance(caught.value, vrx5120.ConfigurationError) and caught.value.line is None
