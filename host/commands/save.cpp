@@ -96,6 +96,12 @@ class SaveCommand : public Command {
       if (!replacement.prepare(table_, options, &reason))
         throw bad_input("cannot write register table " +
                         printable_name(table_) + ": " + reason);
+      std::error_code error;
+      if (replacement.descriptor() == -1 &&
+          std::filesystem::equivalent(replacement.target(), s.library, error))
+        throw bad_input("cannot write register table " +
+                        printable_name(table_) +
+                        ": it is the VRX5120 library of this run");
     }
     const std::uint8_t first = read_back_registers().front();
     const Registers values = read_all_registers(s, first);

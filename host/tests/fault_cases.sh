@@ -134,6 +134,10 @@ row save_through_a_symlink_keeps_the_link_and_the_mode 0 \
 row save_to_a_missing_folder_is_refused_before_the_reads 2 \
   'T --state state --sim-log calls.log save nowhere/t.csv' \
   'has "cannot write register table nowhere/t.csv: no new file can be made beside it" && nothing_sent'
+row save_over_the_library_is_refused 2 \
+  'lib=$(library_copy); cp "$lib" before; T --library "./$lib" --state state --sim-log calls.log save "$lib"' \
+  'has "cannot write register table .*: it is the VRX5120 library of this run" &&
+   cmp -s "$(ls lib.so VRX5120.dll 2>/dev/null)" before && nothing_sent'
 row save_to_a_fifo_is_refused 2 \
   'mkfifo t.fifo && T --state state --sim-log calls.log save t.fifo' \
   'has "cannot write register table t.fifo: it is not a regular file" && [ -p t.fifo ] && nothing_sent' \
