@@ -78,6 +78,20 @@ TEST_F(Children, ToolSetSendsTodaysBytes) {
   EXPECT_EQ(register_value(0x01), 0xb3);
 }
 
+// Pulled out as the set's write goes (after the set-up's three): the
+// tool's message names that write and libusb's reason first, the close's
+// failure after it.
+TEST_F(Children, ToolNamesTheFirstCauseOfAnUnplug) {
+  usb_->unplug_at_write(0, 4);
+  const ChildResult r = tool({"-q", "set", "TXCFG", "b7=1"});
+  EXPECT_NE(r.exit_status, 0) << shown(r);
+  EXPECT_TRUE(has_line(r.err, {"FTCSPI status 4",
+                               "usb bulk write failed after 0 of 15 bytes: "
+                               "LIBUSB_ERROR_NO_DEVICE",
+                               "at the close"}))
+      << shown(r);
+}
+
 TEST_F(Children, ToolReadsEveryRegister) {
   usb_->with_adapter(0, [](EmulatedAdapter& adapter) {
     adapter.channel(0).target().registers()[0x01] = 0x5a;
