@@ -95,6 +95,8 @@ row call_log_on_a_full_disk_is_refused 2 \
   can_unshare
 # The run's own standard output or error as the call log: the log's lines
 # and the results would overwrite each other in the file.
+# (POSIX only: wine cannot tell which file a standard handle it was given by
+# the shell is open on.)
 row call_log_that_is_standard_output_is_refused 2 \
   'T --state state --sim-log /dev/stdout set TXCFG b7=1' \
   'has "sim-log /dev/stdout is the file standard output of this run writes to" &&
