@@ -48,7 +48,16 @@ struct Adapter {
   // With VRXSIM_STATE: taken at the open, released once the registers are
   // saved; meanwhile its file holds them as they change.
   std::shared_ptr<AdapterLock> lock = std::make_shared<AdapterLock>();
+  // The state file (symlinks followed) and the hash of the adapter's line in
+  // it as the open found it: what the journal was written against.
+  std::filesystem::path target;
+  std::string journal_base;
   bool unsaved = false;  // a save failed: newer than the state file
+  // Its lock file was removed while this process held it, and another
+  // process has taken the adapter since: every transfer on the handle fails
+  // with status 27 (why in lost_text) and its close saves nothing.
+  bool lost = false;
+  std::string lost_text;
 };
 
 struct State {
@@ -59,6 +68,7 @@ struct State {
   std::mutex device_mutex;
   std::mutex mutex;
   Settings settings;
+  std::string adapters_error;  // VRXSIM_ADAPTERS malformed: why
   std::vector<vrxsim_call> log;
   std::map<std::uint32_t, RegisterFile> chips;              // handles not open
   std::map<std::uint64_t, std::uint32_t> pending_failures;  // call number

@@ -26,7 +26,8 @@
  *                       (SPI_OpenHiSpeedDevice) takes channel "A" or "B",
  *                       any case, upper-cased in place, and leaves
  *                       divide-by-5 on until SPI_InitDevice turns it off.
- * Locations are decimal or 0x hex and unique. An open gives a handle that is
+ * Locations are decimal (a leading 0 too: 0257 is 257) or 0x hex, and
+ * unique. An open gives a handle that is
  * never 0 and never reused in the process; opening an adapter this process
  * has open gives its handle again. VRX5120_GetDeviceBusPath gives "sim-0x"
  * and the adapter's location in hex: both channels of a high-speed adapter
@@ -44,15 +45,30 @@
  * register file of that handle's own, never saved. Initialising or closing
  * a handle that is not open is always status 1.
  *
- * Environment, read when the library is first used (a malformed value is
- * said on stderr and left at its default):
+ * Environment, read when the library is first used. A malformed value makes
+ * every open fail with status 3, device not opened, its text (and stderr,
+ * once) naming the variable and the character at fault
+ * ("VRXSIM_FAIL=2:4x: STATUS character 4 ('x') is not a decimal digit");
+ * adapters are then listed as by default. Numbers are decimal or 0x hex.
  *   VRXSIM_STATE=FILE  every adapter's registers kept across processes in
  *       FILE (format below). An adapter's line is read when it is opened
  *       and written when it is closed, under a short lock of FILE.lock;
  *       from open to close the adapter is held through its own lock file,
- *       FILE.@0xLLLLLLLL.lock, which also keeps its registers as they
- *       change, so that what was sent survives a process that ends without
- *       saving: the next open of that adapter takes them from there. FILE
+ *       FILE.@0xLLLLLLLL.lock, which names the holder (process id and
+ *       program) and also keeps its registers as they change (its
+ *       journal), so that what was sent survives a process that ends
+ *       without saving: the next open of that adapter takes them from
+ *       there, as long as FILE still holds the adapter's line as that
+ *       process found it at its open (the journal keeps a hash of it);
+ *       otherwise (FILE removed, replaced, or saved by another process
+ *       since) the journal is discarded, said once on stderr, and the
+ *       registers come from FILE alone. A holder checks at every transfer
+ *       and at its close that its lock file is still the one at its path:
+ *       when it was removed and another process has taken the adapter
+ *       since, that call fails with status 27 (its text says so), as does
+ *       every later transfer on the handle, and the close saves nothing
+ *       (status 4); when none has, the holder makes the lock file anew and
+ *       goes on. FILE
  *       is replaced atomically (new file created exclusively beside it,
  *       flushed, renamed over it, folder flushed; its mode kept); a symlink
  *       is followed to its target, which is the file replaced; a path that
@@ -65,9 +81,11 @@
  *       adapter's lock file holds its registers, and the next open of that
  *       adapter, in any process, takes them in.
  *       Opening an adapter that another process holds waits for it, says
- *       so once on stderr ("simulated FTCSPI: waiting for another process
- *       that has adapter @0x00000101 of FILE open"), and after VRXSIM_WAIT
- *       seconds fails with status 27, device in use. A FILE that is not of
+ *       so once on stderr ("simulated FTCSPI: waiting for process 1234
+ *       (vrx5120), which has adapter @0x00000101 of the state file FILE
+ *       open"), and after VRXSIM_WAIT seconds fails with status 27, device
+ *       in use, its text naming the holder; one held by another load of
+ *       this library in this process fails at once. A FILE that is not of
  *       this format and version (an earlier one was keyed by handle) makes
  *       the open fail with status 3, and so does a FILE with no room beside
  *       it for the new file a save makes (a full disk); a save that fails
@@ -81,7 +99,7 @@
  *       the registers of adapter @0x00000101 were not saved to the state
  *       file: ..."), cut to fit the buffer, and stderr has it once.
  *   VRXSIM_WAIT=SECONDS  how long an open waits for an adapter another
- *       process holds (default 60; fractions allowed).
+ *       process holds (default 60; decimal, fractions allowed: 0.5).
  *   VRXSIM_RESET=1  every adapter this process opens starts from all 0 at
  *       its first open, whatever FILE held; other adapters' lines are kept.
  *   VRXSIM_LOG=FILE  every transfer appended to FILE as a line as it
@@ -106,7 +124,8 @@
  *   @0x00000101 00 b3 00 ... (32 registers, two hex digits each)
  * The first line is the header with the version; blank lines and lines
  * starting with '#' are comments; each other line is one adapter's: '@'
- * and its location (0x hex or decimal), then registers 0x00..0x1f. An
+ * and its location (0x hex or decimal), then registers 0x00..0x1f; a UTF-8
+ * byte order mark and blanks at line ends are taken, a NUL is refused. An
  * adapter with no line reads as all 0 (and gets a line only once it holds
  * something other than 0).
  *

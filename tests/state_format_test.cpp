@@ -83,6 +83,39 @@ TEST_P(StateSave, ChangesTheAdapterLineAlone) {
 INSTANTIATE_TEST_SUITE_P(Sim, StateSave, testing::ValuesIn(kSaveCases),
                          CaseName{});
 
+// Read as the tool reads its tables: a byte order mark and blanks around
+// words taken, numbers decimal unless they start with 0x.
+struct ReadCase {
+  const char* what;
+  std::string text;
+  std::uint32_t location;
+};
+
+const ReadCase kReadCases[] = {
+    {"leading_zero_is_decimal",
+     kHeader + "\n" + line("@0401", with_register(1, 0xb3)) + "\n", 401},
+    {"hex_after_0x",
+     kHeader + "\n" + line("@0X191", with_register(1, 0xb3)) + "\n", 0x191},
+    {"byte_order_mark", "\xef\xbb\xbf" + kHeader + "\r\n" + kB3 + "\r\n",
+     0x101},
+    {"trailing_blanks", kHeader + " \t\n" + kB3 + " \n", 0x101},
+};
+
+class StateRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(StateRead, FindsTheAdapter) {
+  const ReadCase& c = GetParam();
+  vrxsim::StateText state;
+  std::string error;
+  ASSERT_TRUE(state.parse(c.text, "state", &error)) << error;
+  EXPECT_EQ(state.registers(c.location), with_register(1, 0xb3));
+  // Kept byte for byte when another adapter is saved.
+  EXPECT_EQ(state.with(c.location, with_register(1, 0xb3)), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, StateRead, testing::ValuesIn(kReadCases),
+                         CaseName{});
+
 struct RefusedCase {
   const char* what;
   std::string text;
@@ -102,6 +135,12 @@ const RefusedCase kRefusedCases[] = {
     {"too_many", kHeader + "\n" + kB3 + " 00\n", "state:2: too many registers"},
     {"twice", kHeader + "\n" + kB3 + "\n" + kZeros + "\n",
      "state:3: a second line for adapter @0x00000101 (the first is line 2)"},
+    {"nul_in_a_location",
+     kHeader + "\n" + line("@0x101", {}).insert(6, std::string(1, '\0')) + "\n",
+     "state:2: character 7 ('\\x00') is a NUL byte"},
+    {"octal_digits_are_not_hex", kHeader + "\n" + line("@0x1g", {}) + "\n",
+     "state:2: bad adapter location '@0x1g': character 5 ('g') is not a "
+     "hexadecimal digit"},
 };
 
 class StateRefused : public testing::TestWithParam<RefusedCase> {};

@@ -44,9 +44,13 @@ OpenAdapter::OpenAdapter(const FtcspiDevices& ftcspi,
                           "held by a driver): " +
                           describe_ftcspi_status(opened));
     case kFtcDeviceInUse:
-      throw ToolError(kExitNoAdapter, which +
-                                          " is in use by another program: " +
-                                          describe_ftcspi_status(opened));
+      // The simulated FTCSPI names the holder itself: another process, or
+      // another load of it in this one.
+      throw ToolError(
+          kExitNoAdapter,
+          which +
+              (simulated ? " is in use: " : " is in use by another program: ") +
+              describe_ftcspi_status(opened));
     default:
       throw ToolError(kExitCallFailed, "opening " + which + " failed: " +
                                            describe_ftcspi_status(opened));

@@ -15,6 +15,7 @@
 #include "library/loaded_library.h"
 #include "output/printable.h"
 #include "platform/dynamic_library.h"
+#include "platform/environment.h"
 #include "process/interruption.h"
 #include "run/options.h"
 #include "run/tool_error.h"
@@ -72,6 +73,9 @@ const CommandRegistration<DevicesCommand> registration(
     60);
 
 int DevicesCommand::run(const GlobalOptions& options, std::ostream& out) {
+  // The simulated FTCSPI (which reads it at its first call) waits for an
+  // adapter another process holds: a probe reports it held instead.
+  if (probe_) set_environment("VRXSIM_WAIT", "0");
   const LoadedLibrary loaded(options.library);
   const FtcspiDevices ftcspi = require_ftcspi_devices(loaded.library());
   if (!options.quiet)

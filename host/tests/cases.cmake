@@ -373,7 +373,7 @@ tool_case(devices_probe_lists_the_default_adapter
 tool_case(devices_json_shows_one_in_use
   ENV "VRXSIM_ADAPTERS=Bench A@0x1011,Bench A@0x2021!busy"
   ARGS devices --probe --json EXIT 0 NOTHING_SENT
-  STDOUT "\"index\": 1,\n +\"name\": \"Bench A\",\n +\"location\": 8225,\n +\"device\": \"Bench A@0x2021\",\n +\"can_open\": false,\n +\"status\": 27,\n +\"status_text\": \"FTCSPI status 27, device in use\""
+  STDOUT "\"index\": 1,\n +\"name\": \"Bench A\",\n +\"location\": 8225,\n +\"device\": \"Bench A@0x2021\",\n +\"can_open\": false,\n +\"status\": 27,\n +\"status_text\": \"FTCSPI status 27, device in use \\(FTCSPI: Device in use: another program has adapter Bench A@0x2021 open"
          "\"device\": \"Bench A@0x1011\",\n +\"can_open\": true"
   DEVICE_LOG "open \"Bench A\"@0x00002021 status 27\n")
 tool_case(devices_none
@@ -467,7 +467,7 @@ tool_case(handle_or_device_not_both
   STDERR "give one or the other")
 tool_case(adapter_in_use_is_named
   ENV "VRXSIM_ADAPTERS=Bench A@0x1011!busy" ARGS read TXCFG EXIT 6 NOTHING_SENT
-  STDERR "adapter Bench A@0x1011 is in use by another program: FTCSPI status 27, device in use"
+  STDERR "adapter Bench A@0x1011 is in use: FTCSPI status 27, device in use \\(FTCSPI: Device in use: another program has adapter Bench A@0x1011 open \\(!busy in VRXSIM_ADAPTERS\\)\\)"
   DEVICE_LOG "^open \"Bench A\"@0x00001011 status 27\n$")
 # Listed, then unplugged before the open.
 tool_case(adapter_gone_between_list_and_open

@@ -248,6 +248,41 @@ row tool_then_c_program_share_the_state 0 \
   'T -q --state state set TXCFG b7=1 b4_2=2 && C open expect 0x01 0x88 close' \
   'true'
 
+# ---- an adapter another process holds ----------------------------------------
+# HELD 'RUN': RUN while the C program holds adapter 0x101 of state; RUN's
+# exit status.
+HELD() {
+  C open mark opened await go close &
+  local pid=$!
+  until [ -e opened ]; do sleep 0.1; done
+  eval "$1"
+  local status=$?
+  touch go
+  wait $pid
+  return $status
+}
+# devices --probe reports it held, naming the holder, and does not wait for
+# it.
+row probe_reports_a_held_adapter 0 \
+  'HELD "VRXSIM_STATE=state VRXSIM_WAIT=20 T devices --probe"' \
+  'has "0x101 +no: .*is held by process [0-9]+ \\(sim_client" out'
+row held_adapter_names_its_holder 6 \
+  'HELD "VRXSIM_WAIT=0 T --state state read TXCFG"' \
+  'has "adapter VRX5120 Sim A@0x101 is in use: .*is held by process [0-9]+ \\(sim_client"'
+
+# ---- the simulator's settings ------------------------------------------------
+# Numbers as the tool reads them: a leading 0 is decimal.
+row simulator_location_with_a_leading_zero_is_decimal 0 \
+  'VRXSIM_ADAPTERS="Bench A@0257" T devices' 'has "Bench A +0x101" out'
+# A malformed setting refuses the open, naming the variable and the
+# character: nothing runs with a default in its place.
+row malformed_simulator_failure_plan_refuses_the_open 2 \
+  'VRXSIM_FAIL=2:4x T --state state set TXCFG b7=1' \
+  'has "VRXSIM_FAIL=2:4x: STATUS character 4 \\(.x.\\) is not a decimal digit" && [ ! -e state ]'
+row malformed_simulator_adapters_refuse_the_open 2 \
+  'VRXSIM_ADAPTERS="Bench A@0x10g" T --state state read TXCFG' \
+  'has "VRXSIM_ADAPTERS=Bench A@0x10g: the location of .Bench A@0x10g. character 13 \\(.g.\\) is not a hexadecimal digit"'
+
 # ---- descriptors, signals, output ------------------------------------------
 row closed_standard_streams_take_no_file 0 \
   'T --state state --sim-log calls.log set TXCFG b7=1 <&- >&- 2>&-' \

@@ -543,7 +543,7 @@ case_waiting_run_says_so() {
   "${emulator[@]}" "$tool" --state state set TXCFG b7=1 >out 2>err &
   local second=$!
   for ((i = 0; i < 600; ++i)); do
-    grep -q "waiting for another process" err 2>/dev/null && break
+    grep -q "waiting for process" err 2>/dev/null && break
     sleep 0.1
   done
   kill -INT $first
@@ -553,7 +553,7 @@ case_waiting_run_says_so() {
   wait $second
   rc=$?
   expect_rc 0
-  expect_err "waiting for another process that has adapter @0x00000101 of state open"
+  expect_err "waiting for process [0-9]+ \\(vrx5120[.a-z]*\\), which has adapter @0x00000101 of the state file state open"
 }
 
 # Long tables show their time left in minutes.

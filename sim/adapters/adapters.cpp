@@ -1,10 +1,9 @@
 // The virtual adapters: how they are configured and how handles reach them.
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "sim/sim_state.h"
+#include "sim/state/numbers.h"
 
 namespace vrxsim {
 
@@ -19,16 +18,10 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-// Decimal or 0x hex, all of text, up to 32 bits.
-std::optional<std::uint32_t> parse_u32(std::string_view text) {
-  if (text.empty() || text.front() == '-' || text.front() == '+')
-    return std::nullopt;
-  const std::string copy(text);
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long long value = std::strtoull(copy.c_str(), &end, 0);
-  if (errno != 0 || *end != '\0' || value > UINT32_MAX) return std::nullopt;
-  return static_cast<std::uint32_t>(value);
+// Where part starts in whole, both views of one text.
+std::size_t offset_in(std::string_view whole, std::string_view part) {
+  return part.empty() ? whole.size()
+                      : static_cast<std::size_t>(part.data() - whole.data());
 }
 
 // "sim-0x101": where a simulated adapter is plugged in.
@@ -84,7 +77,9 @@ bool set_flag(Adapter& adapter, std::string_view flag) {
   return true;
 }
 
-std::optional<Adapter> parse_entry(std::string_view entry, std::string* error) {
+// One NAME@LOCATION[!FLAG...] of listing.
+std::optional<Adapter> parse_entry(std::string_view listing,
+                                   std::string_view entry, std::string* error) {
   Adapter adapter;
   adapter.high_speed_type = take_high_speed_type(&entry);
   const auto bang = entry.find('!');
@@ -95,12 +90,15 @@ std::optional<Adapter> parse_entry(std::string_view entry, std::string* error) {
     return std::nullopt;
   }
   adapter.name = std::string(head.substr(0, at));
-  const auto location = parse_u32(trimmed(head.substr(at + 1)));
+  const std::string_view location_text = trimmed(head.substr(at + 1));
+  std::string why;
+  const auto location = parse_number(location_text, UINT32_MAX,
+                                     offset_in(listing, location_text), &why);
   if (!location) {
-    *error = std::string("'").append(entry) + "': bad location";
+    *error = std::string("the location of '").append(entry) + "' " + why;
     return std::nullopt;
   }
-  adapter.location = *location;
+  adapter.location = static_cast<std::uint32_t>(*location);
   adapter.bus_path = bus_path_at(adapter.location);
   // A high-speed adapter's channels get " A" and " B" after its name.
   const std::size_t longest =
@@ -147,20 +145,24 @@ std::vector<Adapter> channels_of(const Adapter& adapter) {
 
 std::optional<std::vector<Adapter>> parse_adapters(std::string_view listing,
                                                    std::string* error) {
+  const std::string_view whole = listing;
   listing = trimmed(listing);
   if (listing.empty() || listing == "none") return std::vector<Adapter>{};
   if (listing.find_first_not_of("0123456789") == std::string_view::npos) {
-    const auto count = parse_u32(listing);
-    if (!count || *count > kMostDefaultAdapters) {
-      *error = "at most 64 adapters";
+    std::string why;
+    const auto count = parse_number(listing, kMostDefaultAdapters,
+                                    offset_in(whole, listing), &why);
+    if (!count) {
+      *error = "a count of adapters " + why;
       return std::nullopt;
     }
-    return default_adapters(*count);
+    return default_adapters(static_cast<std::uint32_t>(*count));
   }
   std::vector<Adapter> adapters;
   while (true) {
     const auto comma = listing.find(',');
-    const auto adapter = parse_entry(trimmed(listing.substr(0, comma)), error);
+    const auto adapter =
+        parse_entry(whole, trimmed(listing.substr(0, comma)), error);
     if (!adapter) return std::nullopt;
     for (const Adapter& entry : channels_of(*adapter)) {
       for (const Adapter& other : adapters)
@@ -178,19 +180,17 @@ std::optional<std::vector<Adapter>> parse_adapters(std::string_view listing,
 
 State::State() : settings(read_settings()) {
   const auto listing = environment("VRXSIM_ADAPTERS");
-  if (!listing) {
-    adapters = default_adapters(1);
-  } else {
+  adapters = default_adapters(1);
+  if (listing) {
     std::string error;
     auto parsed = parse_adapters(*listing, &error);
-    if (parsed) {
+    if (parsed)
       adapters = std::move(*parsed);
-    } else {
-      // A simulator cannot refuse to load; it says why it lists nothing.
-      std::fprintf(stderr,
-                   "simulated FTCSPI: VRXSIM_ADAPTERS: %s; no adapters\n",
-                   printable(error).c_str());
-    }
+    else
+      // Listed as by default, so that the open that names one is refused
+      // with why.
+      adapters_error =
+          "VRXSIM_ADAPTERS=" + printable(*listing) + ": " + printable(error);
   }
 #ifdef VRXSIM_VENDOR_LIKE
   strict_handles = true;

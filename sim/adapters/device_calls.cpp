@@ -1,6 +1,7 @@
 // FTCSPI's device functions over the virtual adapters: list, open,
 // initialise, clock, close and the text of a status.
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "sim/sim_state.h"
@@ -73,7 +74,26 @@ std::uint32_t open_listed(State& s, bool high_speed, const char* name,
 
   forget_unplugged(s);
   Adapter* adapter = nullptr;
+  const std::string& malformed =
+      !s.settings.error.empty() ? s.settings.error : s.adapters_error;
+  if (!malformed.empty()) {
+    // Refused rather than run with a setting other than the one asked for.
+    call.status = kFtcDeviceNotOpened;
+    s.status_texts[call.status] = "Device not opened: " + malformed;
+    report(malformed);
+    log_device_call(s, call);
+    return call.status;
+  }
   call.status = find_for_open(listed(s, high_speed), name, location, &adapter);
+#ifndef VRXSIM_VENDOR_LIKE
+  if (call.status == kFtcDeviceInUse) {
+    char at[16];
+    std::snprintf(at, sizeof at, "@0x%x", static_cast<unsigned>(location));
+    s.status_texts[call.status] =
+        "Device in use: another program has adapter " + printable(name) + at +
+        " open (!busy in VRXSIM_ADAPTERS)";
+  }
+#endif
   if (call.status == kFtcSuccess) call.handle = open_handle_of(s, location);
   if (call.status == kFtcSuccess && call.handle == 0) {
     // The adapters change only under device_mutex: adapter stays valid.
@@ -112,6 +132,8 @@ ftcspi_get_num_devices(uint32_t* num_devices) {
   if (num_devices == nullptr) return kInvalidParameter;
   State& s = state();
   std::lock_guard lock(s.mutex);
+  // The default adapters are listed; opening one is refused with why.
+  if (!s.adapters_error.empty()) report(s.adapters_error);
   *num_devices = static_cast<uint32_t>(listed(s, false).size());
   s.high_speed_listed_last = false;
   return kFtcSuccess;
@@ -208,7 +230,8 @@ FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_close(uint32_t handle) {
   call.status = s.open.erase(handle) == 1 ? kFtcSuccess : kFtcInvalidHandle;
   s.initialised.erase(handle);
   s.divide_by_five.erase(handle);
-  if (adapter != nullptr && (adapter->lock->locked() || adapter->unsaved)) {
+  if (adapter != nullptr &&
+      (adapter->lock->locked() || adapter->unsaved || adapter->lost)) {
     const RegisterFile registers = adapter->registers;
     lock.unlock();
     std::string text;

@@ -154,6 +154,7 @@ VRXSIM_API int32_t vrxsim_set_adapters(const char* listing) {
   save_all(s);  // as if each open adapter were closed
   std::lock_guard lock(s.mutex);
   s.adapters = std::move(*adapters);
+  s.adapters_error.clear();
   s.open.clear();
   s.initialised.clear();
   s.divide_by_five.clear();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sim/sim_state.h"
+#include "sim/state/persistence.h"
 #include "spi/command_byte.h"
 #include "spi/ftcspi.h"
 #include "spi/ftcspi_status.h"
@@ -47,6 +48,16 @@ RegisterFile* target_of(State& s, std::uint32_t handle, std::uint32_t* status,
     *adapter = nullptr;
     *status = vrx::spi::kFtcDeviceNotOpened;
     return nullptr;
+  }
+  if (*adapter != nullptr) {
+    // Never into a lock file nobody else sees.
+    std::string text;
+    *status = check_adapter_lock(**adapter, &text);
+    if (*status != 0) {
+      s.status_texts[*status] = text;
+      *adapter = nullptr;
+      return nullptr;
+    }
   }
   return &registers_of(s, handle);
 }

@@ -53,9 +53,10 @@ bool replace_file(const std::filesystem::path& target, const std::string& text,
                   std::string* error);
 
 // The lock an adapter's open takes on its own file ("<target>.@0x...lock")
-// and keeps until its registers are saved. The file holds the adapter's
-// registers as they change (its journal), so that what was sent survives a
-// process that ends without saving: the next open takes them from it.
+// and keeps until its registers are saved. The file says who holds it and
+// holds the adapter's registers as they change (its journal), so that what
+// was sent survives a process that ends without saving: the next open takes
+// them from it.
 class AdapterLock {
  public:
   enum class Result { kLocked, kBusy, kFailed };
@@ -66,15 +67,28 @@ class AdapterLock {
 
   Result try_lock(const std::filesystem::path& file, std::string* error);
   bool locked() const { return handle_ != -1; }
+  const std::filesystem::path& file() const { return file_; }
+  // Whether the file at file() is still the one locked: false once it was
+  // removed or replaced (another process may have taken a new one there).
+  bool still_at_its_path() const;
   void unlock();
   // The journal ("" when empty or unreadable).
   std::string journal() const;
   // Replaces the journal by text ("" empties it).
   bool set_journal(const std::string& text, std::string* error);
+  // Releases the lock without any other file work: for the unloading of
+  // the library, where the journal stays as it is for the next holder.
+  void release() noexcept;
 
  private:
   std::intptr_t handle_ = -1;
+  std::filesystem::path file_;
 };
+
+// This program's file name without its folder ("vrx5120", "sim_client.exe").
+std::string program_name();
+// This process's id.
+std::uint64_t process_id();
 
 // A file appended to, one write per line, so that lines of several
 // processes never mix. A FIFO or a folder is refused.

@@ -1,4 +1,5 @@
 // The simulated FTCSPI's files with open(2) and flock(2).
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -36,28 +37,46 @@ void close_fd(std::intptr_t& handle) {
 
 int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
 
+// Whether fd is the file at path (not a symlink followed).
+bool same_file_at(int fd, const std::filesystem::path& path) {
+  struct stat held {
+  }, named{};
+  return fstat(fd, &held) == 0 && held.st_nlink > 0 &&
+         lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
 }  // namespace
+
+std::uint64_t process_id() { return static_cast<std::uint64_t>(getpid()); }
 
 FileLock::~FileLock() { close_fd(handle_); }
 
 bool FileLock::lock(const std::filesystem::path& target, std::string* error) {
   std::filesystem::path name = target;
   name += ".lock";
-  const int fd = open_high(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW);
-  if (fd < 0) {
-    *error = "cannot open the lock file " + shown(name) + ": " + reason();
-    return false;
-  }
-  int result;
-  do result = flock(fd, LOCK_EX);
-  while (result != 0 && errno == EINTR);
-  if (result != 0) {
-    *error = "cannot lock " + shown(name) + ": " + reason();
+  for (;;) {
+    const int fd = open_high(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW);
+    if (fd < 0) {
+      *error = "cannot open the lock file " + shown(name) + ": " + reason();
+      return false;
+    }
+    int result;
+    do result = flock(fd, LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+      *error = "cannot lock " + shown(name) + ": " + reason();
+      ::close(fd);
+      return false;
+    }
+    // Removed while this process waited for it: another may lock the file
+    // made anew there, so that one is locked instead.
+    if (same_file_at(fd, name)) {
+      handle_ = fd;
+      return true;
+    }
     ::close(fd);
-    return false;
   }
-  handle_ = fd;
-  return true;
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& target,
@@ -108,6 +127,7 @@ AdapterLock::Result AdapterLock::try_lock(const std::filesystem::path& file,
   while (result != 0 && errno == EINTR);
   if (result == 0) {
     handle_ = fd;
+    file_ = file;
     return Result::kLocked;
   }
   const bool busy = errno == EWOULDBLOCK;
@@ -118,10 +138,16 @@ AdapterLock::Result AdapterLock::try_lock(const std::filesystem::path& file,
 
 void AdapterLock::unlock() { close_fd(handle_); }  // closing releases it
 
+void AdapterLock::release() noexcept { close_fd(handle_); }
+
+bool AdapterLock::still_at_its_path() const {
+  return locked() && same_file_at(fd_of(handle_), file_);
+}
+
 std::string AdapterLock::journal() const {
   std::string text;
   if (!locked()) return text;
-  char buffer[512];
+  char buffer[2048];
   const ssize_t got = pread(fd_of(handle_), buffer, sizeof buffer, 0);
   if (got > 0) text.assign(buffer, static_cast<std::size_t>(got));
   return text;
@@ -181,6 +207,11 @@ std::optional<std::filesystem::path> environment_path(const char* name) {
   const auto value = environment(name);
   if (!value) return std::nullopt;
   return std::filesystem::path(*value);
+}
+
+std::string program_name() {
+  static const std::string name = program_invocation_short_name;
+  return name;
 }
 
 void sleep_ms(unsigned ms) {

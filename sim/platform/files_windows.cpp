@@ -53,6 +53,8 @@ OVERLAPPED lock_range() {
 
 }  // namespace
 
+std::uint64_t process_id() { return GetCurrentProcessId(); }
+
 FileLock::~FileLock() { close_handle(handle_); }
 
 bool FileLock::lock(const std::filesystem::path& target, std::string* error) {
@@ -115,9 +117,12 @@ AdapterLock::~AdapterLock() { unlock(); }
 AdapterLock::Result AdapterLock::try_lock(const std::filesystem::path& file,
                                           std::string* error) {
   if (locked()) return Result::kLocked;
+  // Not shared for deleting: while it is held, no Windows program can
+  // remove it (a program outside, under wine, still may).
   const HANDLE handle =
-      CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
-                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     *error = "cannot open the lock file " + shown(file) + ": " + reason();
     return Result::kFailed;
@@ -126,6 +131,7 @@ AdapterLock::Result AdapterLock::try_lock(const std::filesystem::path& file,
   if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
                  1, 0, &range)) {
     handle_ = stored(handle);
+    file_ = file;
     return Result::kLocked;
   }
   const DWORD code = GetLastError();
@@ -137,10 +143,30 @@ AdapterLock::Result AdapterLock::try_lock(const std::filesystem::path& file,
 
 void AdapterLock::unlock() { close_handle(handle_); }  // releases the lock
 
+// CloseHandle only: allowed while the loader lock is held.
+void AdapterLock::release() noexcept { close_handle(handle_); }
+
+bool AdapterLock::still_at_its_path() const {
+  if (!locked()) return false;
+  BY_HANDLE_FILE_INFORMATION held{}, named{};
+  if (!GetFileInformationByHandle(handle_of(handle_), &held) ||
+      held.nNumberOfLinks == 0)
+    return false;
+  const HANDLE file = CreateFileW(
+      file_.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool got = GetFileInformationByHandle(file, &named);
+  CloseHandle(file);
+  return got && held.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+         held.nFileIndexHigh == named.nFileIndexHigh &&
+         held.nFileIndexLow == named.nFileIndexLow;
+}
+
 std::string AdapterLock::journal() const {
   std::string text;
   if (!locked()) return text;
-  char buffer[512];
+  char buffer[2048];
   OVERLAPPED at{};
   DWORD got = 0;
   if (ReadFile(handle_of(handle_), buffer, sizeof buffer, &got, &at))
@@ -222,6 +248,29 @@ std::optional<std::filesystem::path> environment_path(const char* name) {
   const auto wide = wide_environment(name);
   if (!wide) return std::nullopt;
   return std::filesystem::path(*wide);
+}
+
+namespace {
+std::string own_file_name() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD got = GetModuleFileNameW(nullptr, path.data(),
+                                         static_cast<DWORD>(path.size()));
+    if (got == 0) return "?";
+    if (got < path.size()) {
+      path.resize(got);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::u8string name = std::filesystem::path(path).filename().u8string();
+  return std::string(reinterpret_cast<const char*>(name.data()), name.size());
+}
+}  // namespace
+
+std::string program_name() {
+  static const std::string name = own_file_name();
+  return name;
 }
 
 void sleep_ms(unsigned ms) { Sleep(ms); }

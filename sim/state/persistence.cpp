@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 
+#include "sim/state/journal.h"
 #include "spi/ftcspi_status.h"
 
 namespace vrxsim {
@@ -45,6 +46,12 @@ std::filesystem::path adapter_lock_file(const std::filesystem::path& target,
   return file;
 }
 
+// Who holds the lock file, as it says.
+LockText holder_of(const std::filesystem::path& file, std::uint32_t location) {
+  std::string error;
+  return parse_lock_text(read_file(file, &error).value_or(""), location);
+}
+
 // Waits for the adapter's lock; 0, or a status with *text.
 std::uint32_t take_lock(State& s, Adapter& adapter,
                         const std::filesystem::path& target,
@@ -53,6 +60,8 @@ std::uint32_t take_lock(State& s, Adapter& adapter,
       adapter_lock_file(target, adapter.location);
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(s.settings.wait_ms);
+  const std::string which = "adapter " + location_text(adapter.location) +
+                            " of the state file " + shown(target);
   bool said = false;
   for (;;) {
     std::string error;
@@ -65,53 +74,70 @@ std::uint32_t take_lock(State& s, Adapter& adapter,
       case AdapterLock::Result::kBusy:
         break;
     }
+    const LockText holder = holder_of(file, adapter.location);
+    if (holder.holder_pid == process_id()) {
+      // Never let go while this one waits.
+      *text = "Device in use: " + which +
+              " is held by this process: another load of the simulated "
+              "FTCSPI opened it and has not closed it";
+      return kFtcDeviceInUse;
+    }
     if (std::chrono::steady_clock::now() >= deadline) {
-      *text = "Device in use: adapter " + location_text(adapter.location) +
-              " of the state file " + shown(target) +
-              " stayed open in another process for " +
-              seconds(s.settings.wait_ms) + " s (VRXSIM_WAIT)";
+      *text = "Device in use: " + which + " is held by " + holder_text(holder);
+      if (s.settings.wait_ms != 0)
+        *text += " (waited " + seconds(s.settings.wait_ms) + " s, VRXSIM_WAIT)";
       return kFtcDeviceInUse;
     }
     if (!said) {
       std::fprintf(stderr,
-                   "simulated FTCSPI: waiting for another process that has "
-                   "adapter %s of %s open\n",
-                   location_text(adapter.location).c_str(),
-                   shown(target).c_str());
+                   "simulated FTCSPI: waiting for %s, which has %s open\n",
+                   holder_text(holder).c_str(), which.c_str());
       said = true;
     }
     sleep_ms(kPollMs);
   }
 }
 
-// The state file read and parsed under its short lock (held by *lock).
+// The state file read and parsed under its short lock (held by *lock);
+// *exists false when there is none.
 bool read_state(const std::filesystem::path& target, FileLock* lock,
-                StateText* state, std::string* old_text, std::string* error) {
+                StateText* state, std::string* old_text, std::string* error,
+                bool* exists = nullptr) {
   if (!lock->lock(target, error)) return false;
   const auto text = read_file(target, error);
   if (!error->empty()) return false;
+  if (exists != nullptr) *exists = text.has_value();
   *old_text = text.value_or("");
   return state->parse(*old_text, shown(target), error);
 }
 
-// The journal's registers, if it holds this adapter's.
-std::optional<RegisterFile> journal_registers(const Adapter& adapter) {
-  const std::string journal = adapter.lock->journal();
-  if (journal.empty()) return std::nullopt;
-  std::uint32_t location = 0;
-  RegisterFile file{};
+// The lock file's text while this process holds the adapter, with the
+// registers when they differ from the line the open found.
+std::string own_lock_text(const Adapter& adapter,
+                          const std::optional<RegisterFile>& registers) {
+  LockText lock;
+  lock.holder_pid = process_id();
+  lock.holder_program = program_name();
+  lock.written_against = adapter.journal_base;
+  lock.registers = registers;
+  return lock_text(adapter.location, lock);
+}
+
+// The hash of the adapter's line in the state file as it is now, read
+// without its lock (it is only ever replaced whole); "" when it is missing
+// or unreadable.
+std::string current_line_hash(const Adapter& adapter) {
   std::string error;
-  const std::string line = journal.substr(0, journal.find('\n'));
-  if (!parse_adapter_line(line, &location, &file, &error) ||
-      location != adapter.location)
-    return std::nullopt;
-  return file;
+  const auto text = read_file(adapter.target, &error);
+  StateText state;
+  if (!text || !state.parse(*text, shown(adapter.target), &error)) return "";
+  return line_hash(adapter.location, state.registers(adapter.location), true);
 }
 
 // The adapter's registers in its journal (its lock file); false with why.
 bool keep_in_journal(Adapter& adapter, std::string* error) {
-  return adapter.lock->set_journal(
-      adapter_line(adapter.location, adapter.registers), error);
+  return adapter.lock->set_journal(own_lock_text(adapter, adapter.registers),
+                                   error);
 }
 
 // On Windows nothing is saved when the process ends (see control_api.cpp).
@@ -175,7 +201,8 @@ std::uint32_t load_adapter(State& s, Adapter& adapter, RegisterFile* registers,
   FileLock file_lock;
   StateText state;
   std::string old_text;
-  if (!read_state(target, &file_lock, &state, &old_text, &error))
+  bool exists = false;
+  if (!read_state(target, &file_lock, &state, &old_text, &error, &exists))
     return refuse(error);
   // Room for the file with this adapter's line added (a line is 108 bytes,
   // the header 20): a full disk refuses the open, not the close.
@@ -183,25 +210,94 @@ std::uint32_t load_adapter(State& s, Adapter& adapter, RegisterFile* registers,
     return refuse(error);
 
   const bool reset = s.settings.reset && !adapter.opened;
-  const RegisterFile saved =
-      state.registers(adapter.location).value_or(RegisterFile{});
+  const std::optional<RegisterFile> line = state.registers(adapter.location);
+  const RegisterFile saved = line.value_or(RegisterFile{});
+  const std::string base = line_hash(adapter.location, line, exists);
+  const LockText left =
+      parse_lock_text(adapter.lock->journal(), adapter.location);
   if (adapter.unsaved && !reset) {
     // Held since a save failed: this process has the newest registers.
     std::lock_guard lock(s.mutex);
     *registers = adapter.registers;
   } else if (reset) {
     *registers = RegisterFile{};
+  } else if (left.registers && !held_before && left.written_against == base) {
+    // The last holder ended without saving.
+    *registers = *left.registers;
   } else {
-    *registers = journal_registers(adapter).value_or(saved);
+    *registers = saved;
+    if (left.registers && !held_before && *left.registers != saved)
+      report("the journal of adapter " + location_text(adapter.location) +
+             " in " + shown(adapter.lock->file()) + " (left by " +
+             holder_text(left) +
+             ") was written against another state file than " + shown(target) +
+             " holds now: discarded; the registers come from the state file");
   }
-  // The journal holds what differs from the file, from the start.
-  const std::string journal =
-      *registers == saved ? "" : adapter_line(adapter.location, *registers);
-  if (journal != adapter.lock->journal() &&
-      !adapter.lock->set_journal(journal, &error))
+  adapter.target = target;
+  adapter.journal_base = base;
+  if (!adapter.lock->set_journal(
+          own_lock_text(adapter, *registers != saved ? std::optional(*registers)
+                                                     : std::nullopt),
+          &error))
     report("cannot write the lock file of adapter " +
            location_text(adapter.location) + ": " + error);
   return 0;
+}
+
+std::uint32_t check_adapter_lock(Adapter& adapter, std::string* text) {
+  if (adapter.lost) {
+    *text = adapter.lost_text;
+    return kFtcDeviceInUse;
+  }
+  if (!adapter.lock->locked() || adapter.lock->still_at_its_path()) return 0;
+  const std::filesystem::path file = adapter.lock->file();
+  auto fresh = std::make_shared<AdapterLock>();
+  std::string error, why;
+  switch (fresh->try_lock(file, &error)) {
+    case AdapterLock::Result::kLocked: {
+      const LockText found =
+          parse_lock_text(fresh->journal(), adapter.location);
+      // A state file removed as well has not been saved since.
+      const std::string now = current_line_hash(adapter);
+      if (found.holder_pid == 0 && !found.registers &&
+          (now.empty() || now == adapter.journal_base)) {
+        if (!fresh->set_journal(own_lock_text(adapter, adapter.registers),
+                                &error)) {
+          why = "its lock file could not be written anew: " + error;
+          break;
+        }
+        adapter.lock = std::move(fresh);
+        report("the lock file " + shown(file) + " of adapter " +
+               location_text(adapter.location) +
+               " was removed while this process held the adapter; it is "
+               "made anew");
+        return 0;
+      }
+      why = found.holder_pid != 0
+                ? holder_text(found) + " has taken it since"
+                : "another process has taken it and saved it since";
+      break;
+    }
+    case AdapterLock::Result::kBusy:
+      why = holder_text(holder_of(file, adapter.location)) + " holds it now";
+      break;
+    case AdapterLock::Result::kFailed:
+      why = "its lock file cannot be made anew: " + error;
+      break;
+  }
+  adapter.lock = std::make_shared<AdapterLock>();  // lets the old file go
+  adapter.lost = true;
+  adapter.unsaved = false;
+  adapter.lost_text = "Device in use: the lock file " + shown(file) +
+                      " of adapter " + location_text(adapter.location) +
+                      " was removed while this process held the adapter, "
+                      "and " +
+                      why +
+                      ": what this process sent to it since its open is not "
+                      "kept";
+  report(adapter.lost_text.substr(std::string("Device in use: ").size()));
+  *text = adapter.lost_text;
+  return kFtcDeviceInUse;
 }
 
 namespace {
@@ -211,6 +307,20 @@ namespace {
 std::uint32_t save_or_keep(State& s, Adapter& adapter,
                            const RegisterFile& registers, std::string* text,
                            std::string* failure) {
+  {
+    std::lock_guard lock(s.mutex);
+    std::string why;
+    if (check_adapter_lock(adapter, &why) != 0) {
+      // Another process has the adapter: nothing of this one is saved over
+      // its registers.
+      adapter.lost = false;
+      *failure = why.substr(std::string("Device in use: ").size());
+      *text = "I/O error: the registers of adapter " +
+              location_text(adapter.location) +
+              " were not saved to the state file: " + *failure;
+      return kFtcIoError;
+    }
+  }
   std::filesystem::path target;
   std::string error;
   bool saved = state_target(s, &target, &error);

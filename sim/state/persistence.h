@@ -19,9 +19,18 @@ namespace vrxsim {
 std::uint32_t load_adapter(State& s, Adapter& adapter, RegisterFile* registers,
                            std::string* text);
 
+// At every transfer on an open adapter and before its save: 0 while this
+// process still holds the adapter's lock file at its path, or made it anew
+// there when it was removed and no other process has taken the adapter
+// since; else the adapter is lost to this process (it holds no lock, its
+// registers are saved nowhere): 27 with why in *text, at this call and
+// every later one until its close. Caller holds the mutex.
+std::uint32_t check_adapter_lock(Adapter& adapter, std::string* text);
+
 // Saves registers as the adapter's line and then lets it go. Returns 0, or
 // 4 with the reason in *text: the adapter stays held and its registers are
-// saved at its next close or at the process's end. Caller holds
+// saved at its next close or at the process's end; or, when the adapter was
+// lost (check_adapter_lock), saves nothing and gives 4 with why. Caller holds
 // device_mutex only.
 std::uint32_t save_adapter(State& s, Adapter& adapter,
                            const RegisterFile& registers, std::string* text);

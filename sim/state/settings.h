@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,9 +18,11 @@ struct Settings {
   bool reset = false;          // VRXSIM_RESET=1
   unsigned wait_ms = 60'000;   // VRXSIM_WAIT, in seconds
   bool strict_handles = true;  // VRXSIM_STRICT_HANDLES (0 opts out)
+  // The first malformed variable ("VRXSIM_FAIL=...: why"), "" when all are
+  // well formed: every open is refused with it (status 3).
+  std::string error;
 };
 
-// What is malformed is said on stderr and left at its default.
 Settings read_settings();
 
 }  // namespace vrxsim

@@ -1,12 +1,16 @@
 #include "sim/state/state_format.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include "sim/state/numbers.h"
 
 namespace vrxsim {
 
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+constexpr std::string_view kStateMagic = "vrx5120-sim-state";
 
 std::vector<std::string_view> words_of(std::string_view line) {
   std::vector<std::string_view> words;
@@ -26,6 +30,10 @@ std::string quoted(std::string_view word) {
   text.append(word.substr(0, 40));
   if (word.size() > 40) text += "...";
   return text += "'";
+}
+
+std::size_t offset_in(std::string_view whole, std::string_view part) {
+  return static_cast<std::size_t>(part.data() - whole.data());
 }
 
 bool hex_digit(char c) {
@@ -73,18 +81,14 @@ bool parse_adapter_line(std::string_view line, std::uint32_t* location,
              " is not an adapter's @location";
     return false;
   }
-  const std::string number(words[0].substr(1));
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long long value =
-      number.empty() || number[0] == '-' || number[0] == '+'
-          ? ~0ULL
-          : std::strtoull(number.c_str(), &end, 0);
-  if (errno != 0 || end == nullptr || *end != '\0' || value > UINT32_MAX) {
-    *error = "bad adapter location " + quoted(words[0]);
+  std::string why;
+  const auto value = parse_number(words[0].substr(1), UINT32_MAX,
+                                  offset_in(line, words[0]) + 1, &why);
+  if (!value) {
+    *error = "bad adapter location " + quoted(words[0]) + ": " + why;
     return false;
   }
-  *location = static_cast<std::uint32_t>(value);
+  *location = static_cast<std::uint32_t>(*value);
   if (words.size() < 1 + file->size()) {
     *error =
         "too few registers (" + std::to_string(words.size() - 1) + " of 32)";
@@ -136,10 +140,17 @@ bool StateText::parse(const std::string& text, const std::string& name,
   for (const std::string& line : lines_)
     if (words_of(without_cr(line)).size() != 0) only_blank = false;
   if (only_blank) return true;  // holds no adapter yet: gets a header
-  const std::string_view header = without_cr(lines_[0]);
-  if (header != kStateHeader) {
-    const auto words = words_of(header);
-    if (words.size() == 2 && words[0] == "vrx5120-sim-state")
+  // NUL in a text file: a file of another kind, or a line cut short.
+  for (std::size_t i = 0; i < lines_.size(); ++i)
+    if (const auto nul = lines_[i].find('\0'); nul != std::string::npos)
+      return fail(
+          i, character_at(lines_[i], nul) + " is a NUL byte: not a text file");
+  std::string_view header = without_cr(lines_[0]);
+  if (header.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    header.remove_prefix(kByteOrderMark.size());  // as tables take one
+  const auto words = words_of(header);
+  if (words.size() != 2 || words[0] != kStateMagic || words[1] != "2") {
+    if (words.size() == 2 && words[0] == kStateMagic)
       return fail(0, "format version " + quoted(words[1]) +
                          "; this simulated FTCSPI reads version 2 (" +
                          kStateHeader + ")");
@@ -178,6 +189,8 @@ std::string StateText::with(std::uint32_t location,
   std::vector<std::string> lines = lines_;
   const auto found = adapter_lines_.find(location);
   if (found != adapter_lines_.end()) {
+    // Written by hand ("@0401", blanks): kept as it is while it holds these.
+    if (registers_.at(location) == file) return join(lines);
     // Keeps a Windows line end where the line had one.
     std::string& line = lines[found->second];
     const bool cr = !line.empty() && line.back() == '\r';

@@ -41,6 +41,24 @@ wait_for() {
   fail "$1 never appeared"
 }
 
+# Leaves adapter 0x101 held by a process that ends without saving, after
+# STEPS: on Windows a process that never closes (nothing is saved when the
+# DLL is unloaded), elsewhere one killed while it holds the adapter.
+leave_journal() {
+  if [ $windows = 1 ]; then
+    expect_ok open "$@"
+    return
+  fi
+  "$client" open "$@" mark left await never >/dev/null 2>&1 &
+  local pid=$!
+  wait_for left
+  kill -9 $pid
+  wait $pid 2>/dev/null
+  rm -f left
+}
+# The lock file of adapter 0x101.
+lock=state.@0x00000101.lock
+
 case_registers_carry_over_to_the_next_process() {
   expect_ok open write 0x01 0xb3 write 0x1f 0x5a close
   [ "$(head -n 1 state | tr -d '\r')" = "vrx5120-sim-state 2" ] ||
@@ -108,9 +126,11 @@ case_file_of_another_format_is_refused() {
 }
 
 # The save fails (the state file became a folder): close gives status 4 and
-# why; the registers are not lost: the next open takes them in.
+# why; the registers are not lost: once the file is back as the open found
+# it, the next open takes them in from the journal.
 case_failed_save_keeps_the_registers() {
   expect_ok open write 0x05 0x01 close
+  cp state as_opened
   "${emulator[@]}" "$client" open write 0x01 0x11 mark opened await go \
     close >out 2>err.raw &
   local pid=$!
@@ -123,7 +143,7 @@ case_failed_save_keeps_the_registers() {
   expect_rc 4
   expect_err "^close: status 4: I/O error: the registers of adapter @0x00000101 were not saved to the state file: .*state is a folder"
   expect_err "^simulated FTCSPI: the registers of adapter @0x00000101 were not saved"
-  rmdir state
+  rmdir state && cp as_opened state
   expect_ok open expect 0x01 0x11 close
   grep -q '^@0x00000101 00 11 ' state || fail "not saved afterwards"
 }
@@ -184,8 +204,9 @@ case_adapter_held_elsewhere_waits_then_is_in_use() {
   wait $pid || fail "the holder failed"
   expect_rc 27
   expect_err "^open: status 27: Device in use: adapter @0x00000101 of the state file"
-  [ "$(grep -c 'waiting for another process that has adapter @0x00000101' err)" = 1 ] ||
+  [ "$(grep -c 'waiting for process [0-9]* (sim_client[.a-z]*), which has adapter @0x00000101' err)" = 1 ] ||
     fail "not said once"
+  expect_err "is held by process [0-9]+ \(sim_client"
   if [ $windows = 0 ]; then
     expect_err 'st\\x1bate'
     grep -q $'\x1b' err && fail "the control byte was shown raw"
@@ -281,6 +302,128 @@ case_closed_standard_descriptors_are_not_taken() {
   [ "$(cat calls.log)" = "write 0x01 0x11" ] || fail "call log"
   grep -q '^@0x00000101 00 11 ' state || fail "state"
   [ "$(cat state.lock 2>/dev/null)" = "" ] || fail "the lock file got output"
+}
+
+# A journal is taken in only into the state file it was written against:
+# removing or replacing the file starts from what the file holds (removing
+# it: from 0), and the journal discarded is said.
+case_journal_belongs_to_one_state_file() {
+  local golden
+  golden="vrx5120-sim-state 2
+@0x00000101 00 33 $(printf '00 %.0s' {1..29})00"
+  local cases=(
+    "kept|true|0x22|"
+    "removed|rm state|0x00|discarded"
+    "replaced|printf '%s\n' \"\$golden\" >state|0x33|discarded"
+    "refused_then_removed|echo garbage >state; run open; expect_rc 3; expect_err 'remove it to start afresh'; rm state|0x00|discarded"
+  )
+  for entry in "${cases[@]}"; do
+    IFS='|' read -r what action value said <<<"$entry"
+    rm -f state state.*
+    expect_ok open write 0x01 0x11 close
+    leave_journal write 0x01 0x22
+    eval "$action"
+    run open expect 0x01 "$value" close
+    [ "$rc" = 0 ] || fail "$what: exit status $rc, expected 0"
+    if [ -n "$said" ]; then
+      [ "$(grep -c "journal of adapter @0x00000101 .*$said" err)" = 1 ] ||
+        fail "$what: the discarded journal not said once"
+    fi
+  done
+}
+
+# The holder's lock file removed: when another process has taken the
+# adapter since (holding it, or having saved it), the holder's next call
+# fails with 27 and its close saves nothing over the other's registers;
+# when none has, the holder makes its lock anew and goes on.
+case_lock_removed_while_held() {
+  local cases=(
+    "taken_and_held|C2 open write 0x03 0x33 mark taken await release close|27|33 00"
+    "taken_and_saved|C2 open write 0x03 0x33 close; touch taken|27|33 00"
+    "not_taken|touch taken|0|00 22"
+  )
+  for entry in "${cases[@]}"; do
+    IFS='|' read -r what other expected registers <<<"$entry"
+    rm -f state state.* taken release go opened out.other
+    "${emulator[@]}" "$client" open write 0x01 0x11 mark opened await go \
+      write 0x02 0x22 close >/dev/null 2>err.raw &
+    local pid=$!
+    wait_for opened
+    rm "$lock"
+    C2() { "${emulator[@]}" "$client" "$@" >>out.other 2>&1; }
+    eval "$other" &
+    local other_pid=$!
+    wait_for taken
+    touch go
+    wait $pid
+    rc=$?
+    tr -d '\r' <err.raw >err
+    touch release
+    wait $other_pid
+    [ "$rc" = "$expected" ] || fail "$what: exit status $rc, expected $expected"
+    if [ "$expected" = 27 ]; then
+      expect_err "^write: status 27: Device in use: the lock file .*was removed while this process held the adapter"
+    else
+      expect_err "was removed while this process held the adapter; it is made anew"
+    fi
+    # The other's registers (0x03) kept, or the holder's (0x02) saved.
+    local got
+    got=$(tr -d '\r' <state | awk '$1 == "@0x00000101" { print $5, $4 }')
+    [ "$got" = "$registers" ] || fail "$what: registers 0x03 0x02 are $got"
+  done
+}
+
+# Every setting is read as the tool reads numbers (decimal, or hex after
+# 0x): a leading 0 is decimal.
+case_numbers_are_decimal_or_0x() {
+  VRXSIM_ADAPTERS="Bench A@0257" expect_ok open "Bench A@257" close
+  printf 'vrx5120-sim-state 2\n@0401 00 b3 %s\n' "$(printf '00 %.0s' {1..29})00" >state
+  VRXSIM_ADAPTERS="VRX5120 Sim A@401" expect_ok open "VRX5120 Sim A@401" \
+    expect 0x01 0xb3 close
+  # The tenth transfer fails, not the eighth.
+  local writes=()
+  for ((i = 1; i <= 9; ++i)); do writes+=(write 0x05 $i); done
+  VRXSIM_FAIL=010:4 expect_ok open "${writes[@]}" close
+  VRXSIM_FAIL=010:4 run open "${writes[@]}" write 0x05 10
+  expect_rc 4
+}
+
+# A state file as tables are read: a byte order mark and trailing blanks
+# taken; a NUL refused.
+case_state_file_read_as_tables_are() {
+  local registers
+  registers="$(printf '00 %.0s' {1..30})5a"
+  printf '\xef\xbb\xbfvrx5120-sim-state 2 \r\n@0x101 00 %s \r\n' "$registers" >state
+  expect_ok open expect 0x1f 0x5a close
+  printf 'vrx5120-sim-state 2\n@0x101\0x 00 %s\n' "$registers" >state
+  run open close
+  expect_rc 3
+  expect_err "^open: status 3: Device not opened: state file state:2: character 7 \('\\\\x00'\) is a NUL byte"
+}
+
+# A malformed setting refuses every open with status 3, naming the
+# variable and the character at fault; nothing runs with a default in its
+# place.
+case_malformed_settings_refuse_the_open() {
+  local cases=(
+    "VRXSIM_ADAPTERS|Bench A@0257x|VRXSIM_ADAPTERS=Bench A@0257x: the location of 'Bench A@0257x' character 13 \('x'\) is not a decimal digit"
+    "VRXSIM_ADAPTERS|70|VRXSIM_ADAPTERS=70: a count of adapters is above 64"
+    "VRXSIM_FAIL|2:4x|VRXSIM_FAIL=2:4x: STATUS character 4 \('x'\) is not a decimal digit"
+    "VRXSIM_FAIL|0x1g:4|VRXSIM_FAIL=0x1g:4: N character 4 \('g'\) is not a hexadecimal digit"
+    "VRXSIM_WAIT|1e3|VRXSIM_WAIT=1e3: seconds character 2 \('e'\) is not a decimal digit"
+    "VRXSIM_RESET|yes|VRXSIM_RESET=yes: expected 0 or 1"
+    "VRXSIM_STRICT_HANDLES|2|VRXSIM_STRICT_HANDLES=2: expected 0 or 1"
+  )
+  for entry in "${cases[@]}"; do
+    IFS='|' read -r variable value said <<<"$entry"
+    env "$variable=$value" "${emulator[@]}" "$client" open close >out 2>err.raw
+    rc=$?
+    tr -d '\r' <err.raw >err
+    [ "$rc" = 3 ] || fail "$variable=$value: exit status $rc, expected 3"
+    expect_err "^open: status 3: Device not opened: $said"
+    [ "$(grep -cE "^simulated FTCSPI: $said" err)" = 1 ] ||
+      fail "$variable=$value: not said once on stderr"
+  done
 }
 
 "case_$name"
