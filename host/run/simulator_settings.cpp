@@ -20,6 +20,8 @@ constexpr std::uint64_t kLogReserve = 64 * 1024;
 // Room for the state file with one more adapter's line (108 bytes) and its
 // header.
 constexpr std::uint64_t kStateLineReserve = 128;
+// VRXSIM_STATE's value for a chip in memory of one process.
+constexpr const char* kPrivateState = "private";
 
 // One --sim-fail value, checked: "N:STATUS", both from 1.
 std::string checked_failure(const std::string& text) {
@@ -146,6 +148,8 @@ SimulatorSettings simulator_settings(const GlobalOptions& options,
     if (!options.state.empty()) {
       settings.state = fs::path(options.state);
       settings.state_from_options = true;
+    } else if (from_environment && *from_environment == kPrivateState) {
+      // A chip of this run alone, as the simulated FTCSPI reads it.
     } else if (from_environment && !from_environment->empty()) {
       settings.state = fs::path(*from_environment);
     } else {
@@ -190,7 +194,7 @@ void refuse_run_files(const SimulatorSettings& settings,
 void set_simulator_environment(const SimulatorSettings& settings) {
   // A private chip: one fresh adapter, kept in no file.
   if (settings.private_chip) {
-    unset_environment("VRXSIM_STATE");
+    set_environment("VRXSIM_STATE", kPrivateState);
     unset_environment("VRXSIM_ADAPTERS");
   } else if (settings.state && settings.state_from_options)
     set_environment("VRXSIM_STATE", settings.state->string());
@@ -200,7 +204,7 @@ void set_simulator_environment(const SimulatorSettings& settings) {
 }
 
 void withdraw_default_state(const SimulatorSettings& settings) {
-  if (settings.default_state) unset_environment("VRXSIM_STATE");
+  if (settings.default_state) set_environment("VRXSIM_STATE", kPrivateState);
 }
 
 void prepare_simulator_files(const SimulatorSettings& settings) {

@@ -16,7 +16,9 @@ windows=0
 
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
 unset VRXSIM_ADAPTERS VRXSIM_LOG VRXSIM_FAIL VRXSIM_RESET VRXSIM_WAIT \
-  VRXSIM_STRICT_HANDLES VRXSIM_DEVICE_LOG VRXSIM_STATE
+  VRXSIM_STRICT_HANDLES VRXSIM_DEVICE_LOG
+# A chip of each run's own unless a row names a state file.
+export VRXSIM_STATE=private
 
 # The tool as a row runs it: T ARGS...
 T() { "${emulator[@]}" "$tool" "$@"; }

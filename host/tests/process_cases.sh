@@ -19,6 +19,8 @@ interrupted_status=130
 [ $windows = 1 ] && interrupted_status=58
 
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
+# The tool's own choice of state file is under test here.
+unset VRXSIM_STATE
 
 fail() {
   echo "$name: $*" >&2

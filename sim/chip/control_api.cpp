@@ -7,6 +7,10 @@
 #include "sim/sim_state.h"
 #include "sim/state/persistence.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace vrxsim {
 
 namespace {
@@ -33,13 +37,17 @@ void open_adapters_changed(State& s) {
       if (location == adapter.location) registers_changed(s, adapter);
 }
 
+#ifdef _WIN32
+State* g_state = nullptr;  // for DllMain, once made
+#endif
+
 }  // namespace
 
 State& state() {
 #ifdef _WIN32
   // Never destroyed: a destructor would run in DllMain, under the loader
   // lock, where nothing of ours belongs.
-  static State* const instance = new State;
+  static State* const instance = g_state = new State;
   return *instance;
 #else
   static State instance;
@@ -68,6 +76,20 @@ std::unique_lock<std::mutex> lock_for_call(State& s) {
 }  // namespace vrxsim
 
 using namespace vrxsim;
+
+#ifdef _WIN32
+// Unloaded by FreeLibrary (reserved is null; not at the process's end,
+// where the system lets go of everything): an adapter still open (an
+// aborted VI never closed it) is let go, so that the next load of this
+// library in this process opens it at once. Its lock file keeps its
+// journal, which that open takes in. Nothing but CloseHandle here, under the
+// loader lock; no thread can be in the library while it is unloaded.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr && g_state != nullptr)
+    for (Adapter& adapter : g_state->adapters) adapter.lock->release();
+  return TRUE;
+}
+#endif
 
 extern "C" {
 

@@ -1,6 +1,7 @@
 #include "sim/state/settings.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -106,11 +107,44 @@ std::optional<std::filesystem::path> path_setting(const char* variable,
   return path;
 }
 
+// A folder named by variable, if it is a full path.
+std::optional<std::filesystem::path> absolute_folder(const char* variable) {
+  auto folder = environment_path(variable);
+  if (!folder || folder->empty() || !folder->is_absolute()) return std::nullopt;
+  return folder;
+}
+
+// With VRXSIM_STATE unset: one file per user, which the tool uses by
+// default too, so that every program on the simulated FTCSPI sees one chip.
+// nullopt (a private chip, said on stderr) when there is no place for it.
+std::optional<std::filesystem::path> per_user_state() {
+  const std::filesystem::path tail =
+      std::filesystem::path("vrx5120") / "sim-state";
+#ifdef _WIN32
+  if (const auto base = absolute_folder("LOCALAPPDATA")) return *base / tail;
+  const char* const wanted = "LOCALAPPDATA is not";
+#else
+  if (const auto base = absolute_folder("XDG_STATE_HOME")) return *base / tail;
+  if (const auto home = absolute_folder("HOME"))
+    return *home / ".local" / "state" / tail;
+  const char* const wanted = "neither XDG_STATE_HOME nor HOME is";
+#endif
+  std::fprintf(stderr,
+               "simulated FTCSPI: %s set to a full path: the simulated "
+               "chip is private to this process (VRXSIM_STATE=FILE keeps it "
+               "in FILE)\n",
+               wanted);
+  return std::nullopt;
+}
+
 }  // namespace
 
 Settings read_settings() {
   Settings settings;
-  settings.state = path_setting("VRXSIM_STATE", &settings);
+  if (!environment("VRXSIM_STATE"))
+    settings.state = per_user_state();
+  else if (environment("VRXSIM_STATE") != kPrivateState)
+    settings.state = path_setting("VRXSIM_STATE", &settings);
   settings.log = path_setting("VRXSIM_LOG", &settings);
   std::string why;
   if (const auto text = environment("VRXSIM_FAIL")) {

@@ -10,8 +10,12 @@
 
 namespace vrxsim {
 
+// VRXSIM_STATE's value for a chip in memory, of this process alone.
+inline constexpr const char* kPrivateState = "private";
+
 struct Settings {
-  std::optional<std::filesystem::path> state;  // VRXSIM_STATE
+  // VRXSIM_STATE, else the per-user file; none for a private chip.
+  std::optional<std::filesystem::path> state;
   std::optional<std::filesystem::path> log;    // VRXSIM_LOG
   // VRXSIM_FAIL: transfer number (from 1) and the status it returns.
   std::vector<std::pair<std::uint64_t, std::uint32_t>> failures;

@@ -11,6 +11,9 @@
  *     write ADDR VALUE      one table row: register ADDR gets VALUE
  *     expect ADDR VALUE     reads register ADDR: it must hold VALUE
  *     close                 closes the handle
+ *     unload                unloads the VRX5120 library and with it FTCSPI,
+ *                           closing nothing (an aborted VI); the next step
+ *                           that needs them loads them again
  *     sleep MS              waits
  *     mark FILE             creates FILE (for a test to see how far it got)
  *     await FILE            waits until FILE exists
@@ -18,7 +21,8 @@
  * Each call that fails prints "STEP: status N: TEXT" (TEXT from FTCSPI's
  * get-error-code-string function) on stderr and ends the program with
  * status N; an expect that reads another value ends it with 1, a bad step
- * with 100. Ends without closing what it opened when told no "close".
+ * or a library that cannot be loaded with 100. Ends without closing what it
+ * opened when told no "close".
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -34,31 +38,74 @@
 #include <time.h>
 #endif
 
+typedef __typeof__(&load_excel) load_excel_fn;
+typedef __typeof__(&read_reg) read_reg_fn;
+
+static load_excel_fn write_row;
+static read_reg_fn read_register;
 static ftcspi_open_ex_fn open_ex;
 static ftcspi_init_device_fn init_device;
 static ftcspi_close_fn close_device;
 static ftcspi_get_error_code_string_fn error_text;
 
-/* FTCSPI as the VRX5120 library loaded it, by its names. */
-static int bind_device_functions(void) {
 #ifdef _WIN32
-  static const char *const names[] = FTCSPI_DEVICE_NAMES;
-  HMODULE module = GetModuleHandleA("FTCSPI.dll");
-  typedef FARPROC Found;
-#define LOOKUP(i) (module ? GetProcAddress(module, names[i]) : NULL)
+static HMODULE library;
+typedef FARPROC Found;
+#define FIND(module, name) GetProcAddress(module, name)
 #else
-  static const char *const names[] = FTCSPI_DEVICE_NAMES;
-  void *module = dlopen("libFTCSPI.so", RTLD_NOW | RTLD_NOLOAD);
-  typedef void *Found;
-#define LOOKUP(i) (module ? dlsym(module, names[i]) : NULL)
+static void *library;
+typedef void *Found;
+#define FIND(module, name) dlsym(module, name)
 #endif
-  Found found[4] = {LOOKUP(2), LOOKUP(3), LOOKUP(5), LOOKUP(6)};
-#undef LOOKUP
-  memcpy(&open_ex, &found[0], sizeof open_ex);
-  memcpy(&init_device, &found[1], sizeof init_device);
-  memcpy(&close_device, &found[2], sizeof close_device);
-  memcpy(&error_text, &found[3], sizeof error_text);
-  return open_ex && init_device && close_device && error_text;
+
+/* The VRX5120 library, and FTCSPI as it loaded it, by their names. */
+static int load_libraries(void) {
+  static const char *const names[] = FTCSPI_DEVICE_NAMES;
+  Found found[6];
+#ifdef _WIN32
+  HMODULE ftcspi;
+  library = LoadLibraryA("VRX5120.dll");
+  ftcspi = GetModuleHandleA("FTCSPI.dll");
+#else
+  void *ftcspi;
+  library = dlopen(VRX5120_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+  ftcspi = dlopen("libFTCSPI.so", RTLD_NOW | RTLD_NOLOAD);
+#endif
+  if (library == NULL || ftcspi == NULL) {
+    fprintf(stderr, "the VRX5120 library or its FTCSPI cannot be loaded\n");
+    return 0;
+  }
+  found[0] = FIND(library, "load_excel");
+  found[1] = FIND(library, "read_reg");
+  found[2] = FIND(ftcspi, names[2]);
+  found[3] = FIND(ftcspi, names[3]);
+  found[4] = FIND(ftcspi, names[5]);
+  found[5] = FIND(ftcspi, names[6]);
+#ifndef _WIN32
+  dlclose(ftcspi); /* the reference NOLOAD took; the library keeps its own */
+#endif
+  memcpy(&write_row, &found[0], sizeof write_row);
+  memcpy(&read_register, &found[1], sizeof read_register);
+  memcpy(&open_ex, &found[2], sizeof open_ex);
+  memcpy(&init_device, &found[3], sizeof init_device);
+  memcpy(&close_device, &found[4], sizeof close_device);
+  memcpy(&error_text, &found[5], sizeof error_text);
+  if (!(write_row && read_register && open_ex && init_device && close_device &&
+        error_text)) {
+    fprintf(stderr, "a function of VRX5120 or FTCSPI not found\n");
+    return 0;
+  }
+  return 1;
+}
+
+static void unload_libraries(void) {
+  if (library == NULL) return;
+#ifdef _WIN32
+  FreeLibrary(library);
+#else
+  dlclose(library);
+#endif
+  library = NULL;
 }
 
 static int failed(const char *step, uint32_t status) {
@@ -89,13 +136,14 @@ static void sleep_ms(unsigned long ms) {
 int main(int argc, char **argv) {
   uint32_t handle = 0;
   int i;
-  if (!bind_device_functions()) {
-    fprintf(stderr, "FTCSPI's device functions not found\n");
-    return 100;
-  }
   for (i = 1; i < argc; ++i) {
     const char *step = argv[i];
     unsigned long a = 0, b = 0;
+    if (strcmp(step, "unload") == 0) {
+      unload_libraries();
+      continue;
+    }
+    if (library == NULL && !load_libraries()) return 100;
     if (strcmp(step, "open") == 0) {
       char name[128] = "VRX5120 Sim A";
       unsigned long location = 0x101;
@@ -117,13 +165,13 @@ int main(int argc, char **argv) {
                number(argv[i + 1], &a) && number(argv[i + 2], &b)) {
       VRX_5120 row = {(uint8_t)a, (uint8_t)b};
       ADDVAL echo;
-      int32_t status = load_excel(handle, &row, &echo);
+      int32_t status = write_row(handle, &row, &echo);
       if (status != 0) return failed("write", (uint32_t)status);
       i += 2;
     } else if (strcmp(step, "expect") == 0 && i + 2 < argc &&
                number(argv[i + 1], &a) && number(argv[i + 2], &b)) {
       readVRX_5120 value = {0};
-      int32_t status = read_reg(handle, (uint8_t)a, &value, 0, NULL);
+      int32_t status = read_register(handle, (uint8_t)a, &value, 0, NULL);
       if (status != 0) return failed("expect", (uint32_t)status);
       if (value.value != b) {
         fprintf(stderr, "register 0x%02lx reads 0x%02x, expected 0x%02lx\n", a,
@@ -149,7 +197,7 @@ int main(int argc, char **argv) {
     } else {
       fprintf(stderr,
               "bad step '%s' (open, handle, write, expect, close, "
-              "sleep, mark, await)\n",
+              "unload, sleep, mark, await)\n",
               step);
       return 100;
     }

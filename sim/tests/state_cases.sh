@@ -426,4 +426,37 @@ case_malformed_settings_refuse_the_open() {
   done
 }
 
+# An adapter opened and never closed, the library unloaded (an aborted VI;
+# FreeLibrary, dlclose): loaded again in the same process, the adapter opens
+# at once, with what was written still there.
+case_unloaded_without_close_opens_again() {
+  VRXSIM_WAIT=30 expect_ok open write 0x01 0x5a unload open expect 0x01 0x5a \
+    write 0x02 0x11 unload open expect 0x02 0x11 close
+  grep -q 'waiting for' err && fail "the second load waited for the first"
+  expect_ok open expect 0x01 0x5a expect 0x02 0x11 close
+}
+
+# With VRXSIM_STATE unset, one state file per user, the tool's default:
+# $XDG_STATE_HOME/vrx5120/sim-state, else ~/.local/state/...; private is a
+# chip of the process alone; with no place for the file, private and said.
+case_per_user_state_by_default() {
+  [ $windows = 1 ] && return 0  # wine sets LOCALAPPDATA itself
+  unset VRXSIM_STATE
+  XDG_STATE_HOME=$PWD/xdg expect_ok open write 0x01 0x11 close
+  XDG_STATE_HOME=$PWD/xdg expect_ok open expect 0x01 0x11 close
+  grep -q '^@0x00000101 00 11 ' xdg/vrx5120/sim-state || fail "not in XDG_STATE_HOME"
+  env -u XDG_STATE_HOME HOME="$PWD/home" "$client" open write 0x01 0x22 close ||
+    fail "with HOME"
+  grep -q '^@0x00000101 00 22 ' home/.local/state/vrx5120/sim-state ||
+    fail "not under HOME"
+  VRXSIM_STATE=private XDG_STATE_HOME=$PWD/xdg expect_ok open expect 0x01 0x00 \
+    write 0x01 0x33 close
+  grep -q '^@0x00000101 00 11 ' xdg/vrx5120/sim-state || fail "private was saved"
+  [ -e private ] && fail "private taken as a file name"
+  env -u XDG_STATE_HOME -u HOME "$client" open write 0x01 0x44 close >out 2>err ||
+    fail "without a place"
+  expect_err "^simulated FTCSPI: neither XDG_STATE_HOME nor HOME is set to a full path: the simulated chip is private to this process"
+  return 0
+}
+
 "case_$name"
