@@ -51,7 +51,13 @@
  * ("VRXSIM_FAIL=2:4x: STATUS character 4 ('x') is not a decimal digit");
  * adapters are then listed as by default. Numbers are decimal or 0x hex.
  *   VRXSIM_STATE=FILE  every adapter's registers kept across processes in
- *       FILE (format below). An adapter's line is read when it is opened
+ *       FILE (format below). Unset: the per-user file that the vrx5120
+ *       tool uses by default, %LOCALAPPDATA%\vrx5120\sim-state on Windows,
+ *       $XDG_STATE_HOME/vrx5120/sim-state (else
+ *       ~/.local/state/vrx5120/sim-state) elsewhere, full paths only, so
+ *       that a VI, the tool and any other program see one chip; with no
+ *       such place, private (said on stderr). VRXSIM_STATE=private: every
+ *       adapter in memory, for this process alone (tests use it). An adapter's line is read when it is opened
  *       and written when it is closed, under a short lock of FILE.lock;
  *       from open to close the adapter is held through its own lock file,
  *       FILE.@0xLLLLLLLL.lock, which names the holder (process id and

@@ -285,6 +285,17 @@ row malformed_simulator_adapters_refuse_the_open 2 \
   'VRXSIM_ADAPTERS="Bench A@0x10g" T --state state read TXCFG' \
   'has "VRXSIM_ADAPTERS=Bench A@0x10g: the location of .Bench A@0x10g. character 13 \\(.g.\\) is not a hexadecimal digit"'
 
+# With VRXSIM_STATE unset the simulated FTCSPI keeps the per-user state file
+# the tool uses by default: what a C program (a VI) wrote shows in --sim read.
+row c_program_and_tool_share_the_per_user_state 0 \
+  'export XDG_STATE_HOME=$PWD/xdg; unset VRXSIM_STATE
+   "${emulator[@]}" "$client" open write 0x01 0xb3 close && T -q --sim read TXCFG' \
+  'has "^0x01 +TXCFG +0xb3 " out && [ -f xdg/vrx5120/sim-state ]' posix_only
+# VRXSIM_STATE=private: a chip of each run alone, for the tool too.
+row private_state_is_a_chip_of_the_run_alone 0 \
+  'T -q --sim set TXCFG b7=1 && T -q --sim read TXCFG' \
+  'has "^0x01 +TXCFG +0x00 " out && [ ! -e private ]'
+
 # ---- descriptors, signals, output ------------------------------------------
 row closed_standard_streams_take_no_file 0 \
   'T --state state --sim-log calls.log set TXCFG b7=1 <&- >&- 2>&-' \

@@ -2,10 +2,15 @@
 installed package (scripts/test does, in a fresh virtual environment), or
 from the source tree with PYTHONPATH=python."""
 
+import os
 from importlib import metadata
 from pathlib import Path
 
 import pytest
+
+# Adapters in memory, of each test process alone: no run waits on another's
+# (or a user's) per-user state file. A test that wants one names it.
+os.environ.setdefault("VRXSIM_STATE", "private")
 
 _installed = any(ep.name == "vrx5120" for ep in metadata.entry_points(group="pytest11"))
 pytest_plugins = ["pytester"] + ([] if _installed else ["vrx5120.pytest_plugin"])

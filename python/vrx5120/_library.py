@@ -33,6 +33,9 @@ FTCSPI_FILE = "FTCSPI.dll" if WINDOWS else "libFTCSPI.so"
 LIBRARY_ENV = "VRX5120_LIBRARY"
 FTCSPI_ENV = "VRX5120_FTCSPI"
 
+# The simulated FTCSPI's state file: "private" for a chip in memory.
+SIM_STATE_ENV = "VRXSIM_STATE"
+
 # Where an installed library keeps the simulated FTCSPI, away from the
 # loader's search.
 SIMULATOR_FOLDER = "simulator" if WINDOWS else "vrx5120/simulator"
@@ -298,7 +301,10 @@ def load_library(
     tool's --ftcspi, $VRX5120_FTCSPI and default have. ``simulated``: with
     neither ``ftcspi`` nor $VRX5120_FTCSPI given, bind it to the simulated
     FTCSPI that goes with the library (beside it, or in the installed
-    simulator folder) instead of the default. A later call
+    simulator folder) instead of the default, and keep its adapters in
+    memory, for this process alone ($VRXSIM_STATE=private, unless
+    $VRXSIM_STATE names a state file), never in the per-user state file
+    that the tool and other programs share. A later call
     returns the same library; asking for other files then is an error,
     since one process holds one library and one FTCSPI.
     """
@@ -325,6 +331,9 @@ def load_library(
             chosen = wanted_ftcspi
             if simulated and chosen is None and os.sep in candidate:
                 chosen = simulator_for(candidate)
+            if simulated:
+                # Read by the simulated FTCSPI at its first call.
+                os.environ.setdefault(SIM_STATE_ENV, "private")
             try:
                 _loaded = Library(candidate, chosen)
                 return _loaded
