@@ -1,5 +1,7 @@
 """Register tables through load_excel, in the tool's format, with verify."""
 
+import signal
+
 import pytest
 
 import vrx5120
@@ -116,3 +118,39 @@ def test_a_table_above_1_mib_is_refused_unread(vrx5120_sim, tmp_path):
     with pytest.raises(ValueError, match="larger than 1 MiB"):
         vrx5120_sim.chip.apply(path)
     assert len(vrx5120_sim.log) == 0
+
+
+def _interrupt_in_the_call(chip, monkeypatch, row):
+    # SIGINT while load_excel of the given row is in the library: Python
+    # raises it once the call returns.
+    load_excel = chip.library.functions["load_excel"]
+    calls = []
+
+    def interrupted(*arguments):
+        status = load_excel(*arguments)
+        calls.append(status)
+        if len(calls) == row:
+            signal.raise_signal(signal.SIGINT)
+        return status
+
+    monkeypatch.setitem(chip.library.functions, "load_excel", interrupted)
+
+
+@pytest.mark.parametrize("where", ["in the call", "in progress"])
+def test_an_interrupted_apply_stops_after_the_row_and_says_how_many_were_sent(vrx5120_sim, monkeypatch, where):
+    chip = vrx5120_sim.chip
+    progress = []
+
+    def report(done, total):
+        progress.append((done, total))
+        if where == "in progress" and done == 2:
+            raise KeyboardInterrupt
+
+    if where == "in the call":
+        _interrupt_in_the_call(chip, monkeypatch, 2)
+    with pytest.raises(KeyboardInterrupt) as caught:
+        chip.apply([(0x01, 0xB3), (0x02, 0x01), (0x03, 0x02), (0x04, 0x03)], progress=report)
+    assert caught.value.rows_sent == 2
+    assert progress == [(1, 4), (2, 4)]
+    assert vrx5120_sim.log.writes() == [b"\x01\xb3", b"\x02\x01"]
+    assert signal.getsignal(signal.SIGINT) is signal.default_int_handler

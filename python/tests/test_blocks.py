@@ -2,9 +2,11 @@
 library applied, and the registers decoded again."""
 
 import random
+import warnings
 
 import pytest
 
+import vrx5120
 from vrx5120 import _fields
 
 # block, fields, bytes sent, fields limited as (given, used)
@@ -36,6 +38,7 @@ CASES = [
 
 
 @pytest.mark.parametrize("block, fields, sent, limited", CASES, ids=[c[0] for c in CASES])
+@pytest.mark.filterwarnings("ignore::vrx5120.DroppedBitsWarning")  # what they say: the notes tests
 def test_set_sends_and_reports_limits(chip, log, block, fields, sent, limited):
     result = chip.set(block, fields)
     assert result.sent == bytes.fromhex(sent)
@@ -59,6 +62,7 @@ def test_set_takes_names_in_any_case_and_freqnco_through_set(chip):
 
 
 @pytest.mark.parametrize("block, fields, sent, limited", CASES, ids=[c[0] for c in CASES])
+@pytest.mark.filterwarnings("ignore::vrx5120.DroppedBitsWarning")  # what they say: the notes tests
 def test_read_decodes_what_set_wrote(chip, block, fields, sent, limited):
     """Each masked field reads back as the value used, cut to its width
     (flags and unmasked values may spill; the bytes above cover them)."""
@@ -91,6 +95,7 @@ def test_reserved_bits_are_reported(vrx5120_sim):
 
 
 @pytest.mark.parametrize("block", ["DAC_Current", "minus", "COMMon", "DAC_A_CFG", "DAC_B_AUX"])
+@pytest.mark.filterwarnings("ignore::vrx5120.DroppedBitsWarning")  # what they say: the notes tests
 def test_packing_from_the_description_matches_the_library(chip, log, block):
     """Random values, flags and spilling ones included: the bytes this
     package computes from the description are the library's."""
@@ -147,5 +152,20 @@ def test_read_all_from_another_first_register(vrx5120_sim):
         ]),
     ],
 )
-def test_notes_say_what_wide_values_set(chip, block, fields, notes):
-    assert chip.set(block, fields).notes == notes
+def test_notes_say_what_wide_values_set_and_warn_it(chip, block, fields, notes):
+    with warnings.catch_warnings(record=True) as warned:
+        warnings.simplefilter("always")
+        assert chip.set(block, fields).notes == notes
+    assert [(w.category, str(w.message)) for w in warned] == [
+        (vrx5120.DroppedBitsWarning, f"set {block}: {note}") for note in notes
+    ]
+    assert all(w.filename == __file__ for w in warned)
+
+
+def test_dropped_bits_warning_as_an_error_after_the_bytes_went_out(chip, log):
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", vrx5120.VRX5120Warning)
+        with pytest.raises(vrx5120.DroppedBitsWarning, match="b6 is 3"):
+            chip.set("TXCFG", b6=3)
+        assert chip.set("TXCFG", b4_2=9).limited == {"b4_2": (9, 4)}
+    assert log.writes() == [b"\x01\xc0", b"\x01\x10"]

@@ -105,6 +105,7 @@ def test_bad_input_sends_nothing(vrx5120_sim, call, message):
     assert len(vrx5120_sim.log) == 0
 
 
+@pytest.mark.filterwarnings("ignore::vrx5120.DroppedBitsWarning")  # what they say: the notes tests
 def test_negative_values_fit_a_32_bit_field(chip):
     assert chip.set("TXCFG", b7=-1).sent == bytes.fromhex("01 80")
 

@@ -54,6 +54,7 @@ def test_configuration(case):
 
 
 @cases("set")
+@pytest.mark.filterwarnings("ignore::vrx5120.DroppedBitsWarning")  # what they say: the notes tests
 def test_set(chip, log, case):
     fields = dict(case["fields"])
     if "error" in case:

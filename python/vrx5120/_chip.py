@@ -5,6 +5,7 @@ from __future__ import annotations
 import ctypes
 import itertools
 import os
+import signal
 import threading
 import warnings
 import weakref
@@ -12,7 +13,15 @@ from typing import Any, Callable, Dict, Iterable, List, Mapping, Optional, Seque
 
 from . import _configuration, _devices, _fields, _table
 from ._description import Argument, Block, Field, Member, Run
-from ._errors import ZERO_CLOCK_DIVISOR, CallFailed, DroppedBitsWarning, NotSimulated, TableWarning, VerifyError
+from ._errors import (
+    ZERO_CLOCK_DIVISOR,
+    CallFailed,
+    DroppedBitsWarning,
+    NotSimulated,
+    TableWarning,
+    VerifyError,
+    VRX5120Warning,
+)
 from ._library import Library, PathLike, load_library
 from ._results import ApplyResult, FailedRow, SetResult, WriteResult
 
@@ -272,6 +281,8 @@ class Chip:
                 failure = CallFailed(b.export.name, status & 0xFFFFFFFF)
             failure.result = result
             raise failure
+        for note in notes:
+            warnings.warn(f"set {b.name}: {note}", DroppedBitsWarning, stacklevel=2)
         return result
 
     def freqnco(self, frequency: int, clock: int, multiplier_code: int = 0) -> SetResult:
@@ -305,7 +316,11 @@ class Chip:
             for field_name, number in fields.items():
                 field = _fields.find(self._description.blocks[block].fields, field_name)
                 if number and all(f.member != field.member for f in step.run.fields):
-                    warnings.warn(f"{block}.{field.name} is not sent by write_reg; use set({block!r}) for it", stacklevel=2)
+                    warnings.warn(
+                        f"{block}.{field.name} is not sent by write_reg; use set({block!r}) for it",
+                        VRX5120Warning,
+                        stacklevel=2,
+                    )
                 given[f"{block}.{field.name}"] = number
                 setattr(records[step.argument], field.member.name, _fields.stored(field, number))
         before = {
@@ -407,7 +422,8 @@ class Chip:
         reported and the rest still sent; then CallFailed is raised (its
         ``.result`` is the ApplyResult). A register that reads back
         differently raises VerifyError. ``progress(done, total)`` is called
-        after every row.
+        after every row sent. Ctrl-C (SIGINT) stops after the row on its way:
+        the KeyboardInterrupt is raised again with ``rows_sent``.
         """
         self._check_open("apply")
         # Checked before the first row goes out, not on its way.
@@ -426,14 +442,24 @@ class Chip:
         load_excel = self._function("load_excel")
         failed: List[FailedRow] = []
         total = len(parsed.rows)
-        for done, row in enumerate(parsed.rows, start=1):
-            record = row_record(address=row.command, value=row.value)
-            echo = echo_record()
-            status = load_excel(self.handle, ctypes.byref(record), ctypes.byref(echo))
-            if status != 0:
-                failed.append(FailedRow(row.line, row.command, row.value, status & 0xFFFFFFFF))
-            if progress is not None:
-                progress(done, total)
+        sent = 0
+        try:
+            # Ctrl-C stops after the row on its way, once progress heard of it.
+            with _DeferredInterrupt() as interrupt:
+                for row in parsed.rows:
+                    record = row_record(address=row.command, value=row.value)
+                    echo = echo_record()
+                    status = load_excel(self.handle, ctypes.byref(record), ctypes.byref(echo))
+                    sent += 1
+                    if status != 0:
+                        failed.append(FailedRow(row.line, row.command, row.value, status & 0xFFFFFFFF))
+                    if progress is not None:
+                        progress(sent, total)
+                    if interrupt.pending:
+                        raise KeyboardInterrupt
+        except KeyboardInterrupt as stopped:
+            setattr(stopped, "rows_sent", sent)
+            raise
         result = ApplyResult(parsed.name, total, failed, list(parsed.warnings), {}, None)
         if verify:
             expected = _table.expected_registers(parsed)
@@ -471,6 +497,29 @@ class Chip:
         for address in outside[1:]:
             values[address] = self._read_register(address)
         return values
+
+
+class _DeferredInterrupt:
+    """Holds back SIGINT's KeyboardInterrupt (``pending`` says one came)
+    where Python's own handler is in place, in the main thread; elsewhere
+    the interrupt comes as it comes."""
+
+    def __init__(self) -> None:
+        self.pending = False
+        self._previous: Any = None
+
+    def __enter__(self) -> "_DeferredInterrupt":
+        if threading.current_thread() is threading.main_thread():
+            if signal.getsignal(signal.SIGINT) is signal.default_int_handler:
+                self._previous = signal.signal(signal.SIGINT, self._note)
+        return self
+
+    def _note(self, signum: int, frame: object) -> None:
+        self.pending = True
+
+    def __exit__(self, *exc: object) -> None:
+        if self._previous is not None:
+            signal.signal(signal.SIGINT, self._previous)
 
 
 def _member(record: ctypes.Structure, field: Field) -> int:
