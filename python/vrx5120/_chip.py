@@ -7,6 +7,7 @@ import itertools
 import os
 import signal
 import threading
+import time
 import warnings
 import weakref
 from typing import Any, Callable, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union, overload
@@ -486,6 +487,39 @@ class Chip:
             ]
             raise VerifyError(f"{parsed.name}: " + "; ".join(lines), result)
         return result
+
+    # -- save and restore ------------------------------------------------
+
+    def save(self, path: PathLike) -> Dict[int, int]:
+        """Reads the 26 registers of the read-back list (one read_all) and
+        writes them as the vrx5120 tool's ``save`` does: a register table,
+        one row per register in read_reg's order, after a comment line with
+        the time (UTC) and the adapter. The file is written only once every
+        read succeeded, and replaced whole. restore() (or the tool's
+        ``apply``) writes them back. Returns the values read."""
+        self._check_open("save")
+        if not isinstance(path, (str, os.PathLike)):
+            raise TypeError(f"save: path must be a path, not {type(path).__name__}")
+        values = self.read_all(self._description.read_back[0])
+        when = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime())
+        _table.write_text_file(path, _table.saved_table(values, self._adapter_text(), when))
+        return values
+
+    def restore(self, path: PathLike, verify: bool = True, progress: Optional[Progress] = None) -> ApplyResult:
+        """Writes back a table that save() (or the tool's ``save``) wrote:
+        apply(path, verify, progress), row by row in the table's order,
+        150 ms each (about 3.9 s)."""
+        self._check_open("restore")
+        if not isinstance(path, (str, os.PathLike)):
+            raise TypeError(f"restore: path must be a path, not {type(path).__name__}")
+        return self.apply(path, verify, progress)
+
+    def _adapter_text(self) -> str:
+        if self.device is not None:
+            return self.device.label
+        if self.simulation is not None:
+            return "a private simulated chip of this process"
+        return f"the device handle {self.handle:#x} given with handle="
 
     def _read_back(self, expected: Mapping[int, Tuple[int, int]]) -> Dict[int, int]:
         # One read_all for the list (addressed at a register outside it, if

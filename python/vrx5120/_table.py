@@ -272,3 +272,63 @@ def expected_registers(table: RegisterTable) -> "dict[int, Tuple[int, int]]":
         if not row.command & READ_FLAG:
             expected[row.command & ADDRESS_MASK] = (row.value, row.line)
     return expected
+
+
+def write_command(address: int, data_bytes: int) -> int:
+    """The command byte that writes data_bytes bytes from register address."""
+    return ((data_bytes - 1) << LENGTH_SHIFT & LENGTH_CODE) | (address & ADDRESS_MASK)
+
+
+def saved_table(values: "dict[int, int]", adapter: str, when: str) -> str:
+    """The registers read back as the vrx5120 tool's save writes them: a
+    comment line with the time (UTC, "2027-01-04T01:40:29Z") and the
+    adapter, a header, then one row per register in read_reg's order, the
+    run it belongs to as a comment. read_table takes it back."""
+    order = DESCRIPTION.read_back
+    lines = [
+        f"# vrx5120 save, {when}, adapter {adapter}: the {len(order)} registers read_reg reads; "
+        "`vrx5120 apply` writes them back in this order",
+        "command,data",
+    ]
+    for address in order:
+        row = f"0x{write_command(address, 1):02x},0x{values[address] & 0xFF:02x}"
+        run = next((r for r in DESCRIPTION.runs if address in r.addresses), None)
+        lines.append(row + (f"  # {run.name}" if run is not None else ""))
+    return "\n".join(lines) + "\n"
+
+
+def write_text_file(path: Union[str, "os.PathLike[str]"], text: str) -> None:
+    """Writes text as the whole file, replaced at once: a new file beside
+    it, flushed, renamed over it (a symlink's target is replaced, the file
+    keeps its mode). A folder or other non-regular file is refused."""
+    import stat
+    import tempfile
+
+    target = os.path.realpath(os.fspath(path))
+    try:
+        mode: Optional[int] = os.stat(target).st_mode
+    except FileNotFoundError:
+        mode = None
+    if mode is not None and not stat.S_ISREG(mode):
+        what = "a folder" if stat.S_ISDIR(mode) else "not a regular file"
+        raise IsADirectoryError(f"cannot write register table {path}: it is {what}")
+    folder = os.path.dirname(target) or "."
+    descriptor, temporary = tempfile.mkstemp(prefix=".vrx5120-", suffix=".tmp", dir=folder)
+    try:
+        with os.fdopen(descriptor, "w", encoding="utf-8", newline="\n") as file:
+            file.write(text)
+            file.flush()
+            os.fsync(file.fileno())
+        if mode is not None:
+            os.chmod(temporary, stat.S_IMODE(mode))
+        else:
+            umask = os.umask(0)
+            os.umask(umask)
+            os.chmod(temporary, 0o666 & ~umask)
+        os.replace(temporary, target)
+    except BaseException:
+        try:
+            os.unlink(temporary)
+        except OSError:
+            pass
+        raise

@@ -1,0 +1,83 @@
+"""Chip.save and Chip.restore: the registers as the vrx5120 tool's save
+writes them, and back through apply."""
+
+import os
+import re
+import subprocess
+from pathlib import Path
+
+import pytest
+
+import vrx5120
+from vrx5120 import _table
+
+ROWS = [(0x01, 0xB3), (0x19, 0x5A), (0x1D, 0x07)]
+TIME = re.compile(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ")
+
+
+def test_save_writes_the_tools_table_and_restore_brings_it_back(vrx5120_sim, tmp_path):
+    chip = vrx5120_sim.chip
+    vrx5120_sim.set_registers(bytes(range(0x80, 0xA0)))
+    path = tmp_path / "board.csv"
+    path.write_text("old")
+    values = chip.save(path)
+    text = path.read_text()
+    lines = text.splitlines()
+    assert TIME.search(lines[0]) and "adapter a private simulated chip of this process" in lines[0]
+    assert lines[1:4] == ["command,data", "0x00,0x80  # COMMon", "0x01,0x81  # TXCFG"]
+    assert lines[-1] == "0x1d,0x9d  # DAC_B_AUX"
+    table = _table.read_table(path)
+    assert [(r.command, r.value) for r in table.rows] == list(values.items())
+    assert len(table.rows) == 26 and table.warnings == []
+
+    vrx5120_sim.set_registers(bytes(32))
+    vrx5120_sim.log.clear()
+    result = chip.restore(path)
+    assert result.rows == 26 and result.verified
+    assert [vrx5120_sim.registers[a] for a in values] == list(values.values())
+    assert vrx5120_sim.log.writes()[:2] == [b"\x00\x80", b"\x01\x81"]
+
+
+def test_a_failed_read_writes_no_table(vrx5120_sim, tmp_path):
+    path = tmp_path / "board.csv"
+    path.write_text("kept\n")
+    vrx5120_sim.fail(1, 4)
+    with pytest.raises(vrx5120.CallFailed, match="I/O error"):
+        vrx5120_sim.chip.save(path)
+    assert path.read_text() == "kept\n" and os.listdir(tmp_path) == ["board.csv"]
+    with pytest.raises(IsADirectoryError, match="folder"):
+        vrx5120_sim.chip.save(tmp_path)
+    assert os.listdir(tmp_path) == ["board.csv"]
+
+
+def test_save_follows_a_symlink_and_keeps_the_mode(vrx5120_sim, tmp_path):
+    target = tmp_path / "target.csv"
+    target.write_text("")
+    target.chmod(0o640)
+    link = tmp_path / "link.csv"
+    link.symlink_to(target)
+    vrx5120_sim.chip.save(link)
+    assert link.is_symlink() and target.read_text().startswith("# vrx5120 save")
+    assert target.stat().st_mode & 0o777 == 0o640
+
+
+def test_the_same_table_as_the_tools_save(vrx5120_sim, tmp_path):
+    """The tool and Python save an adapter of the simulated FTCSPI after the
+    same rows: the same file but for the time."""
+    tool = Path(vrx5120_sim.chip.library.path).parent / "vrx5120"
+    if not tool.is_file():
+        pytest.skip("needs the vrx5120 tool beside the library")
+    rows = tmp_path / "rows.csv"
+    rows.write_text("".join(f"{c:#04x},{v:#04x}\n" for c, v in ROWS))
+    env = dict(os.environ, VRX5120_LIBRARY=vrx5120_sim.chip.library.path)
+    env.pop("VRXSIM_STATE", None)
+    state = ["--sim", "--state", str(tmp_path / "state")]
+    for command in (["apply", str(rows)], ["save", str(tmp_path / "tool.csv")]):
+        run = subprocess.run([str(tool), *state, *command], capture_output=True, text=True, env=env)
+        assert run.returncode == 0, run.stderr
+
+    with vrx5120.Chip(device="#0") as chip:
+        chip.apply(ROWS)
+        chip.save(tmp_path / "python.csv")
+    ours, theirs = ((tmp_path / n).read_text() for n in ("python.csv", "tool.csv"))
+    assert TIME.sub("T", ours) == TIME.sub("T", theirs)
