@@ -523,9 +523,10 @@ case_closed_pipe_keeps_the_state() {
 # A second signal while the first one's cleanups wait: ends the run at once.
 case_second_sigint_stops_at_once() {
   make_table 20 >t.csv
-  "${interruptible[@]}" "$tool" --state state apply t.csv >out 2>err &
+  "${interruptible[@]}" "$tool" --state state --sim-log calls.log apply t.csv \
+    >out 2>err &
   local pid=$!
-  wait_for_text err
+  wait_for_a_transfer calls.log # rows go out: the first signal's close waits
   kill -INT $pid
   kill -INT $pid
   wait $pid
