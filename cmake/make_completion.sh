@@ -13,7 +13,7 @@ here=$(dirname "$0")
 # The options of one help text, on one line each: NAME [value].
 options_of() {
   awk '/^Options:$/ { on = 1; next }
-    on && /^$/ { exit }
+    on && /^$/ { on = 0 }
     on && /^  -/ {
       n = split($1, names, ",")
       valued = ($2 ~ /^[A-Z]+$/) ? " value" : ""
@@ -25,7 +25,7 @@ options_of() {
 section_of() {
   awk -v title="$1" -v skip="$2" '
     index($0, title) == 1 { on = 1; next }
-    on && /^$/ { exit }
+    on && /^$/ { on = 0 }
     on && /^  [^ ]/ { if (name != "") print name line; name = $1; line = ""
       for (i = 2; i <= NF; ++i) if (!(skip && i == 2)) line = line " " $i
       next }

@@ -13,8 +13,10 @@ tool_help() {
       -e 's|[A-Z]:\\users\\[^\\]*\\AppData\\Local\\|%LOCALAPPDATA%\\|g'
 }
 
+# The lists are read to the end: an awk that left early would end the
+# program writing into the pipe with SIGPIPE, and fail the pipeline.
 tool_commands() {
   tool_help | awk '/^Subcommands:$/ { on = 1; next }
-    on && /^$/ { exit }
+    on && /^$/ { on = 0 }
     on && /^  [a-z]/ { print $1 }'
 }

@@ -36,7 +36,7 @@ check() {
 
 # Every command the help lists, and nothing else, for the first word.
 commands=$("$tool" --help | awk '/^Subcommands:$/ { on = 1; next }
-  on && /^$/ { exit } on { print $1 }')
+  on && /^$/ { on = 0 } on { print $1 }')
 [ -n "$commands" ] || { echo "no commands in the help" >&2; exit 1; }
 check "" "$commands"
 while IFS='|' read -r words expected; do
