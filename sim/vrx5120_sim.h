@@ -100,8 +100,9 @@
  *       (Linux) at the process's end; the text says where they are
  *       meanwhile (the adapter's lock file, or nowhere when that could not
  *       be written either), and the retry at the process's end says on
- *       stderr whether it succeeded. For both, SPI_GetErrorCodeString gives the reason for that
- *       status ("Device not opened: state file FILE:LINE: ...", "I/O error:
+ *       stderr whether it succeeded. For both, SPI_GetErrorCodeString
+ *       gives the reason for that status ("Device not opened: state file
+ *       FILE:LINE: ...", "I/O error:
  *       the registers of adapter @0x00000101 were not saved to the state
  *       file: ..."), cut to fit the buffer, and stderr has it once.
  *   VRXSIM_WAIT=SECONDS  how long an open waits for an adapter another
@@ -199,30 +200,31 @@ enum vrxsim_kind { VRXSIM_WRITE = 0, VRXSIM_READ = 1 };
 #pragma pack(push, 1)
 
 /* One FTCSPI call as it arrived, 162 bytes. Arguments are numbered as in
- * the call. */
+ * the call; a read's arg9 is 0 as expected. read_value is set when status
+ * is 0. The buffer addresses tell buffer sets apart. */
 typedef struct vrxsim_call {
-  uint32_t kind;               /* vrxsim_kind */
-  uint32_t handle;             /* argument 1 */
-  uint32_t start_condition[4]; /* argument 2, contents */
-  uint32_t arg3;
-  uint32_t arg4;
-  uint32_t control_bits;  /* argument 5 */
-  uint32_t control_bytes; /* argument 7 */
-  uint32_t arg8;
-  uint32_t arg9;                 /* write: data bits; read: 0 expected */
-  uint32_t data_bits_to_read;    /* read: argument 10 */
-  uint32_t data_bytes;           /* write: argument 11 */
-  uint32_t wait_complete[4];     /* write: argument 12, contents */
-  uint32_t high_pins[8];         /* argument 13, contents */
-  uint32_t returned_on_entry;    /* read: *argument 12 on entry */
-  uint8_t control_byte;          /* byte 0 of the control buffer */
-  uint8_t data[VRXSIM_MAX_DATA]; /* write: first data bytes sent */
-  uint8_t read_value;            /* read: byte delivered (if status 0) */
-  uint32_t status;               /* what the call returned */
-  uint64_t control_buffer;       /* buffer addresses, to tell buffer sets */
-  uint64_t data_buffer;          /* write data or read data buffer */
-  uint64_t entry_ns;             /* vrxsim_now_ns() on entry */
-  uint64_t exit_ns;              /* vrxsim_now_ns() on return */
+  uint32_t kind;                 /* offset   0: vrxsim_kind */
+  uint32_t handle;               /* offset   4: argument 1 */
+  uint32_t start_condition[4];   /* offset   8: argument 2, contents */
+  uint32_t arg3;                 /* offset  24 */
+  uint32_t arg4;                 /* offset  28 */
+  uint32_t control_bits;         /* offset  32: argument 5 */
+  uint32_t control_bytes;        /* offset  36: argument 7 */
+  uint32_t arg8;                 /* offset  40 */
+  uint32_t arg9;                 /* offset  44: write: data bits */
+  uint32_t data_bits_to_read;    /* offset  48: read: argument 10 */
+  uint32_t data_bytes;           /* offset  52: write: argument 11 */
+  uint32_t wait_complete[4];     /* offset  56: write: argument 12, contents */
+  uint32_t high_pins[8];         /* offset  72: argument 13, contents */
+  uint32_t returned_on_entry;    /* offset 104: read: *argument 12 on entry */
+  uint8_t control_byte;          /* offset 108: byte 0 of the control buffer */
+  uint8_t data[VRXSIM_MAX_DATA]; /* offset 109: write: first data bytes sent */
+  uint8_t read_value;            /* offset 125: read: byte delivered */
+  uint32_t status;               /* offset 126: what the call returned */
+  uint64_t control_buffer;       /* offset 130: its address */
+  uint64_t data_buffer;          /* offset 138: write or read data's */
+  uint64_t entry_ns;             /* offset 146: vrxsim_now_ns() on entry */
+  uint64_t exit_ns;              /* offset 154: vrxsim_now_ns() on return */
 } vrxsim_call;
 
 enum vrxsim_device_kind {
@@ -233,14 +235,16 @@ enum vrxsim_device_kind {
 
 #define VRXSIM_NAME_SIZE 64
 
-/* One open, initialisation or close as it arrived, 84 bytes. */
+/* One open, initialisation or close as it arrived, 84 bytes: handle 0
+ * after an open that failed; location, for others than an open, the
+ * handle's adapter's (or 0); the name cut to fit. */
 typedef struct vrxsim_device_call {
-  uint32_t kind;     /* vrxsim_device_kind */
-  uint32_t handle;   /* open: the handle given (0 if it failed) */
-  uint32_t location; /* open: as asked; else the handle's adapter, or 0 */
-  uint32_t divisor;  /* init: the clock divisor */
-  uint32_t status;   /* what the call returned */
-  char name[VRXSIM_NAME_SIZE]; /* open: the name asked for, cut to fit */
+  uint32_t kind;               /* offset  0: vrxsim_device_kind */
+  uint32_t handle;             /* offset  4: open: the handle given, or 0 */
+  uint32_t location;           /* offset  8: open: as asked; else its own */
+  uint32_t divisor;            /* offset 12: init: the clock divisor */
+  uint32_t status;             /* offset 16: what the call returned */
+  char name[VRXSIM_NAME_SIZE]; /* offset 20: open: the name asked for */
 } vrxsim_device_call;
 
 #pragma pack(pop)
