@@ -42,7 +42,8 @@
 //       divisor d gives half_base_hz / (1 + d) Hz
 //   "sim_records": {"vrxsim_call": RECORD, "vrxsim_device_call": RECORD}
 //       the simulated FTCSPI's call records, byte-packed as the library's
-//       records; types also "uint64_t", "char"
+//       records, with reserved fields where alignment would leave room;
+//       types also "uint64_t", "char"
 //   "sim_kinds": {"write", "read", "open", "init", "close"}  their kinds
 // }
 // RUN: {"name", "record", "command", "address", "data_bytes",
@@ -402,7 +403,9 @@ ordered_json sim_records() {
           VRX_MEMBER(vrxsim_call, high_pins),
           VRX_MEMBER(vrxsim_call, returned_on_entry),
           VRX_MEMBER(vrxsim_call, control_byte), VRX_MEMBER(vrxsim_call, data),
-          VRX_MEMBER(vrxsim_call, read_value), VRX_MEMBER(vrxsim_call, status),
+          VRX_MEMBER(vrxsim_call, read_value),
+          VRX_MEMBER(vrxsim_call, reserved0), VRX_MEMBER(vrxsim_call, status),
+          VRX_MEMBER(vrxsim_call, reserved1),
           VRX_MEMBER(vrxsim_call, control_buffer),
           VRX_MEMBER(vrxsim_call, data_buffer),
           VRX_MEMBER(vrxsim_call, entry_ns), VRX_MEMBER(vrxsim_call, exit_ns)),

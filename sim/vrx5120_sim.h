@@ -199,9 +199,12 @@ enum vrxsim_kind { VRXSIM_WRITE = 0, VRXSIM_READ = 1 };
 
 #pragma pack(push, 1)
 
-/* One FTCSPI call as it arrived, 162 bytes. Arguments are numbered as in
- * the call; a read's arg9 is 0 as expected. read_value is set when status
- * is 0. The buffer addresses tell buffer sets apart. */
+/* One FTCSPI call as it arrived, 168 bytes, byte-packed with the room
+ * that would align its fields given as reserved fields: every field sits
+ * at a multiple of its size, so a cluster and a C compiler agree.
+ * Arguments are numbered as in the call; a read's arg9 is 0 as expected.
+ * read_value is set when status is 0. The buffer addresses tell buffer
+ * sets apart. */
 typedef struct vrxsim_call {
   uint32_t kind;                 /* offset   0: vrxsim_kind */
   uint32_t handle;               /* offset   4: argument 1 */
@@ -220,11 +223,13 @@ typedef struct vrxsim_call {
   uint8_t control_byte;          /* offset 108: byte 0 of the control buffer */
   uint8_t data[VRXSIM_MAX_DATA]; /* offset 109: write: first data bytes sent */
   uint8_t read_value;            /* offset 125: read: byte delivered */
-  uint32_t status;               /* offset 126: what the call returned */
-  uint64_t control_buffer;       /* offset 130: its address */
-  uint64_t data_buffer;          /* offset 138: write or read data's */
-  uint64_t entry_ns;             /* offset 146: vrxsim_now_ns() on entry */
-  uint64_t exit_ns;              /* offset 154: vrxsim_now_ns() on return */
+  uint8_t reserved0[2];          /* offset 126: 0 */
+  uint32_t status;               /* offset 128: what the call returned */
+  uint32_t reserved1;            /* offset 132: 0 */
+  uint64_t control_buffer;       /* offset 136: its address */
+  uint64_t data_buffer;          /* offset 144: write or read data's */
+  uint64_t entry_ns;             /* offset 152: vrxsim_now_ns() on entry */
+  uint64_t exit_ns;              /* offset 160: vrxsim_now_ns() on return */
 } vrxsim_call;
 
 enum vrxsim_device_kind {

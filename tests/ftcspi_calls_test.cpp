@@ -1,5 +1,6 @@
 // What reaches FTCSPI: every fixed argument, the buffers, and how the
 // status of each call becomes the export's result.
+#include "sim/chip/call_words.h"
 #include "spi/ftcspi.h"
 #include "support/sim_test.h"
 
@@ -9,15 +10,16 @@ namespace {
 void expect_fixed_arguments(const vrxsim_call& call) {
   constexpr std::uint32_t kStart[] = FTCSPI_START_CONDITION;
   EXPECT_EQ(call.handle, kHandle);
-  for (int i = 0; i < FTCSPI_CONDITION_WORDS; ++i)
-    EXPECT_EQ(call.start_condition[i], kStart[i]) << i;
+  const auto start = vrxsim::start_condition_of(call);
+  for (std::size_t i = 0; i < start.size(); ++i)
+    EXPECT_EQ(start[i], kStart[i]) << i;
   EXPECT_EQ(call.arg3, FTCSPI_MSB_FIRST);
   EXPECT_EQ(call.arg4, FTCSPI_FALLING_EDGE);
   EXPECT_EQ(call.control_bits, FTCSPI_CONTROL_BITS);
   EXPECT_EQ(call.control_bytes, FTCSPI_CONTROL_BYTES);
   EXPECT_EQ(call.arg8,
             call.kind == VRXSIM_WRITE ? FTCSPI_WITH_DATA : FTCSPI_MSB_FIRST);
-  for (std::uint32_t word : call.high_pins) EXPECT_EQ(word, 0u);
+  for (std::uint32_t word : vrxsim::high_pins_of(call)) EXPECT_EQ(word, 0u);
 }
 
 TEST_F(SimTest, WriteCallCarriesCommandAndDataBits) {
@@ -33,7 +35,7 @@ TEST_F(SimTest, WriteCallCarriesCommandAndDataBits) {
   EXPECT_EQ(call.arg9, 24u);
   EXPECT_EQ(call.data_bytes, 3u);
   EXPECT_EQ(wire_bytes(call), (WireBytes{0x4b, 0x96, 0x55, 0xa5}));
-  for (std::uint32_t word : call.wait_complete) EXPECT_EQ(word, 0u);
+  for (std::uint32_t word : vrxsim::wait_complete_of(call)) EXPECT_EQ(word, 0u);
 }
 
 TEST_F(SimTest, ReadCallAsksForEightBits) {

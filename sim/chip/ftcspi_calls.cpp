@@ -1,7 +1,9 @@
 // The two FTCSPI calls, served by the register model.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
+#include "sim/chip/call_words.h"
 #include "sim/sim_state.h"
 #include "sim/state/persistence.h"
 #include "spi/command_byte.h"
@@ -14,10 +16,6 @@ namespace {
 
 std::uint64_t address_of(const void* p) {
   return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
-}
-
-void copy_words(std::uint32_t* to, const std::uint32_t* from, int count) {
-  if (from != nullptr) std::copy(from, from + count, to);
 }
 
 // Counts the call and returns the status injected for it, or 0.
@@ -88,8 +86,8 @@ ftcspi_write(uint32_t handle, uint32_t* write_start_condition, uint32_t arg3,
   call.entry_ns = now_ns();
   call.kind = VRXSIM_WRITE;
   call.handle = handle;
-  copy_words(call.start_condition, write_start_condition,
-             FTCSPI_CONDITION_WORDS);
+  set_words_at<kStartWords>(call, offsetof(vrxsim_call, start_condition),
+                            write_start_condition);
   call.arg3 = arg3;
   call.arg4 = arg4;
   call.control_bits = control_bits;
@@ -97,10 +95,10 @@ ftcspi_write(uint32_t handle, uint32_t* write_start_condition, uint32_t arg3,
   call.arg8 = arg8;
   call.arg9 = data_bits;
   call.data_bytes = data_bytes;
-  copy_words(call.wait_complete, wait_data_write_complete,
-             FTCSPI_CONDITION_WORDS);
-  copy_words(call.high_pins, high_pins_write_active_states,
-             FTCSPI_HIGH_PIN_WORDS);
+  set_words_at<kWaitWords>(call, offsetof(vrxsim_call, wait_complete),
+                           wait_data_write_complete);
+  set_words_at<kHighPinWords>(call, offsetof(vrxsim_call, high_pins),
+                              high_pins_write_active_states);
   call.control_byte = write_control_buffer[0];
   const std::uint32_t logged =
       std::min<std::uint32_t>(data_bytes, VRXSIM_MAX_DATA);
@@ -111,7 +109,9 @@ ftcspi_write(uint32_t handle, uint32_t* write_start_condition, uint32_t arg3,
   State& s = state();
   const auto lock = lock_for_call(s);
   Adapter* adapter = nullptr;
-  RegisterFile* chip = target_of(s, handle, &call.status, &adapter);
+  std::uint32_t status = 0;  // the record's own may sit at any address
+  RegisterFile* chip = target_of(s, handle, &status, &adapter);
+  call.status = status;
   if (chip != nullptr && !vrx::spi::is_read(call.control_byte)) {
     const RegisterFile before = *chip;
     for (std::uint32_t i = 0; i < logged; ++i)
@@ -133,8 +133,8 @@ ftcspi_read(uint32_t handle, uint32_t* read_start_condition, uint32_t arg3,
   call.entry_ns = now_ns();
   call.kind = VRXSIM_READ;
   call.handle = handle;
-  copy_words(call.start_condition, read_start_condition,
-             FTCSPI_CONDITION_WORDS);
+  set_words_at<kStartWords>(call, offsetof(vrxsim_call, start_condition),
+                            read_start_condition);
   call.arg3 = arg3;
   call.arg4 = arg4;
   call.control_bits = control_bits;
@@ -142,8 +142,8 @@ ftcspi_read(uint32_t handle, uint32_t* read_start_condition, uint32_t arg3,
   call.arg8 = arg8;
   call.arg9 = arg9;
   call.data_bits_to_read = data_bits_to_read;
-  copy_words(call.high_pins, high_pins_write_active_states,
-             FTCSPI_HIGH_PIN_WORDS);
+  set_words_at<kHighPinWords>(call, offsetof(vrxsim_call, high_pins),
+                              high_pins_write_active_states);
   call.control_byte = write_control_buffer[0];
   call.returned_on_entry = *num_data_bytes_returned;
   call.control_buffer = address_of(write_control_buffer);
@@ -152,7 +152,9 @@ ftcspi_read(uint32_t handle, uint32_t* read_start_condition, uint32_t arg3,
   State& s = state();
   const auto lock = lock_for_call(s);
   Adapter* adapter = nullptr;
-  const RegisterFile* chip = target_of(s, handle, &call.status, &adapter);
+  std::uint32_t status = 0;
+  const RegisterFile* chip = target_of(s, handle, &status, &adapter);
+  call.status = status;
   if (chip != nullptr) {
     call.read_value = (*chip)[vrx::spi::register_of(call.control_byte)];
     read_data_buffer[0] = call.read_value;
