@@ -244,7 +244,8 @@ TEST(SharedCases, DeviceChoices) {
 TEST(SharedCases, AutomaticDeviceChoices) {
   std::ifstream file(std::string(VRX5120_CASES_DIR) + "/device_choices.json",
                      std::ios::binary);
-  for (const json& c : json::parse(file).at("automatic")) {
+  const json all = json::parse(file);
+  for (const json& c : all.at("automatic")) {
     SCOPED_TRACE(c.at("name").get<std::string>());
     std::vector<ListedAdapter> adapters;
     for (const json& a : c.at("adapters")) {
