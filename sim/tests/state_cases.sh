@@ -440,8 +440,26 @@ case_unloaded_without_close_opens_again() {
 # $XDG_STATE_HOME/vrx5120/sim-state, else ~/.local/state/...; private is a
 # chip of the process alone; with no place for the file, private and said.
 case_per_user_state_by_default() {
-  [ $windows = 1 ] && return 0  # wine sets LOCALAPPDATA itself
   unset VRXSIM_STATE
+  if [ $windows = 1 ]; then
+    # Wine sets LOCALAPPDATA itself: cmd sets it for the client.
+    local here program
+    here=$(winepath -w "$PWD") && program=$(winepath -w "$client") ||
+      fail "winepath"
+    in_local_app_data() {
+      "${emulator[@]}" cmd /c "set LOCALAPPDATA=$here\\lad&& $program $*" \
+        >out 2>err.raw
+      rc=$?
+      tr -d '\r' <err.raw >err
+    }
+    in_local_app_data open write 0x01 0x11 close
+    expect_rc 0
+    in_local_app_data open expect 0x01 0x11 close
+    expect_rc 0
+    tr -d '\r' <lad/vrx5120/sim-state | grep -q '^@0x00000101 00 11 ' ||
+      fail "not in LOCALAPPDATA"
+    return 0
+  fi
   XDG_STATE_HOME=$PWD/xdg expect_ok open write 0x01 0x11 close
   XDG_STATE_HOME=$PWD/xdg expect_ok open expect 0x01 0x11 close
   grep -q '^@0x00000101 00 11 ' xdg/vrx5120/sim-state || fail "not in XDG_STATE_HOME"
