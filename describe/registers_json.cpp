@@ -38,8 +38,13 @@
 //   "ftcspi_statuses": [{"status", "name"}]   every status FTCSPI uses
 //   "library_results": [{"result", "name", "text"}]   the library's own
 //       results (negative), beside FTCSPI's statuses; "text" is a sentence
-//   "spi_clock": {"half_base_hz": 6000000, "max_divisor": 65535}
-//       divisor d gives half_base_hz / (1 + d) Hz
+//   "spi_clock": {"base_hz": 12000000, "half_base_hz": 6000000,
+//                 "high_speed_base_hz": 60000000,
+//                 "high_speed_half_base_hz": 30000000, "max_divisor": 65535}
+//       divisor d gives base / ((1 + d) * 2) = half base / (1 + d) Hz: the
+//       12 MHz base with divide-by-5 on (every adapter as it is set up, and
+//       what a requested clock is chosen from), the 60 MHz one on a
+//       high-speed channel with divide-by-5 off
 //   "sim_records": {"vrxsim_call": RECORD, "vrxsim_device_call": RECORD}
 //       the simulated FTCSPI's call records, byte-packed as the library's
 //       records, with reserved fields where alignment would leave room;
@@ -71,6 +76,7 @@
 #include "api/library_results.h"
 #include "blocks/nco.h"
 #include "blocks/register_map.h"
+#include "blocks/spi_clock.h"
 #include "export_list.h"
 #include "sim/vrx5120_sim.h"
 #include "spi/command_byte.h"
@@ -387,6 +393,17 @@ ordered_json library_results() {
   return list;
 }
 
+// FTCSPI's clock rule (blocks/spi_clock.h).
+ordered_json spi_clock() {
+  using vrx::blocks::ClockBase;
+  return {{"base_hz", vrx::blocks::base_clock_hz(ClockBase::k12MHz)},
+          {"half_base_hz", vrx::blocks::half_base_clock_hz(ClockBase::k12MHz)},
+          {"high_speed_base_hz", vrx::blocks::base_clock_hz(ClockBase::k60MHz)},
+          {"high_speed_half_base_hz",
+           vrx::blocks::half_base_clock_hz(ClockBase::k60MHz)},
+          {"max_divisor", vrx::blocks::kMaxClockDivisor}};
+}
+
 ordered_json sim_records() {
   return {
       VRX_RECORD(
@@ -482,10 +499,7 @@ ordered_json description() {
         {"address_field", vrx::spi::kAddressField}}},
       {"ftcspi_statuses", statuses()},
       {"library_results", library_results()},
-      // SK = 12 MHz / ((1 + d) * 2) = half_base_hz / (1 + d).
-      {"spi_clock",
-       {{"half_base_hz", 6'000'000},
-        {"max_divisor", FTCSPI_MAX_CLOCK_DIVISOR}}},
+      {"spi_clock", spi_clock()},
       {"sim_records", sim_records()},
       {"sim_kinds",
        {{"write", VRXSIM_WRITE},

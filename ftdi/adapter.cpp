@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "blocks/spi_clock.h"
 #include "ftdi/mpsse_opcodes.h"
 #include "spi/ftcspi_status.h"
 
@@ -90,7 +91,7 @@ std::uint32_t Adapter::make_sure_in_step() {
 }
 
 std::uint32_t Adapter::init(std::uint32_t clock_divisor) {
-  if (clock_divisor > 0xffff) return kFtcInvalidClockDivisor;
+  if (clock_divisor > blocks::kMaxClockDivisor) return kFtcInvalidClockDivisor;
   mpsse_ = false;
   released_ = kCs;
   // The SIO reset drops both of the chip's buffers and what was received

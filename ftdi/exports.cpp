@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "blocks/spi_clock.h"
 #include "ftdi/adapter.h"
 #include "spi/ftcspi.h"
 #include "spi/ftcspi_devices.h"
@@ -219,7 +220,7 @@ VRX_FTDI_API uint32_t ftcspi_get_clock(uint32_t clock_divisor,
   if (clock_divisor > FTCSPI_MAX_CLOCK_DIVISOR)
     return call.done(kFtcInvalidClockDivisor);
   if (clock_hz_out == nullptr) return call.done(kInvalidParameter);
-  *clock_hz_out = clock_hz(clock_divisor);
+  *clock_hz_out = vrx::blocks::spi_clock_hz(clock_divisor);
   return call.done(0);
 }
 

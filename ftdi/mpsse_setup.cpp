@@ -47,8 +47,4 @@ bool reply_check_follows(const Bytes& received, std::size_t reply) {
          received[reply + 1] == kReplyCheckProbe;
 }
 
-std::uint32_t clock_hz(std::uint32_t divisor) {
-  return 12000000U / ((1U + divisor) * 2U);
-}
-
 }  // namespace vrx::ftdi

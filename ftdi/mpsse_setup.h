@@ -56,7 +56,4 @@ inline constexpr std::size_t kReplyCheckBytes = 2;
 // Whether the reply check's answer follows `reply` bytes of received.
 bool reply_check_follows(const Bytes& received, std::size_t reply);
 
-// SK frequency for a divisor, from the 12 MHz base.
-std::uint32_t clock_hz(std::uint32_t divisor);
-
 }  // namespace vrx::ftdi

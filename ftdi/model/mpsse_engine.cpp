@@ -246,8 +246,7 @@ void MpsseEngine::catch_up() {
 
 void MpsseEngine::pass_half_periods(std::uint32_t count) {
   if (trace_ == nullptr) return;
-  const std::uint64_t base =
-      high_speed_ && !divide_by_5_ ? 60000000U : 12000000U;
+  const std::uint64_t base = blocks::base_clock_hz(clock_base());
   // clock_hz() = base / (2 (1 + divisor)): a half period is (1 + divisor)
   // periods of the base clock.
   trace_->advance_ps(count * (1U + std::uint64_t{divisor_}) * 1000000000000U /
@@ -255,9 +254,7 @@ void MpsseEngine::pass_half_periods(std::uint32_t count) {
 }
 
 std::uint32_t MpsseEngine::clock_hz() const {
-  const std::uint32_t base =
-      high_speed_ && !divide_by_5_ ? 60000000U : 12000000U;
-  return base / ((1U + divisor_) * 2U);
+  return blocks::spi_clock_hz(divisor_, clock_base());
 }
 
 }  // namespace vrx::ftdi::model

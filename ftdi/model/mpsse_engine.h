@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "blocks/spi_clock.h"
 #include "ftdi/model/pin_trace.h"
 #include "ftdi/model/spi_target.h"
 
@@ -65,6 +66,11 @@ class MpsseEngine {
   void catch_up();
   // The trace's time moves on by this many SK half periods.
   void pass_half_periods(std::uint32_t count);
+  // 60 MHz on a high-speed chip with divide-by-5 off, else 12 MHz.
+  blocks::ClockBase clock_base() const {
+    return high_speed_ && !divide_by_5_ ? blocks::ClockBase::k60MHz
+                                        : blocks::ClockBase::k12MHz;
+  }
 
   SpiTarget& target_;
   bool high_speed_;

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "ftcspi/device_functions.h"
-
 namespace vrxtool {
 
 // The SPI clock asked for and the divisor that gives it.
@@ -20,10 +18,10 @@ inline constexpr std::uint32_t kDefaultSpiClockHz = 1'000'000;
 // for anything else or 0.
 std::uint32_t parse_clock_hz(const std::string& text);
 
-// The smallest divisor whose exact clock, 6 MHz / (1 + divisor), is not
-// above hz, and that clock rounded down: the same for every FTCSPI. For a
-// high-speed channel (FT2232H, FT4232H: divide-by-5 off once initialised)
-// the clock is 30 MHz / (1 + divisor). Throws ToolError (kExitBadInput) when
+// The smallest divisor whose exact clock is not above hz, and that clock
+// rounded down (blocks/spi_clock.h): from the 12 MHz base, the same for
+// every FTCSPI; from 60 MHz for a high-speed channel (FT2232H, FT4232H:
+// divide-by-5 off once initialised). Throws ToolError (kExitBadInput) when
 // even the slowest clock is faster.
 SpiClock choose_spi_clock(std::uint32_t hz, bool high_speed = false);
 

@@ -13,16 +13,18 @@ from typing import Any, Dict, List, Optional, Tuple
 from ._errors import AdapterUnavailable, CallFailed, FtcspiNotFound, NoAdapter
 from ._library import WINDOWS, Library
 from ._table import invisible
+from .records import DESCRIPTION
 
 _NAME_BUFFER = 256
-# The largest clock divisor FTCSPI accepts.
-MAX_CLOCK_DIVISOR = 65535
 DEFAULT_SPI_CLOCK = 1_000_000
 # The SPI clock is 12 MHz / ((1 + d) * 2) = 6 MHz / (1 + d) for divisor d;
 # on a FT2232H or FT4232H channel, once initialised (divide-by-5 off), from
-# 60 MHz: 30 MHz / (1 + d).
-HALF_BASE_CLOCK = 6_000_000
-HIGH_SPEED_HALF_BASE_CLOCK = 30_000_000
+# 60 MHz: 30 MHz / (1 + d). The library's figures, from registers.json.
+_CLOCK = DESCRIPTION.raw["spi_clock"]
+# The largest clock divisor FTCSPI accepts.
+MAX_CLOCK_DIVISOR: int = _CLOCK["max_divisor"]
+HALF_BASE_CLOCK: int = _CLOCK["half_base_hz"]
+HIGH_SPEED_HALF_BASE_CLOCK: int = _CLOCK["high_speed_half_base_hz"]
 # A request is 32 bits of Hz, as the vrx5120 tool takes it.
 MAX_SPI_CLOCK_REQUEST = 0xFFFFFFFF
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "blocks/spi_clock.h"
 #include "sim/sim_state.h"
 #include "sim/state/persistence.h"
 #include "spi/ftcspi_devices.h"
@@ -17,7 +18,6 @@ using namespace vrx::spi;
 
 constexpr std::uint32_t kInvalidParameter =
     FTCSPI_INVALID_PARAMETER;  // a null result pointer
-constexpr std::uint32_t kBaseClockHz = 12'000'000;
 
 void forget_unplugged(State& s) {
   std::erase_if(s.adapters, [](const Adapter& a) { return a.unplugs; });
@@ -212,7 +212,7 @@ FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_get_clock(uint32_t clock_divisor,
                                                     uint32_t* clock_hz) {
   if (clock_divisor > FTCSPI_MAX_CLOCK_DIVISOR) return kFtcInvalidClockDivisor;
   if (clock_hz == nullptr) return kInvalidParameter;
-  *clock_hz = kBaseClockHz / ((1 + clock_divisor) * 2);
+  *clock_hz = vrx::blocks::spi_clock_hz(clock_divisor);
   return kFtcSuccess;
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "blocks/spi_clock.h"
 #include "sim/sim_state.h"
 #include "spi/ftcspi_status.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr std::uint32_t kInvalidParameter =
     FTCSPI_INVALID_PARAMETER;  // a null result pointer
-constexpr std::uint32_t kHighSpeedBaseClockHz = 60'000'000;
 // "A" or "B" with its NUL, and room to spare, as FTCSPI asks.
 constexpr std::uint32_t kChannelBufferSize = 5;
 
@@ -104,7 +104,8 @@ FTCSPI_EXPORT uint32_t FTCSPI_CALL
 ftcspi_get_hi_speed_device_clock(uint32_t clock_divisor, uint32_t* clock_hz) {
   if (clock_divisor > FTCSPI_MAX_CLOCK_DIVISOR) return kFtcInvalidClockDivisor;
   if (clock_hz == nullptr) return kInvalidParameter;
-  *clock_hz = kHighSpeedBaseClockHz / ((1 + clock_divisor) * 2);
+  *clock_hz =
+      vrx::blocks::spi_clock_hz(clock_divisor, vrx::blocks::ClockBase::k60MHz);
   return kFtcSuccess;
 }
 
