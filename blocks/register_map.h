@@ -193,6 +193,14 @@ inline constexpr std::array<FullWriteStep, 9> kFullWriteSteps{{
     {&kDacBAux, 300},
 }};
 
+// write_reg's waits added up.
+consteval std::uint32_t full_write_wait_ms() {
+  std::uint32_t total = 0;
+  for (const FullWriteStep& step : kFullWriteSteps) total += step.wait_ms;
+  return total;
+}
+inline constexpr std::uint32_t kFullWriteWaitMs = full_write_wait_ms();
+
 // ---- read_reg -------------------------------------------------------------
 
 // The wait after every register read.

@@ -457,13 +457,10 @@ ordered_json description() {
 
   const ordered_json write_arguments = arguments_of("write_reg");
   ordered_json steps = ordered_json::array();
-  unsigned total = 0;
-  for (std::size_t i = 0; i < kFullWriteSteps.size(); ++i) {
+  for (std::size_t i = 0; i < kFullWriteSteps.size(); ++i)
     steps.push_back({{"argument", write_arguments.at(1 + i).at("name")},
                      {"wait_ms", kFullWriteSteps[i].wait_ms},
                      {"run", run_json(*kFullWriteSteps[i].run)}});
-    total += kFullWriteSteps[i].wait_ms;
-  }
 
   const ordered_json test_arguments = arguments_of("DAC_Current");
   ordered_json tests = ordered_json::array();
@@ -487,7 +484,9 @@ ordered_json description() {
           {"other", clock_multiplier(2)}}},
         {"zero_divisor_result", VRX5120_ZERO_CLOCK_DIVISOR}}},
       {"write_reg",
-       {{"export", "write_reg"}, {"steps", steps}, {"total_wait_ms", total}}},
+       {{"export", "write_reg"},
+        {"steps", steps},
+        {"total_wait_ms", kFullWriteWaitMs}}},
       {"test_registers",
        {{"DAC_Current", tests},
         {"minus", {{{"argument", "in"}, {"run", run_json(kMinus)}}}}}},

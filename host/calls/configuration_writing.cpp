@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "chip/library_waits.h"
 #include "chip/record_fields.h"
 #include "inputs/configuration.h"
 #include "inputs/numbers.h"
@@ -13,8 +14,6 @@
 namespace vrxtool {
 
 namespace {
-
-constexpr double kWriteSeconds = 2.55;  // write_reg's settling waits
 
 std::int32_t call_write_reg(Session& s, CallRecords& r) {
   return s.api.write_reg(s.handle, &r.common, &r.txcfg, &r.pllcfg, &r.freqnco,
@@ -32,7 +31,7 @@ std::int32_t write_with_progress(Session& s, CallRecords& records) {
   const auto text = [](double seconds) {
     char line[80];
     std::snprintf(line, sizeof line, "write_reg: %.1f of %.2f s", seconds,
-                  kWriteSeconds);
+                  kFullWriteSeconds);
     return std::string(line);
   };
   // Opened here, on this thread, where a failure to open can be reported.
@@ -40,19 +39,24 @@ std::int32_t write_with_progress(Session& s, CallRecords& records) {
   std::int32_t result = 0;
   s.progress.update(s.progress.animated()
                         ? text(0)
-                        : "write_reg: sending 9 register runs (2.55 s)",
+                        : "write_reg: sending " +
+                              std::to_string(kFullWriteRuns) +
+                              " register runs (" +
+                              wait_text(vrx::blocks::kFullWriteWaitMs) + ")",
                     0);
   if (s.progress.animated()) {
-    call_with_ticks(
-        [&] { result = call_write_reg(s, records); },
-        [&] { s.progress.update(text(elapsed()), elapsed() / kWriteSeconds); },
-        std::chrono::milliseconds(100));
+    call_with_ticks([&] { result = call_write_reg(s, records); },
+                    [&] {
+                      s.progress.update(text(elapsed()),
+                                        elapsed() / kFullWriteSeconds);
+                    },
+                    std::chrono::milliseconds(100));
   } else {
     result = call_write_reg(s, records);
   }
   char done[80];
-  std::snprintf(done, sizeof done, "write_reg: 9 register runs in %.2f s",
-                elapsed());
+  std::snprintf(done, sizeof done, "write_reg: %zu register runs in %.2f s",
+                kFullWriteRuns, elapsed());
   s.progress.finish(done);
   return result;
 }
@@ -77,7 +81,8 @@ int write_configuration(Session& s, CallRecords records,
     result = write_with_progress(s, records);
   }
   if (result == VRX5120_OK)
-    s.out << name << ": configuration written (9 register runs)\n";
+    s.out << name << ": configuration written (" << kFullWriteRuns
+          << " register runs)\n";
   for (const LimitedField& limited : before.limited(records))
     s.out << "  " << describe_limited(limited, true) << "\n";
   check_result(result, "write_reg");

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "calls/register_reads.h"
+#include "chip/library_waits.h"
 #include "chip/register_layout.h"
 #include "inputs/numbers.h"
 #include "process/interruption.h"
@@ -17,8 +18,6 @@
 namespace vrxtool {
 
 namespace {
-
-constexpr double kRowSeconds = 0.150;  // load_excel waits after every row
 
 bool in_read_back_list(std::uint8_t address) {
   return run_of_register(address) != nullptr;
@@ -71,7 +70,7 @@ std::size_t send_table(Session& s, const RegisterTable& table,
   std::size_t failed = 0;
   // Interrupted, the adapter is closed first: nothing more goes out. A row
   // under way then either went out before (its load_excel returns success
-  // within its 150 ms wait) or does not (its transfer fails).
+  // within its wait) or does not (its transfer fails).
   std::atomic<std::size_t> started{0};
   std::atomic<std::size_t> returned{0};
   std::atomic<std::size_t> succeeded{0};
@@ -89,7 +88,7 @@ std::size_t send_table(Session& s, const RegisterTable& table,
               << " rows sent before the interruption"
               << (unknown ? " (and perhaps the one under way)" : "") << "\n";
   });
-  s.progress.update(rows_text(0, total, kRowSeconds * double(total)), 0.0);
+  s.progress.update(rows_text(0, total, kTableRowSeconds * double(total)), 0.0);
   for (std::size_t i = 0; i < total; ++i) {
     const TableRow& row = table.rows[i];
     const VRX_5120 record{row.command, row.value};
@@ -112,7 +111,7 @@ std::size_t send_table(Session& s, const RegisterTable& table,
     const double elapsed =
         std::chrono::duration<double>(Clock::now() - start).count();
     const std::size_t done = i + 1;
-    const double per_row = std::max(kRowSeconds, elapsed / double(done));
+    const double per_row = std::max(kTableRowSeconds, elapsed / double(done));
     s.progress.update(rows_text(done, total, per_row * double(total - done)),
                       double(done) / double(total));
   }

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "calls/table_sending.h"
+#include "chip/library_waits.h"
 #include "commands/command.h"
 #include "inputs/input_file.h"
 #include "run/tool_error.h"
@@ -21,8 +22,9 @@ class ApplyCommand : public Command {
         "One row per line: command byte, then data byte (decimal or 0x hex, "
         "0..255),\nseparated by ',', ';' or a tab; '#' starts a comment; a "
         "first line of words\nonly is a header; '-' reads standard input. The "
-        "whole table is checked before\nthe first row is sent; each row waits "
-        "150 ms.");
+        "whole table is checked before\nthe first row is sent; each row "
+        "waits " +
+        wait_text(vrx::blocks::kTableRowWaitMs) + ".");
   }
   void read_inputs() override {
     rows_ = read_register_table(table_);

@@ -6,6 +6,7 @@
 #include "calls/configuration_writing.h"
 #include "calls/register_report.h"
 #include "calls/table_sending.h"
+#include "chip/library_waits.h"
 #include "commands/command.h"
 #include "demo_files.h"
 #include "output/printable.h"
@@ -39,8 +40,9 @@ int DemoCommand::run(Session& s) {
            "(host/examples/demo-config.json):\n";
   write_configuration_text(s, std::string(kDemoConfig), "demo-config.json");
 
-  s.out << "\n2. A register table through load_excel, one row every 150 ms "
-           "(host/examples/demo-table.csv):\n"
+  s.out << "\n2. A register table through load_excel, one row every "
+        << wait_text(vrx::blocks::kTableRowWaitMs)
+        << " (host/examples/demo-table.csv):\n"
         << kDemoTable;
   const RegisterTable table =
       parse_register_table(std::string(kDemoTable), "demo-table.csv");

@@ -3,8 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include "calls/register_report.h"
+#include "chip/library_waits.h"
 #include "commands/command.h"
+#include "inputs/numbers.h"
 #include "output/help_lists.h"
+#include "spi/command_byte.h"
 
 namespace vrxtool {
 
@@ -13,11 +16,14 @@ namespace {
 class ReadCommand : public Command {
  public:
   void add_options(CLI::App& command) override {
-    command.add_option("ADDRESS", target_,
-                       "register address (0x00..0x1f) or block name; "
-                       "default: all 26 registers");
-    command.add_flag("--all", all_,
-                     "with ADDRESS: also read all 26 registers (read_all 1)");
+    const std::string all = std::to_string(kReadBackRegisters);
+    command.add_option(
+        "ADDRESS", target_,
+        "register address (0x00.." + hex(vrx::spi::kAddressField) +
+            ") or block name; default: all " + all + " registers");
+    command.add_flag(
+        "--all", all_,
+        "with ADDRESS: also read all " + all + " registers (read_all 1)");
     command.add_flag("--json", json_, "output JSON for scripts");
     command.footer(read_help_footer());
   }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "calls/register_reads.h"
+#include "chip/library_waits.h"
 #include "chip/register_layout.h"
 #include "commands/command.h"
 #include "files/replace_file.h"
@@ -63,12 +64,13 @@ class SaveCommand : public Command {
         .add_option("TABLE", table_, "register table to write; - for stdout")
         ->required();
     command.footer(
-        "Reads the 26 registers with one read_reg and writes them as a "
+        "Reads the " + std::to_string(kReadBackRegisters) +
+        " registers with one read_reg and writes them as a "
         "register table for `vrx5120 apply`, with a comment line saying when "
         "and from which adapter. The file is written only once every read "
         "succeeded, and replaced whole (a new file renamed over it). apply "
-        "writes the rows back one at a time in the table's order, 150 ms "
-        "each.");
+        "writes the rows back one at a time in the table's order, " +
+        wait_text(vrx::blocks::kTableRowWaitMs) + " each.");
   }
   void read_inputs() override {
     if (table_ == "-") return;
@@ -125,11 +127,11 @@ class SaveCommand : public Command {
   std::string table_;
 };
 
-const CommandRegistration<SaveCommand> registration(
-    "save",
-    "read the 26 registers and write them as a table for apply (- for "
-    "stdout)",
-    25);
+const std::string summary =
+    "read the " + std::to_string(kReadBackRegisters) +
+    " registers and write them as a table for apply (- for stdout)";
+const CommandRegistration<SaveCommand> registration("save", summary.c_str(),
+                                                    25);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "calls/configuration_writing.h"
+#include "chip/library_waits.h"
 #include "commands/command.h"
 #include "inputs/configuration.h"
 #include "inputs/input_file.h"
@@ -35,8 +36,11 @@ class WriteCommand : public Command {
   CallRecords records_;
 };
 
-const CommandRegistration<WriteCommand> registration(
-    "write", "write the whole configuration through write_reg (2.55 s)", 40);
+const std::string summary =
+    "write the whole configuration through write_reg (" +
+    wait_text(vrx::blocks::kFullWriteWaitMs) + ")";
+const CommandRegistration<WriteCommand> registration("write", summary.c_str(),
+                                                     40);
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 // Runs one blocking call on a second thread while this thread reports
-// progress: how `write` shows its 2.55 s on a terminal.
+// progress: how `write` shows its waits on a terminal.
 #include <chrono>
 #include <functional>
 

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "blocks/spi_clock.h"
 #include "run/simulator_settings.h"
 
 namespace vrxtool {
@@ -38,8 +39,11 @@ void add_global_options(CLI::App& app, GlobalOptions& options) {
                  "`vrx5120 devices` lists them, \\xNN escapes and all "
                  "(default: the only one)");
   app.add_option("--spi-clock", options.spi_clock,
-                 "SPI clock in Hz (1000000, 500k, 1M): the fastest of "
-                 "6 MHz / (1 + divisor) not above it (default 1M)");
+                 "SPI clock in Hz (1000000, 500k, 1M): the fastest of " +
+                     std::to_string(vrx::blocks::half_base_clock_hz(
+                                        vrx::blocks::ClockBase::k12MHz) /
+                                    1'000'000) +
+                     " MHz / (1 + divisor) not above it (default 1M)");
   app.add_option("--handle", options.handle,
                  "a device handle that another program opened through "
                  "FTCSPI, passed to every call; no adapter is opened, "
