@@ -70,7 +70,10 @@ struct State {
   Settings settings;
   std::string adapters_error;  // VRXSIM_ADAPTERS malformed: why
   std::vector<vrxsim_call> log;
-  std::map<std::uint32_t, RegisterFile> chips;              // handles not open
+  std::map<std::uint32_t, RegisterFile> chips;  // handles not open
+  // Handles of vrxsim_private_handle: taken even with strict handles.
+  std::set<std::uint32_t> private_handles;
+  std::uint32_t next_private_handle = 0x51200001;
   std::map<std::uint64_t, std::uint32_t> pending_failures;  // call number
   std::uint64_t calls_seen = 0;
   std::uint32_t deviations = 0;

@@ -300,6 +300,12 @@ int32_t __cdecl vrxsim_set_adapter_registers(
 /* 1: a transfer on a handle that is not open returns status 1 (the
  * default). 0: it reaches a register file of its own. */
 void __cdecl vrxsim_strict_handles(int32_t strict);
+/* A handle that no adapter has, never 0 and never given before in the
+ * process: a transfer on it reaches a register file of its own (all 0 at
+ * first), strict handles or not, so that a chip of the caller's own needs
+ * no lenient handles for everyone. Its registers are cleared by
+ * vrxsim_reset like any handle's that is not open. */
+uint32_t __cdecl vrxsim_private_handle(void);
 /* Handles open now. */
 uint32_t __cdecl vrxsim_open_count(void);
 uint32_t __cdecl vrxsim_device_call_count(void);

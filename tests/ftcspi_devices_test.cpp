@@ -260,6 +260,34 @@ TEST_F(DeviceTest, StrictHandlesRefuseTransfersOnHandlesNotOpen) {
   EXPECT_EQ(vrxsim_call_count(), 4u);
 }
 
+TEST_F(DeviceTest,
+       PrivateHandlesAreTakenWithStrictHandlesAndKeepTheirOwnRegisters) {
+  vrxsim_strict_handles(1);
+  const std::uint32_t first = vrxsim_private_handle();
+  const std::uint32_t second = vrxsim_private_handle();
+  EXPECT_NE(first, 0u);
+  EXPECT_NE(first, second);
+  STTXCFG txcfg{1, 0, 1, 4, 3};
+  OUTTXCFG out{};
+  EXPECT_EQ(TXCFG(first, &txcfg, &out), 0);
+  EXPECT_EQ(TXCFG(0x1234, &txcfg, &out), 1) << "other handles stay strict";
+  readVRX_5120 value{};
+  EXPECT_EQ(read_reg(second, 0x01, &value, 0, nullptr), 0);
+  EXPECT_EQ(value.value, 0x00) << "a register file of its own";
+  EXPECT_EQ(read_reg(first, 0x01, &value, 0, nullptr), 0);
+  EXPECT_EQ(value.value, 0xb3);
+
+  std::uint32_t handle = 0;
+  ASSERT_EQ(open(VRXSIM_DEFAULT_ADAPTER_NAME, 0x101, &handle), 0u);
+  EXPECT_NE(handle, first);
+  EXPECT_NE(handle, second);
+  EXPECT_EQ(d_.close(first), 1u) << "no adapter's handle: nothing to close";
+  ASSERT_EQ(d_.close(handle), 0u);
+  std::uint8_t registers[VRXSIM_REGISTERS] = {};
+  ASSERT_EQ(vrxsim_get_adapter_registers(0, registers), 0);
+  EXPECT_EQ(registers[0x01], 0x00);
+}
+
 // A close from another thread while write_reg is between its transfers:
 // nothing after it reaches the adapter, whose registers then hold exactly
 // what the transfers before the close wrote.

@@ -3,7 +3,6 @@
 from __future__ import annotations
 
 import ctypes
-import itertools
 import os
 import signal
 import threading
@@ -32,10 +31,6 @@ TableInput = Union[str, "os.PathLike[str]", Sequence[Sequence[object]]]
 # The highest register a command byte can name.
 _LAST_REGISTER = _table.ADDRESS_MASK
 
-# Simulated chips get handles of their own, so that each has its own
-# register file in the simulated FTCSPI.
-_PRIVATE_HANDLES = itertools.count(0x51200001)
-_handles_lock = threading.Lock()
 
 
 class _Scalar:
@@ -93,20 +88,17 @@ class Chip:
         if simulated:
             if spi_clock is not None:
                 raise ValueError("spi_clock applies to an adapter, not to a simulated chip")
-            from ._simulation import Simulation
+            from ._simulation import Simulation, sim_api
 
             if not self.library.simulated:
                 raise NotSimulated(
                     f"Chip(simulated=True) needs the simulated FTCSPI, but the library "
                     f"{self.library.path} is bound to {self.library.ftcspi_path}"
                 )
-            with _handles_lock:
-                self.handle = next(_PRIVATE_HANDLES)
+            # A handle that no adapter has, taken with strict handles:
+            # other Chips' handles stay as strict as they were.
+            self.handle = sim_api(self.library).private_handle()
             self.simulation = Simulation(self.library, self)
-            # The private handle is never opened: the simulated FTCSPI must
-            # take it.
-            self.simulation.strict_handles(False)
-            self.simulation.set_registers(bytes(32))
         elif handle is not None:
             if spi_clock is not None:
                 raise ValueError("spi_clock applies when the adapter is opened here, not with handle=")

@@ -102,6 +102,31 @@ class SimApi:
         self._get_device_call = f.vrxsim_get_device_call
         self._get_device_call.argtypes = [ctypes.c_uint32, ctypes.POINTER(_DeviceCall)]
         self._get_device_call.restype = ctypes.c_int32
+        self.private_handle = f.vrxsim_private_handle
+        self.private_handle.argtypes, self.private_handle.restype = [], ctypes.c_uint32
+        self._adapter_count = f.vrxsim_adapter_count
+        self._adapter_count.argtypes, self._adapter_count.restype = [], ctypes.c_uint32
+        self._get_adapter_registers = f.vrxsim_get_adapter_registers
+        self._get_adapter_registers.argtypes = [ctypes.c_uint32, ctypes.c_uint8 * REGISTERS]
+        self._get_adapter_registers.restype = ctypes.c_int32
+        self._set_adapter_registers = f.vrxsim_set_adapter_registers
+        self._set_adapter_registers.argtypes = [ctypes.c_uint32, ctypes.c_uint8 * REGISTERS]
+        self._set_adapter_registers.restype = ctypes.c_int32
+
+    def reset_keeping_adapters(self) -> None:
+        """reset(), but while a handle is open every adapter keeps its
+        registers (a Chip open on one goes on as it was)."""
+        if self.open_count() == 0:
+            self.reset()
+            return
+        kept = []
+        for index in range(self._adapter_count()):
+            buffer = (ctypes.c_uint8 * REGISTERS)()
+            self._get_adapter_registers(index, buffer)
+            kept.append(buffer)
+        self.reset()
+        for index, buffer in enumerate(kept):
+            self._set_adapter_registers(index, buffer)
 
     def set_adapters(self, listing: Optional[str]) -> None:
         if self._set_adapters(None if listing is None else listing.encode()) != 0:

@@ -28,6 +28,9 @@ class Simulation:
         self._api = sim_api(library)
         self.log = CallLog(self._api)
         self._device_start = self._api.device_call_count()
+        # What the fixture puts back after a test.
+        self._adapters_changed = False
+        self._strict_changed = False
 
     @property
     def registers(self) -> bytes:
@@ -65,11 +68,15 @@ class Simulation:
         !nosync (initialising fails); None: those of $VRXSIM_ADAPTERS, else
         one."""
         self._api.set_adapters(listing)
+        self._adapters_changed = True
 
     def strict_handles(self, strict: bool = True) -> None:
-        """Strict: a transfer on a handle that is not open returns status 1
-        (invalid handle). A simulated Chip's private handle needs it off."""
+        """Strict (the simulated FTCSPI's default): a transfer on a handle
+        that is not open returns status 1 (invalid handle); off, it reaches
+        a register file of that handle's own. A simulated Chip's handle is
+        taken either way. For every Chip on the simulated FTCSPI."""
         self._api.strict_handles(1 if strict else 0)
+        self._strict_changed = True
 
     @property
     def device_log(self) -> List[str]:
@@ -87,6 +94,15 @@ class Simulation:
     def open_handles(self) -> int:
         """Adapters open now, by anyone in this process."""
         return int(self._api.open_count())
+
+    def _fresh(self) -> None:
+        """Empty logs, no pending failures or deviations, this chip's
+        registers all 0, and the adapters' too unless one is open; every
+        adapter, open handle and setting stays as it is (the fixture's
+        start and end)."""
+        self._api.reset_keeping_adapters()
+        self.log.clear()
+        self._device_start = self._api.device_call_count()
 
     def reset(self) -> None:
         """Clears the whole simulated FTCSPI (every chip's registers, the

@@ -1,4 +1,7 @@
-"""pytest plugin: the ``vrx5120_sim`` fixture, a fresh simulated VRX5120.
+"""pytest plugin: the ``vrx5120_sim`` fixture, a fresh simulated VRX5120,
+and ``vrx5120_board``, the Chip of a real board given with
+``--vrx5120-device`` (tests that take it, or are marked ``vrx5120_board``,
+are skipped without one).
 
     def test_bring_up(vrx5120_sim):
         chip = vrx5120_sim.chip
@@ -9,12 +12,18 @@
 The library is found as vrx5120.load_library finds it ($VRX5120_LIBRARY,
 the build tree, the installed one) and bound to the simulated FTCSPI that
 goes with it ($VRX5120_FTCSPI names another). A test that gets the fixture
-without them fails with the reason. Each test starts with the default
-virtual adapters (``$VRXSIM_ADAPTERS``), lenient handles, empty logs.
+without them fails with the reason. Each test starts with empty logs and
+no pending failures; the fixture touches no handle and no setting of
+another Chip: strict handles stay on (its chip's handle is taken anyway),
+and a Chip opened before it keeps its adapter, handle and registers. What a
+test changes (``.adapters(...)``, ``.strict_handles(...)``) is undone after
+it: the adapters back to the default ones, which closes every handle then
+open.
 """
 
 from __future__ import annotations
 
+import os
 from typing import Iterator
 
 import pytest
@@ -44,12 +53,56 @@ def vrx5120_sim() -> Iterator[Simulation]:
     chip = Chip(simulated=True)
     simulation = chip.simulation
     assert simulation is not None
-    simulation.adapters(None)
-    simulation.strict_handles(False)
-    simulation.reset()
+    # Nothing of another Chip is touched: its handle, its adapter's
+    # registers, strict handles stay; only what the test changed is undone.
+    simulation._fresh()
     try:
         yield simulation
     finally:
         chip.close()
-        simulation.adapters(None)
-        simulation.reset()
+        if simulation._adapters_changed:
+            simulation.adapters(None)
+        if simulation._strict_changed:
+            simulation.strict_handles(os.environ.get("VRXSIM_STRICT_HANDLES", "1").strip() not in ("0", "0x0"))
+        simulation._fresh()
+
+
+def pytest_addoption(parser: pytest.Parser) -> None:
+    group = parser.getgroup("vrx5120")
+    group.addoption(
+        "--vrx5120-device",
+        default=None,
+        metavar="DEVICE",
+        help="the adapter of a real board ('#N', NAME or NAME@LOCATION) for the vrx5120_board "
+        "fixture and tests marked vrx5120_board; without it they are skipped",
+    )
+    group.addoption(
+        "--vrx5120-spi-clock",
+        default=None,
+        type=int,
+        metavar="HZ",
+        help="the board's SPI clock request in Hz (default: the package's, 1 MHz)",
+    )
+
+
+def pytest_configure(config: pytest.Config) -> None:
+    config.addinivalue_line(
+        "markers", "vrx5120_board: needs a real board, given with --vrx5120-device (skipped without one)"
+    )
+
+
+def pytest_runtest_setup(item: pytest.Item) -> None:
+    if item.get_closest_marker("vrx5120_board") is not None and item.config.getoption("vrx5120_device") is None:
+        pytest.skip("needs a board: --vrx5120-device=DEVICE")
+
+
+@pytest.fixture
+def vrx5120_board(request: pytest.FixtureRequest) -> Iterator[Chip]:
+    """The Chip of the real board given with --vrx5120-device (and
+    --vrx5120-spi-clock), opened for the test and closed after it; the
+    test is skipped without --vrx5120-device."""
+    device = request.config.getoption("vrx5120_device")
+    if device is None:
+        pytest.skip("needs a board: --vrx5120-device=DEVICE")
+    with Chip(device=device, spi_clock=request.config.getoption("vrx5120_spi_clock")) as chip:
+        yield chip

@@ -216,6 +216,16 @@ VRXSIM_API void vrxsim_strict_handles(int32_t strict) {
   s.strict_handles = strict != 0;
 }
 
+VRXSIM_API uint32_t vrxsim_private_handle(void) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  // Below the adapters' handles (0x10000001 up), never 0, never reused.
+  const std::uint32_t handle = s.next_private_handle++;
+  s.private_handles.insert(handle);
+  s.chips[handle] = {};
+  return handle;
+}
+
 VRXSIM_API uint32_t vrxsim_open_count(void) {
   State& s = state();
   std::lock_guard lock(s.mutex);

@@ -36,7 +36,8 @@ RegisterFile* target_of(State& s, std::uint32_t handle, std::uint32_t* status,
   *status = take_injected_status(s);
   if (*status != 0) return nullptr;
   *adapter = adapter_of(s, handle);
-  if (s.strict_handles && *adapter == nullptr) {
+  if (s.strict_handles && *adapter == nullptr &&
+      !s.private_handles.contains(handle)) {
     *status = vrx::spi::kFtcInvalidHandle;
     return nullptr;
   }
