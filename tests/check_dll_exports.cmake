@@ -25,7 +25,8 @@ set(expected_simulator_names SPI_Close SPI_GetClock SPI_GetDeviceNameLocID
     VRX5120_GetDeviceBusPath vrxsim_adapter_count vrxsim_call_count vrxsim_deviation_count
     vrxsim_device_call_count vrxsim_fail_call vrxsim_get_adapter_registers
     vrxsim_get_call vrxsim_get_device_call vrxsim_get_registers vrxsim_halt
-    vrxsim_last_deviation vrxsim_now_ns vrxsim_open_count vrxsim_reset
+    vrxsim_last_deviation vrxsim_now_ns vrxsim_open_count vrxsim_private_handle
+    vrxsim_reset
     vrxsim_set_adapter_registers vrxsim_set_adapters vrxsim_set_registers
     vrxsim_strict_handles)
 # Windows' own DLLs, lower case; api-ms-win-* API sets are allowed as well.
