@@ -6,9 +6,9 @@
 #include <set>
 
 #include "blocks/nco.h"
+#include "blocks/pack.h"
 #include "chip/record_fields.h"
 #include "chip/register_layout.h"
-#include "chip/run_packer.h"
 #include "inputs/numbers.h"
 #include "output/help_lists.h"
 #include "output/spill_notes.h"
@@ -147,8 +147,8 @@ std::vector<SentRun> packed_runs(std::string_view block,
   for (const blocks::Run* run : all) {
     const std::span<const unsigned char> in = input_record(records, *run);
     std::vector<unsigned char> record(in.begin(), in.end());
-    limit_record(*run, record);
-    const vrx::spi::RegisterRun packed = pack_record(*run, record);
+    blocks::limit_record(*run, record);
+    const vrx::spi::RegisterRun packed = blocks::pack_record(*run, record);
     runs.push_back(
         {run, Bytes(packed.data.begin(), packed.data.begin() + packed.count)});
   }
