@@ -29,6 +29,7 @@ from ._errors import (
     NotSimulated,
     TableError,
     TableWarning,
+    TooManyFtcspis,
     VerifyError,
     VRX5120Error,
     VRX5120Warning,
@@ -61,6 +62,7 @@ __all__ = [
     "Simulation",
     "TableError",
     "TableWarning",
+    "TooManyFtcspis",
     "VRX5120Error",
     "VRX5120Warning",
     "VerifyError",
@@ -73,7 +75,9 @@ __all__ = [
 ]
 
 
-def devices(probe: bool = False, *, library: Optional[PathLike] = None) -> List[Device]:
+def devices(
+    probe: bool = False, *, library: Optional[PathLike] = None, ftcspi: Optional[PathLike] = None
+) -> List[Device]:
     """The adapters FTCSPI lists: index, name and location ID of each, from
     FTCSPI's count and name/location calls alone (``can_open`` is None).
 
@@ -81,10 +85,12 @@ def devices(probe: bool = False, *, library: Optional[PathLike] = None) -> List[
     that no Chip of this process holds is opened and closed again at once.
     Nothing is sent to it, but opening may reset it (the FTCSPI on libftdi1
     detaches its serial driver and sets 9600 baud), so probe only adapters
-    that are the board's."""
+    that are the board's. ``library`` and ``ftcspi`` choose the files as
+    for Chip: another FTCSPI than the first one of the process is listed
+    through a copy of the library of its own."""
     from ._devices import list_devices
 
     # Probing opens every adapter: only a real yes may ask for it.
     if not isinstance(probe, bool):
         raise TypeError(f"devices: probe must be True or False, not {type(probe).__name__} {probe!r}")
-    return list_devices(load_library(library), probe)
+    return list_devices(load_library(library, ftcspi), probe)

@@ -7,6 +7,7 @@
     ├── LibraryNotFound (OSError)       the VRX5120 library is missing
     │   └── FtcspiNotFound              the library is there, its FTCSPI is not
     ├── NotSimulated (RuntimeError)     simulated=True on another FTCSPI
+    ├── TooManyFtcspis (RuntimeError)   no room for one more FTCSPI in this process
     ├── TableError (ValueError)         a register table is refused: .lines
     ├── ConfigurationError (ValueError) a configuration is refused: .line, .field
     └── VerifyError (AssertionError)    apply's read-back differs: .mismatches
@@ -87,6 +88,13 @@ class LibraryNotFound(VRX5120Error, OSError):
 class FtcspiNotFound(LibraryNotFound):
     """The VRX5120 library is there, but the FTCSPI library it needs cannot
     be found or loaded, or lacks a function."""
+
+
+class TooManyFtcspis(VRX5120Error, RuntimeError):
+    """Another FTCSPI was asked for than those this process uses, and it
+    cannot have one more: past 4 on Linux (a link-map namespace of its own
+    for each beyond the first), past 1 elsewhere. The message says what to
+    do instead."""
 
 
 class NotSimulated(VRX5120Error, RuntimeError):

@@ -47,9 +47,17 @@ _BUILD_FOLDERS = ("build/win32/bin",) if WINDOWS else ("build/native", "build")
 class Library:
     """The loaded VRX5120 library, its FTCSPI and the records it takes."""
 
-    def __init__(self, path: str, ftcspi_path: Optional[str]) -> None:
+    def __init__(self, path: str, ftcspi_path: Optional[str], *, namespaced: bool = False) -> None:
         self.description = records.DESCRIPTION
         self.records: Dict[str, Type[ctypes.Structure]] = records.BY_NAME
+        # A further FTCSPI: the library's own copy beside it, in a namespace
+        # of their own.
+        self.namespaced = namespaced
+        if namespaced:
+            assert ftcspi_path is not None
+            self.dll, self.ftcspi = _load_namespaced(path, ftcspi_path)
+            self._finish(path)
+            return
         if ftcspi_path is not None:
             _load_ftcspi_first(ftcspi_path)
         try:
@@ -65,8 +73,11 @@ class Library:
                     f"${FTCSPI_ENV}, or the simulated chip with simulated=True ({error})"
                 ) from error
             raise LibraryNotFound(f"cannot load the VRX5120 library {path}: {error}") from error
-        self.path = _loaded_path(self.dll, "COMMon") or path
         self.ftcspi = _bound_ftcspi(self.dll)
+        self._finish(path)
+
+    def _finish(self, path: str) -> None:
+        self.path = _loaded_path(self.dll, "COMMon") or path
         # FTCSPI's own functions are __stdcall on 32-bit Windows; the
         # simulated chip's control API is C there too.
         self.ftcspi_stdcall = _stdcall_dll(FTCSPI_FILE) if WINDOWS else self.ftcspi
@@ -103,6 +114,21 @@ def _has(dll: ctypes.CDLL, name: str) -> bool:
     except AttributeError:
         return False
     return True
+
+
+def _load_namespaced(library: str, ftcspi: str) -> "tuple[ctypes.CDLL, ctypes.CDLL]":
+    from ._namespaces import load_in_namespace
+
+    if not Path(ftcspi).is_file():
+        raise FtcspiNotFound(f"no FTCSPI library at {ftcspi}")
+    try:
+        dll, ftcspi_dll = load_in_namespace(str(Path(library).resolve()), str(Path(ftcspi).resolve()))
+    except OSError as error:
+        raise LibraryNotFound(f"cannot load the VRX5120 library {library} beside FTCSPI {ftcspi}: {error}") from error
+    missing = _missing_functions(ftcspi_dll, str(Path(ftcspi).resolve()))
+    if missing:
+        raise FtcspiNotFound(f"{ftcspi} is not an FTCSPI: it does not export {', '.join(missing)}")
+    return dll, ftcspi_dll
 
 
 def _load_ftcspi_first(path: str) -> None:
@@ -286,6 +312,8 @@ def simulator_for(library: str) -> Optional[str]:
 
 _lock = threading.Lock()
 _loaded: Optional[Library] = None
+# Further FTCSPIs, by their file: each with the library's own copy.
+_further: Dict[str, Library] = {}
 
 
 def load_library(
@@ -305,8 +333,11 @@ def load_library(
     memory, for this process alone ($VRXSIM_STATE=private, unless
     $VRXSIM_STATE names a state file), never in the per-user state file
     that the tool and other programs share. A later call
-    returns the same library; asking for other files then is an error,
-    since one process holds one library and one FTCSPI.
+    returns the same library; one asking for another FTCSPI (or for the
+    simulated one when the first is another) gets a copy of the library of
+    its own, bound to that FTCSPI, on Linux up to 3 of them
+    (TooManyFtcspis past that, and elsewhere); another library file then
+    is an error.
     """
     global _loaded
     with _lock:
@@ -318,9 +349,12 @@ def load_library(
                     f"one process uses one library"
                 )
             if wanted_ftcspi and not _same_file(wanted_ftcspi, _loaded.ftcspi_path):
-                raise LibraryNotFound(
-                    f"the library is already bound to FTCSPI {_loaded.ftcspi_path}"
-                )
+                return _further_library(_loaded, wanted_ftcspi)
+            if simulated and not wanted_ftcspi and not _loaded.simulated:
+                simulator = simulator_for(_loaded.path)
+                if simulator is not None:
+                    os.environ.setdefault(SIM_STATE_ENV, "private")
+                    return _further_library(_loaded, simulator)
             return _loaded
         errors = []
         ftcspi_missing = None
@@ -348,6 +382,15 @@ def load_library(
             "cannot find the VRX5120 library (give its path, or set "
             f"${LIBRARY_ENV}): " + "; ".join(errors)
         )
+
+
+def _further_library(first: Library, ftcspi: str) -> Library:
+    for loaded in _further.values():
+        if _same_file(ftcspi, loaded.ftcspi_path):
+            return loaded
+    library = Library(first.path, ftcspi, namespaced=True)
+    _further[str(Path(ftcspi).resolve())] = library
+    return library
 
 
 def _same_file(a: Optional[str], b: Optional[str]) -> bool:
