@@ -92,6 +92,9 @@ std::uint32_t Adapter::make_sure_in_step() {
 
 std::uint32_t Adapter::init(std::uint32_t clock_divisor) {
   if (clock_divisor > blocks::kMaxClockDivisor) return kFtcInvalidClockDivisor;
+  // A set-up that fails half-way leaves the chip unfit for transfers, also
+  // after an earlier one succeeded.
+  initialised_ = false;
   mpsse_ = false;
   released_ = kCs;
   // The SIO reset drops both of the chip's buffers and what was received
@@ -162,6 +165,7 @@ std::uint32_t Adapter::await_echo(std::uint8_t probe, bool repeat,
 }
 
 std::uint32_t Adapter::write(const WriteCall& call) {
+  // Not set up, or the last set-up failed: nothing goes out.
   if (!initialised_) return kFtcDeviceNotOpened;
   VRX_RETURN_IF_FAILED(check_write(call, pins_));
   VRX_RETURN_IF_FAILED(make_sure_in_step());

@@ -32,7 +32,8 @@ TEST_F(Lifecycle, ClosingGivesTheSerialDriverBack) {
   EXPECT_TRUE(fake::serial_driver_bound(0, 0));
 }
 
-// The old handle answers 4 while the adapter is gone and after it is back,
+// The old handle answers 4 while the adapter is gone; once a set-up on it
+// has failed it is a handle not set up (3), also after the adapter is back,
 // reaching nothing; opening the location again gives a fresh handle, and
 // from then on the old one is no handle (1).
 TEST_F(Lifecycle, UnplugAndReplugGiveAFreshHandle) {
@@ -50,8 +51,8 @@ TEST_F(Lifecycle, UnplugAndReplugGiveAFreshHandle) {
 
   fake::replug(0);
   fake::stats().writes.clear();
-  EXPECT_EQ(t.write(old, 0x01, {0xb3}), 4u);
-  EXPECT_EQ(t.read(old, 0x81), 4u);
+  EXPECT_EQ(t.write(old, 0x01, {0xb3}), 3u);
+  EXPECT_EQ(t.read(old, 0x81), 3u);
   EXPECT_EQ(ftcspi_init_device(old, kDivisor), 4u);
   EXPECT_TRUE(fake::stats().writes.empty());  // nothing reached the new one
   EXPECT_TRUE(fake::serial_driver_bound(0, 0));
