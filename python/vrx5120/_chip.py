@@ -329,11 +329,20 @@ class Chip:
             new = _member(records[argument], f)
             if new != old:
                 limited[qualified] = (given.get(qualified, _fields.as_given(f, old)), _fields.as_given(f, new))
-        result = WriteResult(limited, records)
+        notes: List[str] = []
+        for block, step in steps.items():
+            held = {f.name: _member(records[step.argument], f) for f in step.run.fields}
+            shown = {f.name: _fields.as_given(f, held[f.name]) for f in step.run.fields}
+            found = [n for f in step.run.fields if (n := _fields.flag_note(f, given.get(f"{block}.{f.name}", 0)))]
+            found += _fields.spill_notes(step.run, shown, _fields.pack_run(step.run, held))
+            notes += [f"{block}.{note}" for note in found]
+        result = WriteResult(limited, records, notes)
         if status != 0:
             error = CallFailed(export.name, status & 0xFFFFFFFF)
             error.result = result
             raise error
+        for note in notes:
+            warnings.warn(f"write_configuration: {note}", DroppedBitsWarning, stacklevel=2)
         return result
 
     # -- read-back -------------------------------------------------------

@@ -13,7 +13,7 @@
     └── VerifyError (AssertionError)    apply's read-back differs: .mismatches
 
     VRX5120Warning (UserWarning)
-    ├── DroppedBitsWarning              set() sent a value whose bits the library dropped
+    ├── DroppedBitsWarning              a value sent whose bits the library dropped
     └── TableWarning                    a table row that is valid but odd
 """
 
@@ -149,9 +149,10 @@ class VRX5120Warning(UserWarning):
 
 
 class DroppedBitsWarning(VRX5120Warning):
-    """set() sent a value of which the library dropped bits without writing
-    a limited value back: a flag of 2 or more, a value wider than its field.
-    The same text is in the result's ``notes``."""
+    """set() or write_configuration() sent a value of which the library
+    dropped bits without writing a limited value back: a flag of 2 or more,
+    a value wider than its field. The same text is in the result's
+    ``notes``."""
 
 
 class TableWarning(VRX5120Warning):

@@ -34,10 +34,13 @@ class SetResult:
 
 @dataclass
 class WriteResult:
-    """write_reg's call: ``limited`` maps "Record.field" -> (given, used)."""
+    """write_reg's call: ``limited`` maps "Record.field" -> (given, used);
+    ``notes``, as set's, "Record.field ..." for values whose bits went out
+    other than the record held them (flags that are neither 0 nor 1)."""
 
     limited: Dict[str, Tuple[int, int]]
     records: Dict[str, ctypes.Structure] = field(repr=False)
+    notes: List[str] = field(default_factory=list)
 
 
 @dataclass(frozen=True)
