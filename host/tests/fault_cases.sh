@@ -285,6 +285,36 @@ row malformed_simulator_adapters_refuse_the_open 2 \
   'VRXSIM_ADAPTERS="Bench A@0x10g" T --state state read TXCFG' \
   'has "VRXSIM_ADAPTERS=Bench A@0x10g: the location of .Bench A@0x10g. character 13 \\(.g.\\) is not a hexadecimal digit"'
 
+# A journal left by a run that was killed is not taken into a state file
+# removed since: the next run starts afresh and says what it discarded.
+row journal_is_not_taken_into_a_removed_state_file 0 \
+  'T -q --state state set TXCFG b7=1
+   VRXSIM_STATE=state "$client" open write 0x01 0x11 mark left await never &
+   pid=$!; until [ -e left ]; do sleep 0.1; done; kill -9 $pid; wait $pid
+   rm state; T -q --state state read TXCFG' \
+  'has "^0x01 +TXCFG +0x00 " out && has "journal of adapter @0x00000101 .* discarded"' \
+  posix_only
+# The lock file of a running host removed, and the adapter taken and saved by
+# another program while the host is stopped: the host's next call fails (the
+# run is then ended), and its close saves nothing over the other's
+# registers.
+row removed_lock_costs_the_holder_its_next_call 0 \
+  'for ((i = 1; i <= 400; ++i)); do printf "0x01,%d\n" $((i % 256)); done >t.csv
+   "${emulator[@]}" "$tool" --state state --sim-log calls.log apply t.csv \
+     2>run.err & pid=$!
+   until [ -s calls.log ]; do sleep 0.1; done
+   kill -STOP $pid  # no transfer of the host in between
+   rm state.@0x00000101.lock; C open write 0x03 0x33 close
+   kill -CONT $pid
+   for ((n = 0; n < 600; ++n)); do
+     grep -q "load_excel failed" run.err && break; sleep 0.1
+   done
+   kill -TERM $pid; wait $pid; [ $? != 0 ]' \
+  'has "load_excel failed: .*was removed while this process held the adapter, and another process has taken it and saved it since" run.err &&
+   has "closing adapter .* failed: .* were not saved" run.err &&
+   [ "$(tr -d "\r" <state | awk "\$1 ~ /0x00000101\$/ { print \$5 }")" = 33 ]' \
+  posix_only
+
 # With VRXSIM_STATE unset the simulated FTCSPI keeps the per-user state file
 # the tool uses by default: what a C program (a VI) wrote shows in --sim read.
 row c_program_and_tool_share_the_per_user_state 0 \
