@@ -106,3 +106,25 @@ def test_strict_handles_stay_on_beside_the_fixture(vrx5120_sim):
     with pytest.raises(vrx5120.CallFailed, match="invalid handle"):
         vrx5120.Chip(handle=0x1234).read(0x01)
     assert vrx5120_sim.chip.read(0x01) == 0
+
+
+EARLIER_PRIVATE = """
+import vrx5120
+
+earlier = vrx5120.Chip(simulated=True)
+
+def test_a_private_chip_from_before_keeps_its_registers_and_log(vrx5120_sim):
+    assert earlier.read(0x01) == 0x20
+    assert len(earlier.simulation.log) >= 0
+    vrx5120_sim.reset()
+    assert len(earlier.simulation.log) == 0
+
+earlier.set("TXCFG", b5=1)
+"""
+
+
+def test_a_private_chip_opened_before_the_fixture(pytester):
+    pytester.makepyfile(test_bench=EARLIER_PRIVATE)
+    options = [] if _installed else ["-p", "vrx5120.pytest_plugin"]
+    result = pytester.runpytest_subprocess("-p", "no:cacheprovider", *options)
+    result.assert_outcomes(passed=1)

@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import weakref
 from typing import TYPE_CHECKING, Dict, List, Optional, Sequence
 
 from ._library import Library
@@ -11,6 +12,9 @@ if TYPE_CHECKING:
     from ._chip import Chip
 
 _apis: Dict[int, SimApi] = {}
+# Every Simulation, so that a reset by one keeps the others' logs readable
+# (and the fixture's, their registers).
+_live: "weakref.WeakSet[Simulation]" = weakref.WeakSet()
 
 
 def sim_api(library: Library) -> SimApi:
@@ -31,6 +35,7 @@ class Simulation:
         # What the fixture puts back after a test.
         self._adapters_changed = False
         self._strict_changed = False
+        _live.add(self)
 
     @property
     def registers(self) -> bytes:
@@ -100,14 +105,25 @@ class Simulation:
         registers all 0, and the adapters' too unless one is open; every
         adapter, open handle and setting stays as it is (the fixture's
         start and end)."""
+        others = [s for s in list(_live) if s is not self and s._api is self._api and not s.chip.closed]
+        kept = [(other, other.registers) for other in others]
         self._api.reset_keeping_adapters()
+        self._logs_restarted()
+        for other, registers in kept:
+            other.set_registers(registers)
         self.log.clear()
         self._device_start = self._api.device_call_count()
+
+    def _logs_restarted(self) -> None:
+        # The simulated FTCSPI's logs start again from 0 for every Simulation.
+        for simulation in list(_live):
+            if simulation._api is self._api:
+                simulation.log.clear()
+                simulation._device_start = 0
 
     def reset(self) -> None:
         """Clears the whole simulated FTCSPI (every chip's registers, the
         log, pending failures) and this chip's registers."""
         self._api.reset()
-        self.log.clear()
-        self._device_start = 0
+        self._logs_restarted()
         self.set_registers(bytes(REGISTERS))
