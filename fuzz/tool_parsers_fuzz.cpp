@@ -11,11 +11,11 @@
 #include <iostream>
 #include <string>
 
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "inputs/configuration.h"
 #include "inputs/configuration_reader.h"
 #include "inputs/register_table.h"
-#include "output/printable.h"
-#include "run/tool_error.h"
 
 namespace {
 

@@ -3,16 +3,17 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "calls/session.h"
 #include "commands/command.h"
 #include "ftcspi/ftcspi_choice.h"
 #include "library/loaded_library.h"
-#include "output/printable.h"
 #include "process/interruption.h"
 #include "process/standard_streams.h"
 #include "run/command_run.h"
 #include "run/options.h"
-#include "run/tool_error.h"
+#include "run/simulator_settings.h"
 #include "run/version_text.h"
 
 using namespace vrxtool;
@@ -116,7 +117,8 @@ int run_command(Command* command, const GlobalOptions& options) {
       command != nullptr ? command->chip_use() : ChipUse::kShared;
   if (use == ChipUse::kShared || use == ChipUse::kPrivate)
     return run_on_chip(command, options);
-  if (use == ChipUse::kNone) load_ftcspi_choice(choose_ftcspi(options, false));
+  if (use == ChipUse::kNone)
+    load_ftcspi_choice(choose_ftcspi(ftcspi_request(options, false)));
   const int status = command->run(options, std::cout);
   std::cout.flush();
   if (!std::cout) throw results_not_written();

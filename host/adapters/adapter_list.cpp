@@ -1,9 +1,9 @@
 #include "adapters/adapter_list.h"
 
+#include "base/numbers.h"
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "ftcspi/status_text.h"
-#include "inputs/numbers.h"
-#include "output/printable.h"
-#include "run/tool_error.h"
 #include "spi/ftcspi_status.h"
 
 namespace vrxtool {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/tool_error.h"
 #include "ftcspi/device_functions.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 

@@ -4,10 +4,10 @@
 #include <iostream>
 #include <thread>
 
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "ftcspi/status_text.h"
-#include "output/printable.h"
 #include "platform/dynamic_library.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 

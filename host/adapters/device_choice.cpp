@@ -1,8 +1,8 @@
 #include "adapters/device_choice.h"
 
-#include "inputs/numbers.h"
-#include "output/printable.h"
-#include "run/tool_error.h"
+#include "base/numbers.h"
+#include "base/printable.h"
+#include "base/tool_error.h"
 
 namespace vrxtool {
 

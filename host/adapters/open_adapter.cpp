@@ -1,7 +1,7 @@
 #include "adapters/open_adapter.h"
 
+#include "base/tool_error.h"
 #include "ftcspi/status_text.h"
-#include "run/tool_error.h"
 #include "spi/ftcspi_status.h"
 
 namespace vrxtool {

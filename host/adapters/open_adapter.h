@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "adapters/adapter_list.h"
+#include "base/tool_error.h"
 #include "ftcspi/device_functions.h"
 #include "ftcspi/spi_clock.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 

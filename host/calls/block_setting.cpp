@@ -5,15 +5,15 @@
 #include <optional>
 #include <set>
 
+#include "base/numbers.h"
+#include "base/tool_error.h"
 #include "blocks/nco.h"
 #include "blocks/pack.h"
 #include "chip/record_fields.h"
 #include "chip/register_layout.h"
-#include "inputs/numbers.h"
 #include "output/help_lists.h"
 #include "output/spill_notes.h"
 #include "run/export_under_way.h"
-#include "run/tool_error.h"
 #include "spi/command_byte.h"
 
 namespace vrxtool {

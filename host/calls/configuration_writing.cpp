@@ -3,13 +3,13 @@
 #include <chrono>
 #include <iostream>
 
+#include "base/numbers.h"
+#include "base/tool_error.h"
 #include "chip/library_waits.h"
 #include "chip/record_fields.h"
 #include "inputs/configuration.h"
-#include "inputs/numbers.h"
 #include "process/background_call.h"
 #include "run/export_under_way.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <iostream>
 
+#include "base/numbers.h"
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "calls/register_reads.h"
 #include "chip/record_fields.h"
 #include "chip/register_layout.h"
-#include "inputs/numbers.h"
-#include "output/printable.h"
 #include "output/register_listing.h"
 #include "run/export_under_way.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 

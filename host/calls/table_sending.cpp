@@ -7,10 +7,10 @@
 #include <map>
 #include <thread>
 
+#include "base/numbers.h"
 #include "calls/register_reads.h"
 #include "chip/library_waits.h"
 #include "chip/register_layout.h"
-#include "inputs/numbers.h"
 #include "process/interruption.h"
 #include "run/export_under_way.h"
 #include "spi/command_byte.h"

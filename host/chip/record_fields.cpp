@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "base/numbers.h"
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "blocks/register_map.h"
 #include "chip/register_layout.h"
-#include "inputs/numbers.h"
-#include "output/printable.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 

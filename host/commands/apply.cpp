@@ -2,11 +2,11 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "base/tool_error.h"
 #include "calls/table_sending.h"
 #include "chip/library_waits.h"
 #include "commands/command.h"
 #include "inputs/input_file.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 

@@ -2,6 +2,8 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "calls/block_setting.h"
 #include "calls/configuration_writing.h"
 #include "calls/register_report.h"
@@ -9,9 +11,7 @@
 #include "chip/library_waits.h"
 #include "commands/command.h"
 #include "demo_files.h"
-#include "output/printable.h"
 #include "platform/dynamic_library.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 

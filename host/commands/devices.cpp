@@ -10,15 +10,15 @@
 
 #include "adapters/adapter_list.h"
 #include "adapters/open_adapter.h"
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "commands/command.h"
 #include "ftcspi/status_text.h"
 #include "library/loaded_library.h"
-#include "output/printable.h"
 #include "platform/dynamic_library.h"
 #include "platform/environment.h"
 #include "process/interruption.h"
 #include "run/options.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 

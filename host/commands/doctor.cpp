@@ -15,14 +15,14 @@
 
 #include "doctor/usb_checks.h"
 #endif
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "commands/command.h"
 #include "doctor/adapter_checks.h"
 #include "doctor/report.h"
 #include "ftcspi/ftcspi_choice.h"
-#include "output/printable.h"
 #include "platform/dynamic_library.h"
 #include "run/options.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 

@@ -2,10 +2,10 @@
 // decoded field by field, as text lines for people or JSON for scripts.
 #include <CLI/CLI.hpp>
 
+#include "base/numbers.h"
 #include "calls/register_report.h"
 #include "chip/library_waits.h"
 #include "commands/command.h"
-#include "inputs/numbers.h"
 #include "output/help_lists.h"
 #include "spi/command_byte.h"
 

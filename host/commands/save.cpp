@@ -5,13 +5,13 @@
 #include <ctime>
 #include <sstream>
 
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "calls/register_reads.h"
 #include "chip/library_waits.h"
 #include "chip/register_layout.h"
 #include "commands/command.h"
 #include "files/replace_file.h"
-#include "output/printable.h"
-#include "run/tool_error.h"
 #include "spi/command_byte.h"
 
 namespace vrxtool {

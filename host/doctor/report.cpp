@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "output/printable.h"
+#include "base/printable.h"
 
 namespace vrxtool::doctor {
 

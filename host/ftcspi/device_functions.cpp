@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "ftcspi/status_text.h"
-#include "output/printable.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 

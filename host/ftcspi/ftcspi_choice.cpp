@@ -3,12 +3,12 @@
 #include <cctype>
 #include <vector>
 
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "ftcspi/ftcspi_exports.h"
 #include "ftcspi/simulated_ftcspi.h"
-#include "output/printable.h"
 #include "platform/dynamic_library.h"
 #include "platform/environment.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 
@@ -31,16 +31,6 @@ bool has_ftcspi_file_name(const std::filesystem::path& path) {
 }
 #endif
 
-// The option that asks for the simulated chip, for messages.
-std::string simulator_option(const GlobalOptions& options, bool private_chip) {
-  if (options.sim) return "--sim";
-  if (private_chip) return "demo";
-  if (!options.state.empty()) return "--state";
-  if (options.reset) return "--reset";
-  if (!options.sim_log.empty()) return "--sim-log";
-  return "--sim-fail";
-}
-
 std::string source_text(FtcspiChoice::From from) {
   switch (from) {
     case FtcspiChoice::From::kOption:
@@ -57,31 +47,25 @@ std::string source_text(FtcspiChoice::From from) {
 
 }  // namespace
 
-bool wants_simulator(const GlobalOptions& options, bool private_chip) {
-  return options.sim || private_chip || options.reset ||
-         !options.state.empty() || !options.sim_log.empty() ||
-         !options.sim_fail.empty();
-}
-
-FtcspiChoice choose_ftcspi(const GlobalOptions& options, bool private_chip) {
-  if (wants_simulator(options, private_chip)) {
-    if (!options.ftcspi.empty())
+FtcspiChoice choose_ftcspi(const FtcspiRequest& request) {
+  if (!request.simulator_option.empty()) {
+    if (!request.ftcspi.empty())
       throw bad_input(
-          simulator_option(options, private_chip) +
+          request.simulator_option +
           " runs on the simulated chip, and --ftcspi chooses another FTCSPI: "
           "give one or the other");
     const auto simulator = find_simulated_ftcspi();
     if (!simulator)
       throw ToolError(
           kExitNoLibrary,
-          simulator_option(options, private_chip) +
+          request.simulator_option +
               " needs the simulated FTCSPI, and none was found in the "
               "install's simulator folder or, in a build tree, beside this "
               "program");
     return {FtcspiChoice::From::kSimulator, *simulator};
   }
-  if (!options.ftcspi.empty())
-    return {FtcspiChoice::From::kOption, options.ftcspi};
+  if (!request.ftcspi.empty())
+    return {FtcspiChoice::From::kOption, request.ftcspi};
   if (const auto path = environment_value(kEnvironment); path && !path->empty())
     return {FtcspiChoice::From::kEnvironment, *path};
   return {};

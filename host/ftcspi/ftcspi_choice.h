@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include "run/options.h"
-
 namespace vrxtool {
 
 struct FtcspiChoice {
@@ -17,14 +15,19 @@ struct FtcspiChoice {
   std::filesystem::path path;  // empty for kLibrary
 };
 
-// Whether the run asks for the simulated chip: --sim, --state, --reset,
-// --sim-log, --sim-fail, or a command on a private simulated chip (demo).
-bool wants_simulator(const GlobalOptions& options, bool private_chip);
+// What of a run's options chooses its FTCSPI (ftcspi_request in
+// run/simulator_settings.h makes it from the global options).
+struct FtcspiRequest {
+  std::string ftcspi;  // --ftcspi; empty when not given
+  // The option that asks for the simulated chip, for messages ("--sim",
+  // "demo", "--state", ...); empty when none does.
+  std::string simulator_option;
+};
 
 // Throws ToolError: kExitBadInput for --sim (or what implies it) with
 // --ftcspi; kExitNoLibrary when the simulated FTCSPI is asked for and not
 // found (see find_simulated_ftcspi).
-FtcspiChoice choose_ftcspi(const GlobalOptions& options, bool private_chip);
+FtcspiChoice choose_ftcspi(const FtcspiRequest& request);
 
 // Loads the chosen FTCSPI for the process, so that the VRX5120 library
 // loaded next uses it; nothing for kLibrary. Throws ToolError

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "base/numbers.h"
+#include "base/tool_error.h"
 #include "blocks/spi_clock.h"
-#include "inputs/numbers.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 

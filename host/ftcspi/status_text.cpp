@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "inputs/numbers.h"
+#include "base/numbers.h"
 #include "spi/ftcspi_status.h"
 
 namespace vrxtool {

@@ -3,10 +3,10 @@
 #include <iostream>
 #include <map>
 
+#include "base/numbers.h"
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "inputs/configuration_reader.h"
-#include "inputs/numbers.h"
-#include "output/printable.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "output/printable.h"
-#include "run/tool_error.h"
+#include "base/printable.h"
+#include "base/tool_error.h"
 
 namespace vrxtool {
 

@@ -9,9 +9,9 @@
 #include <io.h>
 #endif
 
-#include "output/printable.h"
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "platform/system_error.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string_view>
 
+#include "base/numbers.h"
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "inputs/input_file.h"
-#include "inputs/numbers.h"
 #include "inputs/table_lines.h"
-#include "output/printable.h"
-#include "run/tool_error.h"
 #include "spi/command_byte.h"
 
 namespace vrxtool {

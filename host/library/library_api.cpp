@@ -1,9 +1,9 @@
 #include "library/library_api.h"
 
 #include "api/library_results.h"
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "ftcspi/status_text.h"
-#include "output/printable.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 

@@ -1,7 +1,7 @@
 #include "library/loaded_library.h"
 
+#include "base/tool_error.h"
 #include "ftcspi/ftcspi_choice.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 

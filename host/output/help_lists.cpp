@@ -2,9 +2,9 @@
 
 #include <sstream>
 
+#include "base/numbers.h"
 #include "chip/record_fields.h"
 #include "chip/register_layout.h"
-#include "inputs/numbers.h"
 
 namespace vrxtool {
 

@@ -1,6 +1,6 @@
 #include "output/register_listing.h"
 
-#include "inputs/numbers.h"
+#include "base/numbers.h"
 
 namespace vrxtool {
 

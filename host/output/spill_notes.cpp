@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "inputs/numbers.h"
+#include "base/numbers.h"
 
 namespace vrxtool {
 

@@ -1,7 +1,7 @@
 #include "platform/dynamic_library.h"
 
-#include "output/printable.h"
-#include "run/tool_error.h"
+#include "base/printable.h"
+#include "base/tool_error.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -2,12 +2,12 @@
 
 #include <iostream>
 
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "ftcspi/ftcspi_choice.h"
 #include "ftcspi/simulated_ftcspi.h"
 #include "ftcspi/status_text.h"
-#include "output/printable.h"
 #include "run/export_under_way.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 
@@ -52,7 +52,7 @@ CommandRun::CommandRun(const GlobalOptions& options, bool private_chip,
   // The simulated FTCSPI, found before the library loads, for --sim and
   // what implies it (demo whatever FTCSPI $VRX5120_FTCSPI names).
   const bool sim = wants_simulator(options, private_chip);
-  load_ftcspi_choice(choose_ftcspi(options, private_chip));
+  load_ftcspi_choice(choose_ftcspi(ftcspi_request(options, private_chip)));
   library_ = std::make_unique<LoadedLibrary>(options.library);
   simulated_ = is_simulated_ftcspi(library_->library());
   // Another FTCSPI built from the simulator's sources would read it too.

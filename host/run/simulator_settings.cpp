@@ -2,9 +2,9 @@
 
 #include <cwctype>
 
+#include "base/numbers.h"
+#include "base/printable.h"
 #include "files/replace_file.h"
-#include "inputs/numbers.h"
-#include "output/printable.h"
 #include "platform/environment.h"
 #include "platform/log_file.h"
 
@@ -104,6 +104,24 @@ void check_log_kind(const fs::path& path) {
 }
 
 }  // namespace
+
+std::string simulator_option(const GlobalOptions& options, bool private_chip) {
+  if (options.sim) return "--sim";
+  if (private_chip) return "demo";
+  if (!options.state.empty()) return "--state";
+  if (options.reset) return "--reset";
+  if (!options.sim_log.empty()) return "--sim-log";
+  if (!options.sim_fail.empty()) return "--sim-fail";
+  return "";
+}
+
+bool wants_simulator(const GlobalOptions& options, bool private_chip) {
+  return !simulator_option(options, private_chip).empty();
+}
+
+FtcspiRequest ftcspi_request(const GlobalOptions& options, bool private_chip) {
+  return {options.ftcspi, simulator_option(options, private_chip)};
+}
 
 std::optional<fs::path> default_state_path() {
   const fs::path tail = fs::path("vrx5120") / "sim-state";

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/tool_error.h"
+#include "ftcspi/ftcspi_choice.h"
 #include "run/options.h"
-#include "run/tool_error.h"
 
 namespace vrxtool {
 
@@ -27,6 +28,15 @@ struct SimulatorSettings {
   bool private_chip = false;
   bool asked = false;  // any of the options given
 };
+
+// The option that asks for the simulated chip: "--sim", "demo" (a command
+// on a private simulated chip), "--state", "--reset", "--sim-log" or
+// "--sim-fail"; "" when none does.
+std::string simulator_option(const GlobalOptions& options, bool private_chip);
+bool wants_simulator(const GlobalOptions& options, bool private_chip);
+
+// What of options chooses the run's FTCSPI (ftcspi/ftcspi_choice.h).
+FtcspiRequest ftcspi_request(const GlobalOptions& options, bool private_chip);
 
 // A file of the run that the state file or call log must not be.
 struct RunFile {

@@ -3,10 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "ftcspi/ftcspi_choice.h"
 #include "library/loaded_library.h"
-#include "output/printable.h"
-#include "run/tool_error.h"
+#include "run/simulator_settings.h"
 
 namespace vrxtool {
 
@@ -25,7 +26,7 @@ std::string ftcspi_text(const GlobalOptions& options,
                         const std::filesystem::path& library) {
   FtcspiChoice choice;
   try {
-    choice = choose_ftcspi(options, false);
+    choice = choose_ftcspi(ftcspi_request(options, false));
   } catch (const ToolError& e) {
     // None to load is an answer here, not a failure.
     if (e.status() != kExitNoLibrary) throw;

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "adapters/device_choice.h"
+#include "base/printable.h"
+#include "base/tool_error.h"
 #include "chip/record_fields.h"
 #include "chip/register_layout.h"
 #include "ftcspi/spi_clock.h"
 #include "ftcspi/status_text.h"
 #include "inputs/configuration.h"
 #include "inputs/register_table.h"
-#include "output/printable.h"
-#include "run/tool_error.h"
 #include "spi/ftcspi_status.h"
 
 namespace vrxtool {

@@ -1,4 +1,4 @@
-#include "inputs/numbers.h"
+#include "base/numbers.h"
 
 #include <charconv>
 #include <cstdio>
