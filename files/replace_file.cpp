@@ -48,8 +48,9 @@ bool check_kind(const std::filesystem::path& target, std::string* error) {
     *error = "it is a folder";
     return false;
   }
-  if (std::filesystem::exists(status) &&
-      !std::filesystem::is_regular_file(status)) {
+  if ((std::filesystem::exists(status) &&
+       !std::filesystem::is_regular_file(status)) ||
+      system_part::names_device(target)) {
     *error = "it is not a regular file (a device, FIFO or socket)";
     return false;
   }
@@ -57,6 +58,16 @@ bool check_kind(const std::filesystem::path& target, std::string* error) {
 }
 
 }  // namespace
+
+bool is_device(const std::filesystem::path& path) {
+  if (system_part::names_device(path)) return true;
+  std::error_code code;
+  const std::filesystem::file_status status =
+      std::filesystem::status(path, code);
+  return std::filesystem::exists(status) &&
+         !std::filesystem::is_regular_file(status) &&
+         !std::filesystem::is_directory(status);
+}
 
 std::optional<int> named_descriptor(const std::filesystem::path& path) {
 #ifdef _WIN32

@@ -73,6 +73,11 @@ bool replace_file(const std::filesystem::path& path, std::string_view content,
 bool follow_symlinks(const std::filesystem::path& path,
                      std::filesystem::path* target, std::string* error);
 
+// Whether path names a device rather than a file: on Windows a name the
+// system keeps for one (NUL, CON, COM1, also with an extension: nul.csv),
+// elsewhere a device node, FIFO or socket at path.
+bool is_device(const std::filesystem::path& path);
+
 // The descriptor a POSIX path names ("/dev/stdout" 1, "/dev/stderr" 2,
 // "/dev/fd/N" and "/proc/self/fd/N" N); nullopt for any other path, and
 // always on Windows.

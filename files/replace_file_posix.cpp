@@ -97,6 +97,8 @@ bool reserve(std::intptr_t handle, std::uint64_t bytes, std::string* error) {
   return false;
 }
 
+bool names_device(const std::filesystem::path&) { return false; }
+
 bool replaceable(const std::filesystem::path&, std::string*) { return true; }
 
 bool put_in_place(std::intptr_t handle, const std::filesystem::path& temporary,

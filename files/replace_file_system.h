@@ -20,6 +20,10 @@ std::intptr_t create_exclusive(const std::filesystem::path& name, unsigned mode,
 // Takes bytes of disk space for the file from its start.
 bool reserve(std::intptr_t handle, std::uint64_t bytes, std::string* error);
 
+// Windows: path is a name the system keeps for a device. POSIX: false
+// (what is there shows in its status).
+bool names_device(const std::filesystem::path& path);
+
 // Windows: target is open in another program that keeps it from being
 // replaced. POSIX: always true.
 bool replaceable(const std::filesystem::path& target, std::string* error);

@@ -88,6 +88,18 @@ bool reserve(std::intptr_t handle, std::uint64_t bytes, std::string* error) {
   return false;
 }
 
+bool names_device(const std::filesystem::path& path) {
+  // No access asked: nothing is read or written, and a program holding
+  // the file open is not in the way.
+  const HANDLE file = CreateFileW(
+      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const DWORD type = GetFileType(file);
+  CloseHandle(file);
+  return type != FILE_TYPE_DISK;
+}
+
 bool replaceable(const std::filesystem::path& target, std::string* error) {
   if (!file_exists(target)) return true;
   // What ReplaceFileW needs of the file it replaces: a program that has it

@@ -79,6 +79,7 @@ int run_on_chip(Command* command, const GlobalOptions& options) {
       progress,
       std::cout,
       chip.library_path(),
+      chip.ftcspi_path(),
       [&chip] { chip.connection().close(); },
       [&chip] { return chip.adapter_name(); }};
   int status = kExitOk;

@@ -17,6 +17,7 @@ struct Session {
   Progress& progress;
   std::ostream& out;    // results; progress and notes go to stderr
   std::string library;  // the VRX5120 library's file, for messages
+  std::string ftcspi;   // the FTCSPI library's file it uses, "" if unknown
   // Closes the adapter for good, on an interruption: nothing more goes out.
   std::function<void()> close_adapter;
   // The adapter the handle is of, as `vrx5120 devices` shows it (escaped),

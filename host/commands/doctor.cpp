@@ -172,6 +172,7 @@ int DoctorCommand::checks(Report& report, const GlobalOptions& options) {
       progress,
       std::cout,
       run.library_path(),
+      run.ftcspi_path(),
       [&run] { run.connection().close(); },
       [&run] { return run.adapter_name(); }};
   const auto values = check_read_back(report, session);

@@ -12,6 +12,7 @@
 #include "chip/register_layout.h"
 #include "commands/command.h"
 #include "files/replace_file.h"
+#include "process/standard_streams.h"
 #include "spi/command_byte.h"
 
 namespace vrxtool {
@@ -87,7 +88,9 @@ class SaveCommand : public Command {
     // Before the first read: the new file made beside the table, with room
     // for it (the adapter's name is not known yet: room for a long one).
     vrxfiles::Replacement replacement;
-    if (table_ != "-") {
+    if (table_ == "-") {
+      refuse_closed_stream(1);
+    } else {
       vrxfiles::ReplaceOptions options;
       options.descriptors = true;
       Registers zeros;
@@ -95,15 +98,11 @@ class SaveCommand : public Command {
         zeros[address] = 0;
       options.reserve = register_table(zeros, "").size() + 1024;
       std::string reason;
-      if (!replacement.prepare(table_, options, &reason))
-        throw bad_input("cannot write register table " +
-                        printable_name(table_) + ": " + reason);
-      std::error_code error;
-      if (replacement.descriptor() == -1 &&
-          std::filesystem::equivalent(replacement.target(), s.library, error))
-        throw bad_input("cannot write register table " +
-                        printable_name(table_) +
-                        ": it is the VRX5120 library of this run");
+      if (!replacement.prepare(table_, options, &reason)) throw refusal(reason);
+      if (replacement.descriptor() != -1)
+        refuse_closed_stream(replacement.descriptor());
+      else
+        refuse_run_library(replacement.target(), s);
     }
     const std::uint8_t first = read_back_registers().front();
     const Registers values = read_all_registers(s, first);
@@ -124,6 +123,31 @@ class SaveCommand : public Command {
   }
 
  private:
+  ToolError refusal(const std::string& reason) const {
+    return bad_input("cannot write register table " + printable_name(table_) +
+                     ": " + reason);
+  }
+  // Closed when the program started, it is /dev/null: the table would go
+  // nowhere.
+  void refuse_closed_stream(int descriptor) const {
+    static constexpr const char* kNames[] = {
+        "standard input", "standard output", "standard error"};
+    if (standard_stream_closed(descriptor))
+      throw refusal(std::string(kNames[descriptor]) +
+                    " is closed (vrx5120 was started without it)");
+  }
+  // The libraries this run has loaded are no tables.
+  void refuse_run_library(const std::filesystem::path& target,
+                          const Session& s) const {
+    const std::pair<const std::string&, const char*> libraries[] = {
+        {s.library, "the VRX5120 library"}, {s.ftcspi, "the FTCSPI library"}};
+    for (const auto& [file, what] : libraries) {
+      std::error_code error;
+      if (!file.empty() && std::filesystem::equivalent(target, file, error))
+        throw refusal(std::string("it is ") + what + " of this run");
+    }
+  }
+
   std::string table_;
 };
 

@@ -70,14 +70,18 @@ bool bind_one(const DynamicLibrary& library, const char* name,
 
 }  // namespace
 
-std::optional<FtcspiDevices> bind_ftcspi_devices(const DynamicLibrary& library,
-                                                 std::string* module) {
+std::string ftcspi_module(const DynamicLibrary& library) {
 #ifdef _WIN32
-  *module = library.dependency_path(kModule);
+  return library.dependency_path(kModule);
 #else
   void* write = library.dependency_symbol(kModule, kWriteCall);
-  *module = write == nullptr ? "" : DynamicLibrary::module_of(write);
+  return write == nullptr ? "" : DynamicLibrary::module_of(write);
 #endif
+}
+
+std::optional<FtcspiDevices> bind_ftcspi_devices(const DynamicLibrary& library,
+                                                 std::string* module) {
+  *module = ftcspi_module(library);
   if (module->empty()) return std::nullopt;
   FtcspiDevices d;
   d.module = *module;

@@ -32,6 +32,10 @@ struct FtcspiDevices {
   bool has_high_speed() const { return open_hi_speed_device != nullptr; }
 };
 
+// The file of the FTCSPI module that library loaded (the one its transfers
+// go to), "" when it has none.
+std::string ftcspi_module(const DynamicLibrary& library);
+
 // The device functions of the FTCSPI that library loaded; nullopt when that
 // FTCSPI lacks one of them (only the status text is optional). *module is
 // the FTCSPI file found, "" if none.

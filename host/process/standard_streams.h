@@ -8,4 +8,8 @@ namespace vrxtool {
 // Windows, where the C runtime has no such reuse, it does nothing).
 void open_closed_standard_streams();
 
+// Whether standard descriptor fd (0, 1 or 2) was closed when the program
+// started (and is /dev/null since).
+bool standard_stream_closed(int fd);
+
 }  // namespace vrxtool

@@ -4,6 +4,7 @@
 
 #include "base/printable.h"
 #include "base/tool_error.h"
+#include "ftcspi/device_functions.h"
 #include "ftcspi/ftcspi_choice.h"
 #include "ftcspi/simulated_ftcspi.h"
 #include "ftcspi/status_text.h"
@@ -85,6 +86,10 @@ CommandRun::CommandRun(const GlobalOptions& options, bool private_chip,
 std::filesystem::path CommandRun::state_path() const {
   return simulated_ && settings_.state ? *settings_.state
                                        : std::filesystem::path{};
+}
+
+std::string CommandRun::ftcspi_path() const {
+  return ftcspi_module(library_->library());
 }
 
 std::string CommandRun::adapter_name() const {

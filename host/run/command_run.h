@@ -29,6 +29,8 @@ class CommandRun {
 
   const LibraryApi& api() const { return library_->api(); }
   std::string library_path() const { return library_->path(); }
+  // The FTCSPI library's file the library uses, "" when none is found.
+  std::string ftcspi_path() const;
   // The state file the simulated FTCSPI keeps, "" for none.
   std::filesystem::path state_path() const;
   AdapterConnection& connection() { return *connection_; }

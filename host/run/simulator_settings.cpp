@@ -86,7 +86,7 @@ void check_state_kind(const fs::path& path) {
   if (fs::is_directory(status))
     throw bad_input("the state file " + shown(path) + " is a folder");
   if ((fs::exists(status) && !fs::is_regular_file(status)) ||
-      vrxfiles::named_descriptor(path))
+      vrxfiles::is_device(path) || vrxfiles::named_descriptor(path))
     throw bad_input("the state file " + shown(path) + " is not a regular file");
 }
 

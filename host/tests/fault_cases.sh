@@ -159,6 +159,32 @@ row save_to_a_read_only_mount_is_refused_before_the_reads 2 \
   'in_private_mount 64k '"'"'echo old >m/t.csv && mount -o remount,ro m && "$@" --state state --sim-log calls.log save m/t.csv'"'"'' \
   'has "cannot write register table m/t.csv: no new file can be made beside it: Read-only file system" && nothing_sent' \
   can_unshare
+# The FTCSPI library of the run is no table either.
+row save_over_the_ftcspi_is_refused 2 \
+  'f=$(basename "$(ls "$vendor_dir"/FTCSPI.dll "$vendor_dir"/libFTCSPI.so 2>/dev/null)") &&
+   mkdir lib && cp "$vendor_dir/$f" lib/ && cp "lib/$f" before &&
+   VRXSIM_LOG=calls.log T --ftcspi "lib/$f" save "lib/$f"' \
+  'has "cannot write register table lib/.*: it is the FTCSPI library of this run" &&
+   cmp -s lib/* before && nothing_sent'
+# Windows names devices by file names (NUL, nul.csv, CON): never a table
+# nor a state file, refused before the first read.
+row save_to_a_windows_device_name_is_refused 2 \
+  'T --state state --sim-log calls.log save nul.csv' \
+  'has "cannot write register table nul.csv: it is not a regular file" && nothing_sent' \
+  '[ $windows = 1 ]'
+row state_that_is_a_windows_device_name_is_refused 2 \
+  'T --state NUL --sim-log calls.log set TXCFG b7=1' \
+  'has "state file NUL is not a regular file" && nothing_sent' '[ $windows = 1 ]'
+# Standard output closed when the tool starts: a table sent there would go
+# nowhere, so nothing is read.
+row save_to_closed_standard_output_is_refused 2 \
+  'T --state state --sim-log calls.log save - >&-' \
+  'has "cannot write register table -: standard output is closed" && nothing_sent' \
+  'posix_only && unwrapped'
+row save_to_dev_stdout_closed_is_refused 2 \
+  'T --state state --sim-log calls.log save /dev/stdout >&-' \
+  'has "cannot write register table /dev/stdout: standard output is closed" && nothing_sent' \
+  'posix_only && unwrapped'
 # On Windows a table another program holds open (a spreadsheet) is refused
 # before the first read, and left as it was.
 row save_over_a_table_held_open_is_refused 2 \
