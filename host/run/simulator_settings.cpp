@@ -1,5 +1,6 @@
 #include "run/simulator_settings.h"
 
+#include <cctype>
 #include <cwctype>
 
 #include "base/numbers.h"
@@ -78,6 +79,39 @@ bool same_file(const fs::path& a, const fs::path& b) {
 
 std::string shown(const fs::path& path) {
   return printable_name(path.string());
+}
+
+// The simulated FTCSPI's lock files beside the state file: "STATE.lock",
+// held while the file is read or replaced, and "STATE.@0x00000101.lock",
+// each adapter's while it is open, with its journal.
+bool is_state_lock(const fs::path& path, const fs::path& state) {
+  fs::path file, target;
+  std::string ignored;
+  if (!vrxfiles::follow_symlinks(path, &file, &ignored) ||
+      !vrxfiles::follow_symlinks(state, &target, &ignored) ||
+      !same_file(file.parent_path().empty() ? "." : file.parent_path(),
+                 target.parent_path().empty() ? "." : target.parent_path()))
+    return false;
+  const auto name_of = [](const fs::path& p) {
+    std::string name = p.filename().string();
+#ifdef _WIN32
+    for (char& c : name)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+#endif
+    return name;
+  };
+  const std::string name = name_of(file);
+  const std::string stem = name_of(target);
+  if (name == stem + ".lock") return true;
+  // STATE.@0x, eight hexadecimal digits, .lock
+  const std::size_t digits = stem.size() + 4;
+  if (name.size() != digits + 8 + 5 ||
+      name.compare(0, digits, stem + ".@0x") != 0 ||
+      name.compare(digits + 8, 5, ".lock") != 0)
+    return false;
+  for (std::size_t i = digits; i < digits + 8; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  return true;
 }
 
 void check_state_kind(const fs::path& path) {
@@ -198,7 +232,17 @@ SimulatorSettings simulator_settings(const GlobalOptions& options,
 
 void refuse_run_files(const SimulatorSettings& settings,
                       const std::vector<RunFile>& files) {
+  if (settings.state && settings.log &&
+      is_state_lock(*settings.log, *settings.state))
+    throw bad_input("--sim-log " + shown(*settings.log) +
+                    " is a lock file of the state file " +
+                    shown(*settings.state) +
+                    "; the call log needs a file of its own");
   for (const RunFile& file : files) {
+    if (settings.state && !file.path.empty() &&
+        is_state_lock(file.path, *settings.state))
+      throw bad_input(shown(file.path) + " is a lock file of the state file " +
+                      shown(*settings.state) + ", the simulated FTCSPI's own");
     if (file.path.empty()) continue;
     if (settings.log && same_file(*settings.log, file.path))
       throw bad_input("--sim-log " + shown(*settings.log) + " is " + file.what +

@@ -217,6 +217,17 @@ row state_that_is_the_configuration_is_refused 2 \
 row call_log_that_is_the_library_is_refused 2 \
   'lib=$(library_copy); cp "$lib" before; T --library "./$lib" --state state --sim-log "$lib" read TXCFG' \
   'has "is the VRX5120 library" && cmp -s "$(ls lib.so VRX5120.dll 2>/dev/null)" before && [ ! -e state ]'
+# The simulated FTCSPI's lock files beside the state file (its own and each
+# adapter's, with the journal) are neither a table nor a call log: the lock
+# would be broken, and the table or log emptied when it is let go.
+row table_or_call_log_that_is_a_lock_file_is_refused 0 \
+  'T -q --state state set TXCFG b7=1 && cp state before &&
+   { T --state state --sim-log calls.log save state.@0x00000101.lock; echo "save $?";
+     T --state state --sim-log calls.log save ./state.lock; echo "save $?";
+     T --state state --sim-log state.@0x00000101.lock read TXCFG; echo "log $?"; } >rcs;
+   ! grep -qv " 2$" rcs' \
+  '[ "$(grep -c "is a lock file of the state file state" err)" = 3 ] && nothing_sent &&
+   cmp -s state before'
 # A run that changes nothing writes nothing, comments and all.
 row read_keeps_a_state_file_written_by_hand 0 \
   'T -q --state state set TXCFG b7=1 && echo "# kept by hand" >>state &&
