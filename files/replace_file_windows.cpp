@@ -89,15 +89,14 @@ bool reserve(std::intptr_t handle, std::uint64_t bytes, std::string* error) {
 }
 
 bool names_device(const std::filesystem::path& path) {
-  // No access asked: nothing is read or written, and a program holding
-  // the file open is not in the way.
-  const HANDLE file = CreateFileW(
-      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const DWORD type = GetFileType(file);
-  CloseHandle(file);
-  return type != FILE_TYPE_DISK;
+  // The system's own spelling of a device name is "\\.\NAME" (NUL,
+  // nul.csv, COM1, CONOUT$). Nothing is opened: an open handle would stand
+  // in the way of another process replacing the file.
+  wchar_t full[MAX_PATH + 1];
+  const DWORD length =
+      GetFullPathNameW(path.c_str(), MAX_PATH + 1, full, nullptr);
+  return length >= 4 && length <= MAX_PATH && full[0] == L'\\' &&
+         full[1] == L'\\' && full[2] == L'.' && full[3] == L'\\';
 }
 
 bool replaceable(const std::filesystem::path& target, std::string* error) {
