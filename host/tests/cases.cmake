@@ -411,7 +411,9 @@ tool_case(device_opens_a_high_speed_channel_at_its_clock
 # two adapters.
 tool_case(channels_of_one_adapter_take_channel_a
   ENV "VRXSIM_ADAPTERS=FT2232H:Dual RS232-HS@0x2031" ARGS -q read TXCFG EXIT 0
-  STDERR "^vrx5120: using channel A of the adapter at sim-0x2031 \\(Dual RS232-HS A@0x2031\\); --device 'Dual RS232-HS B@0x2032' for channel B\n$"
+  STDERR "^vrx5120: using channel A of the adapter at sim-0x2031 \\(Dual RS232-HS A@0x2031\\); --device 'Dual RS232-HS B@0x2032' for channel B\n"
+  # The only line of the tool's (under valgrind its own report may follow).
+  NOT_STDERR "\nvrx5120: "
   DEVICE_LOG "^open \"Dual RS232-HS A\"@0x00002031 -> ")
 tool_case(channels_on_an_ftcspi_that_cannot_tell_need_a_device
   VENDOR ENV "VRXSIM_ADAPTERS=FT2232H:Dual RS232-HS@0x2031" ARGS read TXCFG
