@@ -4,6 +4,7 @@ writes them, and back through apply."""
 import os
 import re
 import subprocess
+import sys
 from pathlib import Path
 
 import pytest
@@ -81,3 +82,53 @@ def test_the_same_table_as_the_tools_save(vrx5120_sim, tmp_path):
         chip.save(tmp_path / "python.csv")
     ours, theirs = ((tmp_path / n).read_text() for n in ("python.csv", "tool.csv"))
     assert TIME.sub("T", ours) == TIME.sub("T", theirs)
+
+
+@pytest.mark.parametrize(
+    "make, error",
+    [
+        (lambda d: d / "nowhere" / "board.csv", FileNotFoundError),
+        (lambda d: (os.symlink("loop", d / "loop"), d / "loop")[1], OSError),
+        (lambda d: (os.mkfifo(d / "fifo"), d / "fifo")[1], IsADirectoryError),
+        (lambda d: (os.symlink(d, d / "folder"), d / "folder")[1], IsADirectoryError),
+    ],
+    ids=["missing folder", "symlink loop", "fifo", "symlink to a folder"],
+)
+def test_a_table_that_cannot_be_written_is_refused_before_the_reads(vrx5120_sim, tmp_path, make, error):
+    path = make(tmp_path)
+    before = sorted(os.listdir(tmp_path))
+    vrx5120_sim.log.clear()
+    with pytest.raises(error):
+        vrx5120_sim.chip.save(path)
+    assert len(vrx5120_sim.log) == 0 and sorted(os.listdir(tmp_path)) == before
+
+
+def test_a_descriptors_path_is_written_in_place(vrx5120_sim, tmp_path):
+    out = tmp_path / "out.csv"
+    with open(out, "w") as file:
+        file.write("kept\n")
+        file.flush()
+        vrx5120_sim.chip.save(f"/dev/fd/{file.fileno()}")
+    text = out.read_text()
+    assert text.startswith("kept\n# vrx5120 save") and text.count("\n0x") == 26
+    assert os.listdir(tmp_path) == ["out.csv"]
+
+
+def test_a_failed_save_at_the_close_says_where_the_registers_are(vrx5120_sim, tmp_path):
+    """The state file would pass 16 MiB: the close fails, and its status
+    text says where the registers are kept meanwhile."""
+    state = tmp_path / "state"
+    state.write_text("vrx5120-sim-state 2\n" + "#" * 16777150 + "\n")
+    code = (
+        "import vrx5120\n"
+        "chip = vrx5120.Chip(device='#0')\n"
+        "chip.set('TXCFG', b7=1)\n"
+        "try:\n"
+        "    chip.close()\n"
+        "except vrx5120.CallFailed as e:\n"
+        "    print(e)\n"
+    )
+    env = dict(os.environ, VRX5120_LIBRARY=vrx5120_sim.chip.library.path, VRXSIM_STATE=str(state))
+    run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=env)
+    assert "would be larger than 16 MiB" in run.stdout
+    assert f"meanwhile they are kept in its lock file {state}.@0x00000101.lock, which" in run.stdout, run.stdout

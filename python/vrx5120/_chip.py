@@ -501,9 +501,16 @@ class Chip:
         self._check_open("save")
         if not isinstance(path, (str, os.PathLike)):
             raise TypeError(f"save: path must be a path, not {type(path).__name__}")
-        values = self.read_all(self._description.read_back[0])
-        when = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime())
-        _table.write_text_file(path, _table.saved_table(values, self._adapter_text(), when))
+        # Before the first read: the new file made beside the table, with
+        # room for it (and for a long adapter name).
+        empty = _table.saved_table({a: 0 for a in self._description.read_back}, "", "")
+        table = _table.NewFile(path, len(empty) + 1024)
+        try:
+            values = self.read_all(self._description.read_back[0])
+            when = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime())
+            table.commit(_table.saved_table(values, self._adapter_text(), when))
+        finally:
+            table.abandon()
         return values
 
     def restore(self, path: PathLike, verify: bool = True, progress: Optional[Progress] = None) -> ApplyResult:

@@ -16,6 +16,8 @@ from ._table import invisible
 from .records import DESCRIPTION
 
 _NAME_BUFFER = 256
+# A status text: room for the paths in it (the state file, its lock file).
+_TEXT_BUFFER = 1024
 DEFAULT_SPI_CLOCK = 1_000_000
 # The SPI clock is 12 MHz / ((1 + d) * 2) = 6 MHz / (1 + d) for divisor d;
 # on a FT2232H or FT4232H channel, once initialised (divide-by-5 off), from
@@ -138,8 +140,8 @@ class DeviceApi:
         function = self.functions.get("get_error_code_string")
         if function is None:
             return ""
-        buffer = ctypes.create_string_buffer(_NAME_BUFFER)
-        if function(b"EN", status, buffer, _NAME_BUFFER) != 0:
+        buffer = ctypes.create_string_buffer(_TEXT_BUFFER)
+        if function(b"EN", status, buffer, _TEXT_BUFFER) != 0:
             return ""
         return buffer.value.decode("utf-8", "replace")
 

@@ -297,38 +297,109 @@ def saved_table(values: "dict[int, int]", adapter: str, when: str) -> str:
     return "\n".join(lines) + "\n"
 
 
-def write_text_file(path: Union[str, "os.PathLike[str]"], text: str) -> None:
-    """Writes text as the whole file, replaced at once: a new file beside
-    it, flushed, renamed over it (a symlink's target is replaced, the file
-    keeps its mode). A folder or other non-regular file is refused."""
-    import stat
-    import tempfile
+class NewFile:
+    """The replacement of one file whole, in two steps: prepare() before
+    anything is sent (the target checked, a new file made beside it with
+    its room), commit() once the text is known: written, flushed, renamed
+    over the target, the folder flushed. A symlink's target is replaced
+    (the link stays) and keeps its mode; a folder or other non-regular file
+    is refused. A path that names an open descriptor (/dev/stdout,
+    /dev/fd/N) is written there in place, from where it stands."""
 
-    target = os.path.realpath(os.fspath(path))
-    try:
-        mode: Optional[int] = os.stat(target).st_mode
-    except FileNotFoundError:
-        mode = None
-    if mode is not None and not stat.S_ISREG(mode):
-        what = "a folder" if stat.S_ISDIR(mode) else "not a regular file"
-        raise IsADirectoryError(f"cannot write register table {path}: it is {what}")
-    folder = os.path.dirname(target) or "."
-    descriptor, temporary = tempfile.mkstemp(prefix=".vrx5120-", suffix=".tmp", dir=folder)
-    try:
-        with os.fdopen(descriptor, "w", encoding="utf-8", newline="\n") as file:
-            file.write(text)
-            file.flush()
-            os.fsync(file.fileno())
-        if mode is not None:
-            os.chmod(temporary, stat.S_IMODE(mode))
-        else:
-            umask = os.umask(0)
-            os.umask(umask)
-            os.chmod(temporary, 0o666 & ~umask)
-        os.replace(temporary, target)
-    except BaseException:
+    def __init__(self, path: Union[str, "os.PathLike[str]"], reserve: int = 0) -> None:
+        import stat
+        import tempfile
+
+        self.path = path
+        self.descriptor: Optional[int] = _named_descriptor(os.fspath(path))
+        self.temporary: Optional[str] = None
+        if self.descriptor is not None:
+            os.fstat(self.descriptor)  # OSError when it is not open
+            return
+        self.target = os.path.realpath(os.fspath(path), strict=False)
         try:
-            os.unlink(temporary)
+            self.mode: Optional[int] = os.stat(self.target).st_mode
+        except FileNotFoundError:
+            self.mode = None
+        if self.mode is not None and not stat.S_ISREG(self.mode):
+            what = "a folder" if stat.S_ISDIR(self.mode) else "not a regular file"
+            raise IsADirectoryError(f"cannot write register table {path}: it is {what}")
+        self.folder = os.path.dirname(self.target) or "."
+        handle, self.temporary = tempfile.mkstemp(prefix=".vrx5120-", suffix=".tmp", dir=self.folder)
+        try:
+            if reserve:
+                try:
+                    os.posix_fallocate(handle, 0, reserve)
+                except OSError as error:
+                    import errno
+
+                    if error.errno not in (errno.EOPNOTSUPP, errno.EINVAL):
+                        raise
+        except BaseException:
+            os.close(handle)
+            self.abandon()
+            raise
+        os.close(handle)
+
+    def abandon(self) -> None:
+        if self.temporary is not None:
+            try:
+                os.unlink(self.temporary)
+            except OSError:
+                pass
+            self.temporary = None
+
+    def commit(self, text: str) -> None:
+        import stat
+
+        data = text.encode("utf-8")
+        if self.descriptor is not None:
+            view = memoryview(data)
+            while view:
+                view = view[os.write(self.descriptor, view) :]
+            return
+        assert self.temporary is not None, "commit() once"
+        try:
+            with open(self.temporary, "r+b") as file:
+                file.write(data)
+                file.truncate()
+                file.flush()
+                os.fsync(file.fileno())
+            if self.mode is not None:
+                os.chmod(self.temporary, stat.S_IMODE(self.mode))
+            else:
+                umask = os.umask(0)
+                os.umask(umask)
+                os.chmod(self.temporary, 0o666 & ~umask)
+            os.replace(self.temporary, self.target)
+            self.temporary = None
+        finally:
+            self.abandon()
+        # The rename reaches the disk with its folder.
+        folder = os.open(self.folder, os.O_RDONLY)
+        try:
+            os.fsync(folder)
         except OSError:
             pass
-        raise
+        finally:
+            os.close(folder)
+
+
+def _named_descriptor(path: str) -> Optional[int]:
+    """The descriptor a POSIX path names: /dev/stdout 1, /dev/stderr 2,
+    /dev/fd/N and /proc/self/fd/N N; None for any other path."""
+    if os.name == "nt":
+        return None
+    text = os.path.normpath(path)
+    if text in ("/dev/stdout", "/dev/stderr"):
+        return 1 if text == "/dev/stdout" else 2
+    for folder in ("/dev/fd/", "/proc/self/fd/"):
+        rest = text[len(folder) :]
+        if text.startswith(folder) and rest.isdigit() and rest.isascii():
+            return int(rest)
+    return None
+
+
+def write_text_file(path: Union[str, "os.PathLike[str]"], text: str) -> None:
+    """Writes text as the whole file, replaced at once (see NewFile)."""
+    NewFile(path, len(text.encode("utf-8"))).commit(text)
