@@ -46,7 +46,8 @@ commands=$(tool_commands | words)
     awk '$2 == "value" { print $1 }' | sort -u | words)'"
   # Commands with arguments (file names, but for set's and read's).
   echo "_vrx5120_file_commands='$(for command in $commands; do
-    tool_help "$command" | grep -q '^Positionals:$' && echo "$command"
+    # grep reads to the end (-q would leave early: SIGPIPE under pipefail)
+    tool_help "$command" | grep '^Positionals:$' >/dev/null && echo "$command"
   done | words)'"
   echo "_vrx5120_command_options() {"
   echo "  case \$1 in"
