@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "ftdi/tests/status_text.h"
+#include "ftdi/usb_emulator/tests/child_process.h"
 #include "ftdi/usb_emulator/tests/emulated_fixture.h"
 
 namespace vrx::ftdi::emulator::test {
@@ -158,6 +159,34 @@ TEST_P(BenchMatrix, StrayByteThenUnplugKeepsTheFirstCause) {
   handle_ = 0;
   EXPECT_EQ(status_text(4).rfind(cause, 0), 0u) << status_text(4);
   for (int i = 0; i < last(); ++i) EXPECT_TRUE(usb_->present(i));
+}
+
+}  // namespace
+}  // namespace vrx::ftdi::emulator::test
+
+namespace vrx::ftdi::emulator::test {
+namespace {
+
+// The tool's one-register read on the last channel of eight adapters:
+// one listing (each adapter's strings once, each opened once), then the
+// open of that adapter alone (its strings, then the claim).
+TEST_F(EmulatedUsbTest, ToolReadOnEightAdaptersCostsOneListing) {
+  constexpr int kAdapters = 8;
+  for (int i = 0; i < kAdapters; ++i)
+    usb_->plug(adapter_on(ChipType::kFt2232H,
+                          {static_cast<std::uint8_t>(i + 1)},
+                          "FT00000" + std::to_string(i)));
+  usb_->clear_events();
+  const ChildResult r = run_child({TOOL_PATH, "--ftcspi", FTDI_FTCSPI_PATH,
+                                   "-q", "--device", "#15", "read", "TXCFG"});
+  ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+  std::uint32_t strings = 0, opens = 0;
+  for (int i = 0; i < kAdapters; ++i) {
+    strings += counts_of(usb_->events(), i).strings;
+    opens += usb_->opens(i);
+  }
+  EXPECT_EQ(strings, 2u * kAdapters + 2u);
+  EXPECT_EQ(opens, kAdapters + 2u);
 }
 
 }  // namespace
