@@ -5,7 +5,10 @@
 namespace vrx::ftdi {
 
 Bytes set_up_commands(ChipKind chip, std::uint16_t divisor) {
+  // Room for the longest sequence first: an insert into an empty vector
+  // trips GCC 12's -Wstringop-overflow at -O3.
   Bytes out;
+  out.reserve(16);
   if (is_high_speed(chip))
     out.insert(out.end(), {kDivideBy5On, kAdaptiveOff, kThreePhaseOff});
   const PinState pins = pins_after_setup(chip);
