@@ -11,7 +11,7 @@
 # Usage: cmake -DOBJDUMP=... -DLIBRARY=VRX5120.dll -DSIMULATOR=FTCSPI.dll
 #        -DEXPORT_LIST=api/export_list.h -P
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/Exports.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/Exports.cmake)
 vrx5120_read_exports(${EXPORT_LIST} expected_exports)
 list(LENGTH expected_exports expected_count)
 list(SORT expected_exports)

@@ -1,6 +1,6 @@
 # Fails unless the library exports exactly the fourteen functions and takes
 # both FTCSPI calls from libFTCSPI.so at load time.
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/Exports.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/Exports.cmake)
 vrx5120_read_exports(${EXPORT_LIST} expected)
 list(SORT expected)
 execute_process(COMMAND nm -D --defined-only --format=posix ${LIBRARY}
