@@ -9,7 +9,8 @@ foreach(pair
     "../sim/README.txt|../simulator/README.txt"
     "../sim/vrx5120_sim.h|../simulator/vrx5120_sim.h"
     "../host/examples/|../examples/"
-    "../LICENSE|../LICENSE.txt")
+    "../LICENSE|../LICENSE.txt"
+    "../register-map.html|register-map.html")
   string(REPLACE "|" ";" pair "${pair}")
   list(GET pair 0 from)
   list(GET pair 1 to)
