@@ -1,15 +1,20 @@
-# Reads the version resource of a DLL of the project (windres decodes it
-# from the DLL's .rsrc section) and fails unless it is one for a DLL, with
+# Reads the version resource of a DLL or program of the project (windres
+# decodes it from the .rsrc section) and fails unless it is one for a DLL
+# (or, with -DFILE_TYPE=0x1, a program), with
 # file and product version both VERSION (numbers and strings), the
 # description, the product name, the file name, the company and the
 # copyright.
 # Usage: cmake -DWINDRES=... -DLIBRARY=VRX5120.dll -DVERSION=1.2.3
 #              -DDESCRIPTION=... [-DPRODUCT=VRX5120] [-DFILE_NAME=VRX5120.dll]
-#              -DCOMPANY=... -DCOPYRIGHT=... -P check_dll_version.cmake
+#              -DCOMPANY=... -DCOPYRIGHT=... [-DFILE_TYPE=0x1]
+#              -P check_dll_version.cmake
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT DEFINED PRODUCT)
   set(PRODUCT VRX5120)
+endif()
+if(NOT DEFINED FILE_TYPE)
+  set(FILE_TYPE 0x2)  # VFT_DLL; 0x1 is VFT_APP
 endif()
 if(NOT DEFINED FILE_NAME)
   set(FILE_NAME VRX5120.dll)
@@ -35,7 +40,7 @@ endfunction()
 expect("\n1 VERSIONINFO\n" "no version resource")
 expect("\n FILEVERSION ${numbers}, 0\n" "FILEVERSION is not ${VERSION}.0")
 expect("\n PRODUCTVERSION ${numbers}, 0\n" "PRODUCTVERSION is not ${VERSION}.0")
-expect("\n FILETYPE 0x2\n" "FILETYPE is not a DLL (VFT_DLL)")
+expect("\n FILETYPE ${FILE_TYPE}\n" "FILETYPE is not ${FILE_TYPE}")
 foreach(entry
     "FileVersion|${VERSION}" "ProductVersion|${VERSION}"
     "FileDescription|${DESCRIPTION}" "ProductName|${PRODUCT}"
