@@ -4,24 +4,14 @@
 #include <windows.h>
 
 #include "files/replace_file_system.h"
+#include "files/windows_reason.h"
 
 namespace vrxfiles::system_part {
 
 namespace {
 
 std::string reason(DWORD error = GetLastError()) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string why = length != 0 ? std::string(text, length)
-                                : "error " + std::to_string(error);
-  LocalFree(text);
-  while (!why.empty() && (why.back() == '\n' || why.back() == '\r' ||
-                          why.back() == ' ' || why.back() == '.'))
-    why.pop_back();
-  return why;
+  return vrxfiles::windows_reason(error);
 }
 
 HANDLE handle_of(std::intptr_t handle) {
