@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "ftdi/mpsse_transfer.h"
-#include "ftdi/usb_transport.h"
+#include "ftdi/mpsse/mpsse_transfer.h"
+#include "ftdi/usb/usb_transport.h"
 
 namespace vrx::ftdi {
 

@@ -56,7 +56,7 @@ typedef __typeof__(&VRX5120_GetDeviceBusPath) vrx5120_get_device_bus_path_fn;
   }
 #define FTCSPI_HIGH_SPEED_ARGUMENT_BYTES \
   { 4, 28, 16, 8, 8 }
-#ifndef VRX5120_BUS_PATH_NAME /* also in ftdi/bus_path.h, the same name */
+#ifndef VRX5120_BUS_PATH_NAME /* also in ftdi/usb/bus_path.h, the same name */
 #define VRX5120_BUS_PATH_NAME VRX5120_NAME_TEXT(VRX5120_GetDeviceBusPath)
 #endif
 

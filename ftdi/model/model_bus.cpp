@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ftdi/mpsse_opcodes.h"
+#include "ftdi/mpsse/mpsse_opcodes.h"
 #include "spi/ftcspi_status.h"
 
 namespace vrx::ftdi::model {

@@ -10,7 +10,7 @@
 
 #include "ftdi/model/mpsse_engine.h"
 #include "ftdi/model/spi_target.h"
-#include "ftdi/usb_transport.h"
+#include "ftdi/usb/usb_transport.h"
 
 namespace vrx::ftdi::model {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "ftdi/mpsse_opcodes.h"
+#include "ftdi/mpsse/mpsse_opcodes.h"
 
 namespace vrx::ftdi::model {
 

@@ -13,7 +13,7 @@
 #ifdef __linux__
 #include <dlfcn.h>
 
-#include "doctor/usb_checks.h"
+#include "doctor/linux/usb_checks.h"
 #endif
 #include "base/printable.h"
 #include "base/tool_error.h"

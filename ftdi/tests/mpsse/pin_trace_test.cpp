@@ -11,7 +11,7 @@
 
 #include "ftdi/model/mpsse_engine.h"
 #include "ftdi/model/spi_target.h"
-#include "ftdi/mpsse_opcodes.h"
+#include "ftdi/mpsse/mpsse_opcodes.h"
 
 namespace vrx::ftdi::test {
 namespace {

@@ -2,7 +2,7 @@
 // before anything goes out, or sent as FTCSPI sends them (every bit).
 #include <functional>
 
-#include "ftdi/mpsse_transfer.h"
+#include "ftdi/mpsse/mpsse_transfer.h"
 #include "ftdi/tests/model_fixture.h"
 
 namespace vrx::ftdi::test {

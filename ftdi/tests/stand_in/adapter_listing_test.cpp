@@ -2,8 +2,8 @@
 // that listing opens, detaches and resets nothing.
 #include <unordered_map>
 
-#include "ftdi/adapter_list.h"
 #include "ftdi/tests/stand_in/fake_fixture.h"
+#include "ftdi/usb/adapter_list.h"
 
 namespace vrx::ftdi::test {
 namespace {

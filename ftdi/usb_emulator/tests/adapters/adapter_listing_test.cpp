@@ -3,7 +3,7 @@
 // no vendor request.
 #include <cstdlib>
 
-#include "ftdi/bus_path.h"
+#include "ftdi/usb/bus_path.h"
 #include "ftdi/usb_emulator/tests/emulated_fixture.h"
 
 namespace vrx::ftdi::emulator::test {

@@ -1,4 +1,4 @@
-#include "doctor/usb_access.h"
+#include "doctor/linux/usb_access.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "doctor/system_root.h"
+#include "doctor/linux/system_root.h"
 
 namespace vrxtool::doctor {
 

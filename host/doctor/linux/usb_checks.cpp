@@ -1,4 +1,4 @@
-#include "doctor/usb_checks.h"
+#include "doctor/linux/usb_checks.h"
 
 #include <unistd.h>
 
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "doctor/port_holders.h"
-#include "doctor/usb_access.h"
+#include "doctor/linux/port_holders.h"
+#include "doctor/linux/usb_access.h"
 
 namespace vrxtool::doctor {
 

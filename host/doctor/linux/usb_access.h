@@ -4,7 +4,7 @@
 // since this login began, or the rule not applied to the node.
 #include <string>
 
-#include "doctor/usb_bus.h"
+#include "doctor/linux/usb_bus.h"
 
 namespace vrxtool::doctor {
 

@@ -1,6 +1,6 @@
-#include "ftdi/mpsse_transfer.h"
+#include "ftdi/mpsse/mpsse_transfer.h"
 
-#include "ftdi/mpsse_opcodes.h"
+#include "ftdi/mpsse/mpsse_opcodes.h"
 #include "spi/ftcspi_status.h"
 
 namespace vrx::ftdi {

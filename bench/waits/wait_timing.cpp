@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/fresh_process.h"
-#include "bench/wait_cases.h"
+#include "bench/waits/wait_cases.h"
 
 namespace {
 

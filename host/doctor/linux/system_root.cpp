@@ -1,4 +1,4 @@
-#include "doctor/system_root.h"
+#include "doctor/linux/system_root.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "doctor/usb_bus.h"
+#include "doctor/linux/usb_bus.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <optional>
 #include <system_error>
 
-#include "doctor/system_root.h"
-#include "ftdi/adapter_list.h"
+#include "doctor/linux/system_root.h"
+#include "ftdi/usb/adapter_list.h"
 
 namespace vrxtool::doctor {
 

@@ -1,6 +1,6 @@
-#include "ftdi/mpsse_setup.h"
+#include "ftdi/mpsse/mpsse_setup.h"
 
-#include "ftdi/mpsse_opcodes.h"
+#include "ftdi/mpsse/mpsse_opcodes.h"
 
 namespace vrx::ftdi {
 

@@ -4,8 +4,8 @@
 // serial ports. Each adds its check to the report or throws Failure.
 #include <vector>
 
+#include "doctor/linux/usb_bus.h"
 #include "doctor/report.h"
-#include "doctor/usb_bus.h"
 
 namespace vrxtool::doctor {
 

@@ -1,4 +1,4 @@
-#include "ftdi/adapter_list.h"
+#include "ftdi/usb/adapter_list.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "bench/wait_cases.h"
+#include "bench/waits/wait_cases.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -72,7 +72,7 @@ const WaitCase kCases[] = {
 std::span<const WaitCase> wait_cases() { return kCases; }
 
 WaitTiming time_call(const WaitCase& c) {
-  vrxsim_reset();             // keeps the chip's call log short
+  vrxsim_reset();            // keeps the chip's call log short
   vrxsim_strict_handles(0);  // kHandle is never opened
   const double cpu_start = thread_cpu_seconds();
   const auto start = std::chrono::steady_clock::now();

@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "ftdi/adapter_list.h"
-#include "ftdi/usb_transport.h"
+#include "ftdi/usb/adapter_list.h"
+#include "ftdi/usb/usb_transport.h"
 #include "spi/ftcspi_status.h"
 
 namespace vrx::ftdi {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "ftdi/mpsse_setup.h"
+#include "ftdi/mpsse/mpsse_setup.h"
 #include "spi/ftcspi_status.h"
 
 namespace vrx::ftdi {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "bench/null_ftcspi.h"
-#include "ftdi/mpsse_transfer.h"
+#include "ftdi/mpsse/mpsse_transfer.h"
 
 namespace vrxbench {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/wait_cases.h"
+#include "bench/waits/wait_cases.h"
 
 namespace vrxbench {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ftdi/mpsse_transfer.h"
+#include "ftdi/mpsse/mpsse_transfer.h"
 
 namespace vrx::ftdi {
 

@@ -1,4 +1,4 @@
-#include "doctor/port_holders.h"
+#include "doctor/linux/port_holders.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "doctor/system_root.h"
+#include "doctor/linux/system_root.h"
 
 namespace vrxtool::doctor {
 
