@@ -71,12 +71,13 @@ endif()
 if(NOT WIN32)
   install(FILES README.md DESTINATION ${VRX5120_INSTALL_DOCDIR})
 endif()
-# What the README's first steps use: the tool's example configuration and
+# What the guides' first steps use: the tool's example configuration and
 # table, and the C examples.
 install(FILES host/examples/demo-config.json host/examples/demo-table.csv
               examples/read_back.c examples/open_adapter.c
   DESTINATION ${VRX5120_INSTALL_DOCDIR}/examples)
-# The README links to these developer documents by relative path.
+# The README links to the guides and developer documents in docs/ by
+# relative path.
 if(NOT WIN32)
   install(DIRECTORY docs DESTINATION ${VRX5120_INSTALL_DOCDIR})
 endif()

@@ -11,7 +11,7 @@
 #   lib/vrx5120/ftdi/libFTCSPI.so
 #   lib/vrx5120/link-only/libFTCSPI.so
 #   share/doc/VRX5120/README.md (.html)      README.txt (package/)
-#   share/doc/VRX5120/docs/                  docs/labview.html (.txt)
+#   share/doc/VRX5120/docs/ (guides, .html)  docs/labview.html (.txt)
 #   share/doc/VRX5120/LICENSE                LICENSE.txt
 #   share/doc/VRX5120/THIRD-PARTY-NOTICES.txt  THIRD-PARTY-NOTICES.txt
 #   share/doc/VRX5120/VRX5120-errors.txt     VRX5120-errors.txt

@@ -59,7 +59,8 @@ int DemoCommand::run(Session& s) {
   report_registers(s, std::nullopt, true, false);
 
   s.out << "\nNext: " << printable_name(program_file().string())
-        << " --help, and the README's commands. The demo used a chip of its "
+        << " --help, and the tool's guide, docs/tool.md. The demo used a chip "
+           "of its "
            "own; your commands on the simulated chip share one in its state "
            "file.\n";
   return matched ? kExitOk : kExitMismatch;

@@ -1,5 +1,5 @@
-"""The package and the READMEs' Python examples pass mypy --strict, and the
-types say what the calls return."""
+"""The package and the Python examples of every document pass mypy --strict,
+and the types say what the calls return."""
 
 import re
 import subprocess
@@ -12,7 +12,10 @@ from conftest import SOURCE_TREE
 
 mypy = pytest.importorskip("mypy", reason="needs mypy (Debian: mypy)")
 
-READMES = [SOURCE_TREE / "README.md", SOURCE_TREE / "python" / "README.md"]
+# Every Markdown document of the source tree that can hold Python examples.
+READMES = sorted(
+    [SOURCE_TREE / "README.md", SOURCE_TREE / "python" / "README.md", *(SOURCE_TREE / "docs").glob("*.md")]
+)
 
 # What a strict user writes, and what must be refused: read() by name is a
 # dict of fields, by address an int; exceptions have their attributes.
@@ -66,7 +69,8 @@ def test_the_package_and_the_readme_examples_pass_mypy_strict(tmp_path):
     if not any(r.is_file() for r in READMES):
         pytest.skip("needs the source tree")
     examples = list(python_examples())
-    assert len(examples) >= 2, "no Python examples in the READMEs"
+    assert len(examples) >= 2, "no Python examples in the documents"
+    assert any(name.startswith("docs_python_") for name, _ in examples), "no examples in docs/python.md"
     files = []
     for name, code in examples + [("typed_use", TYPED_USE)]:
         path = tmp_path / f"{name}.py"

@@ -1,6 +1,6 @@
-# "Building for Windows" in README.md names every package that
+# "Building for Windows" in docs/building.md names every package that
 # scripts/install-deps --win32 installs, each in backquotes.
-# Usage: cmake -DREADME=... -DINSTALL_DEPS=... -P check_build_packages.cmake
+# Usage: cmake -DGUIDE=... -DINSTALL_DEPS=... -P check_build_packages.cmake
 file(READ ${INSTALL_DEPS} deps)
 string(REGEX MATCH "\nwin32=\\(([^)]*)\\)" _ "${deps}")
 if(NOT CMAKE_MATCH_1)
@@ -9,12 +9,12 @@ endif()
 string(REGEX REPLACE "[ \t\r\n]+" ";" packages "${CMAKE_MATCH_1}")
 list(REMOVE_ITEM packages "")
 
-file(READ ${README} readme)
-string(FIND "${readme}" "\n## Building for Windows\n" start)
+file(READ ${GUIDE} guide)
+string(FIND "${guide}" "\n## Building for Windows\n" start)
 if(start LESS 0)
-  message(FATAL_ERROR "${README}: no \"Building for Windows\" section")
+  message(FATAL_ERROR "${GUIDE}: no \"Building for Windows\" section")
 endif()
-string(SUBSTRING "${readme}" ${start} -1 section)
+string(SUBSTRING "${guide}" ${start} -1 section)
 string(SUBSTRING "${section}" 1 -1 rest)
 string(FIND "${rest}" "\n## " end)
 if(end GREATER_EQUAL 0)
@@ -32,7 +32,7 @@ foreach(package IN LISTS packages)
 endforeach()
 if(missing)
   message(FATAL_ERROR
-    "README.md, Building for Windows, does not name: ${missing}")
+    "${GUIDE}, Building for Windows, does not name: ${missing}")
 endif()
 list(LENGTH packages count)
 message(STATUS "Building for Windows names all ${count} packages")

@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Each sync probe's echo comes by its 0x87: one IN transfer with data per
 // probe and none that waited for the latency timer; every purge is of the
-// replies only. The count and the time go to the README.
+// replies only. The count and the time go to docs/performance.md.
 TEST_P(SetUp, RoundTripsAndPurgesOfTheSetUp) {
   usb_->plug(adapter_on(GetParam().chip, {1}));
   ASSERT_NO_FATAL_FAILURE(OpenFirst());

@@ -1,15 +1,15 @@
-# The README's trace command for the model's libFTCSPI.so, run as printed
+# The simulator guide's trace command for the model's libFTCSPI.so, run as printed
 # from the source tree's top (its tool and FTCSPI paths taken as the
 # build's): it must name files the tree has and leave a VCD.
-# -DREADME= -DSOURCE= -DTOOL= -DMODEL= -DWORK= [-DEMULATOR=]
-file(STRINGS ${README} lines REGEX "^VRX5120_TRACE=")
+# -DGUIDE= -DSOURCE= -DTOOL= -DMODEL= -DWORK= [-DEMULATOR=]
+file(STRINGS ${GUIDE} lines REGEX "^VRX5120_TRACE=")
 list(LENGTH lines found)
 if(NOT found EQUAL 1)
-  message(FATAL_ERROR "${README}: ${found} lines start with VRX5120_TRACE=")
+  message(FATAL_ERROR "${GUIDE}: ${found} lines start with VRX5120_TRACE=")
 endif()
 if(NOT lines MATCHES
    "^VRX5120_TRACE=([^ ]+) vrx5120 --ftcspi build/native/ftdi/model-ftcspi/libFTCSPI.so (.+)$")
-  message(FATAL_ERROR "${README}: not the model's trace command: ${lines}")
+  message(FATAL_ERROR "${GUIDE}: not the model's trace command: ${lines}")
 endif()
 set(vcd ${CMAKE_MATCH_1})
 separate_arguments(arguments UNIX_COMMAND "${CMAKE_MATCH_2}")
