@@ -3,7 +3,7 @@
 # product version, description, product name, copyright: Explorer's Details
 # tab; VersionResources.cmake says what every resource shares).
 if(WIN32)
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/VRX5120.rc.in
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/install/VRX5120.rc.in
                  ${PROJECT_BINARY_DIR}/VRX5120.rc @ONLY)
   target_sources(VRX5120 PRIVATE ${PROJECT_BINARY_DIR}/VRX5120.rc)
 else()

@@ -15,7 +15,7 @@ install(FILES include/vrx5120/ftcspi.h
 # find_package(VRX5120) gives VRX5120::VRX5120.
 install(EXPORT VRX5120Targets NAMESPACE VRX5120::
   DESTINATION ${VRX5120_INSTALL_CMAKEDIR})
-configure_package_config_file(cmake/VRX5120Config.cmake.in
+configure_package_config_file(cmake/install/VRX5120Config.cmake.in
   ${PROJECT_BINARY_DIR}/VRX5120Config.cmake
   INSTALL_DESTINATION ${VRX5120_INSTALL_CMAKEDIR}
   PATH_VARS VRX5120_INSTALL_SIMULATORDIR VRX5120_INSTALL_LINKONLYDIR)
@@ -40,12 +40,12 @@ set(VRX5120_PC_LINK_FTCSPI "")
 if(NOT WIN32)
   set(VRX5120_PC_LINK_FTCSPI "-Wl,-rpath-link,\${linkonlydir}")
 endif()
-configure_file(cmake/vrx5120.pc.in ${PROJECT_BINARY_DIR}/vrx5120.pc @ONLY)
+configure_file(cmake/install/vrx5120.pc.in ${PROJECT_BINARY_DIR}/vrx5120.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vrx5120.pc DESTINATION ${pc_dir})
 # For programs that call FTCSPI themselves: the FTCSPI on libftdi1 linked,
 # and run paths to it and to the library, so that they start as linked.
 if(TARGET FTCSPI_ftdi)
-  configure_file(cmake/vrx5120-ftdi.pc.in ${PROJECT_BINARY_DIR}/vrx5120-ftdi.pc
+  configure_file(cmake/install/vrx5120-ftdi.pc.in ${PROJECT_BINARY_DIR}/vrx5120-ftdi.pc
     @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/vrx5120-ftdi.pc DESTINATION ${pc_dir})
 endif()

@@ -14,9 +14,9 @@ foreach(doc README.md ${_docs})
   add_custom_command(OUTPUT ${page}
     COMMAND ${CMAKE_COMMAND} -DCMARK=${VRX5120_CMARK_GFM}
             -DIN=${PROJECT_SOURCE_DIR}/${doc} -DOUT=${page}
-            -P ${PROJECT_SOURCE_DIR}/cmake/markdown_to_html.cmake
+            -P ${PROJECT_SOURCE_DIR}/cmake/docs/markdown_to_html.cmake
     DEPENDS ${PROJECT_SOURCE_DIR}/${doc}
-            ${PROJECT_SOURCE_DIR}/cmake/markdown_to_html.cmake
+            ${PROJECT_SOURCE_DIR}/cmake/docs/markdown_to_html.cmake
     COMMENT "HTML page of ${doc}"
     VERBATIM)
   list(APPEND _pages ${page})

@@ -8,11 +8,11 @@ set(VRX5120_TOOL_DOCS ${PROJECT_BINARY_DIR}/tool-docs)
 set(VRX5120_MAN_PAGE ${VRX5120_TOOL_DOCS}/vrx5120.1)
 set(VRX5120_MAN_HTML ${VRX5120_TOOL_DOCS}/vrx5120.html)
 set(VRX5120_COMPLETION ${VRX5120_TOOL_DOCS}/vrx5120)
-set(tool_help_scripts ${PROJECT_SOURCE_DIR}/cmake/tool_help.sh
-    ${PROJECT_SOURCE_DIR}/cmake/make_man_page.sh)
+set(tool_help_scripts ${PROJECT_SOURCE_DIR}/cmake/docs/tool_help.sh
+    ${PROJECT_SOURCE_DIR}/cmake/docs/make_man_page.sh)
 add_custom_command(OUTPUT ${VRX5120_MAN_PAGE} ${VRX5120_MAN_HTML}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VRX5120_TOOL_DOCS}
-  COMMAND ${VRX5120_BASH} ${PROJECT_SOURCE_DIR}/cmake/make_man_page.sh
+  COMMAND ${VRX5120_BASH} ${PROJECT_SOURCE_DIR}/cmake/docs/make_man_page.sh
           $<TARGET_FILE:vrx5120> ${PROJECT_VERSION} ${VRX5120_MAN_PAGE}
           ${VRX5120_MAN_HTML} ${CMAKE_CROSSCOMPILING_EMULATOR}
   DEPENDS vrx5120 ${tool_help_scripts}
@@ -22,12 +22,12 @@ set(tool_docs ${VRX5120_MAN_PAGE} ${VRX5120_MAN_HTML})
 if(NOT WIN32)
   add_custom_command(OUTPUT ${VRX5120_COMPLETION}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${VRX5120_TOOL_DOCS}
-    COMMAND ${VRX5120_BASH} ${PROJECT_SOURCE_DIR}/cmake/make_completion.sh
+    COMMAND ${VRX5120_BASH} ${PROJECT_SOURCE_DIR}/cmake/docs/make_completion.sh
             $<TARGET_FILE:vrx5120> ${VRX5120_COMPLETION}
             ${CMAKE_CROSSCOMPILING_EMULATOR}
-    DEPENDS vrx5120 ${PROJECT_SOURCE_DIR}/cmake/tool_help.sh
-            ${PROJECT_SOURCE_DIR}/cmake/make_completion.sh
-            ${PROJECT_SOURCE_DIR}/cmake/vrx5120_completion.bash
+    DEPENDS vrx5120 ${PROJECT_SOURCE_DIR}/cmake/docs/tool_help.sh
+            ${PROJECT_SOURCE_DIR}/cmake/docs/make_completion.sh
+            ${PROJECT_SOURCE_DIR}/cmake/docs/vrx5120_completion.bash
     COMMENT "bash completion of vrx5120, from its help"
     VERBATIM)
   list(APPEND tool_docs ${VRX5120_COMPLETION})
