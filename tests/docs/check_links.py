@@ -17,7 +17,7 @@ FENCE = re.compile(r"^(```|~~~).*?^\1", re.S | re.M)
 
 
 def slug(heading):
-    """The id cmake/markdown_to_html.cmake gives a heading."""
+    """The id cmake/docs/markdown_to_html.cmake gives a heading."""
     text = re.sub(r"\[([^\]]*)\]\([^)]*\)", r"\1", heading)
     text = re.sub(r"[`*]", "", text)
     text = re.sub(r"&[a-z]+;", "", text).lower()
