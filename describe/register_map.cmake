@@ -1,4 +1,5 @@
-# cmake -DJSON=<registers.json> -DOUT=<register-map.html> -P this file
+# cmake -DJSON=<registers.json> -DCSS=<register_page.css> -DOUT=<register-map.html>
+#       -P this file
 # The register map as one self-contained HTML page (inline CSS, no script):
 # every register read_reg reads back, bits 7..0 as cells, each field spanning
 # its bits under its name (b7, b4_2, ...) and the exports that write it, then per run its fields with each
@@ -6,6 +7,8 @@
 # bits first: its first register holds run bits 8n-1..8n-8.
 cmake_minimum_required(VERSION 3.25)
 file(READ ${JSON} json)
+# The style the register pages the tool writes share with this one.
+file(READ ${CSS} css)
 
 function(html_text out text)
   string(REPLACE "&" "&amp;" text "${text}")
@@ -305,21 +308,7 @@ file(WRITE ${OUT} "<!DOCTYPE html>
 <meta charset=\"utf-8\">
 <title>VRX5120 register map</title>
 <style>
-body { font-family: sans-serif; margin: 2em; color: #1b1b1b; background: #fff; }
-table { border-collapse: collapse; }
-th, td { border: 1px solid #777; padding: 0.3em 0.5em; }
-table.map td { text-align: center; min-width: 4.5em; }
-table.map th.address { font-family: monospace; }
-table.map th.name, table.map td.writers { text-align: left; }
-small { display: block; font-weight: normal; font-size: 0.75em; color: #444; }
-td.flag { background: #cfe3ff; }
-td.value { background: #d6f5d6; }
-td.limited { background: #ffe2b8; }
-td.unused { background: #eee; color: #999; }
-table.fields td { vertical-align: top; }
-table.fields ul { margin: 0; padding-left: 1.2em; }
-.key span { padding: 0.1em 0.6em; border: 1px solid #777; margin-right: 0.5em; }
-</style>
+${css}</style>
 </head>
 <body>
 <h1>VRX5120 register map</h1>

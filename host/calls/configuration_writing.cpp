@@ -5,11 +5,13 @@
 
 #include "base/numbers.h"
 #include "base/tool_error.h"
+#include "blocks/pack.h"
 #include "chip/library_waits.h"
 #include "chip/record_fields.h"
 #include "inputs/configuration.h"
 #include "process/background_call.h"
 #include "run/export_under_way.h"
+#include "spi/command_byte.h"
 
 namespace vrxtool {
 
@@ -87,6 +89,21 @@ int write_configuration(Session& s, CallRecords records,
     s.out << "  " << describe_limited(limited, true) << "\n";
   check_result(result, "write_reg");
   return kExitOk;
+}
+
+Registers full_write_registers(const CallRecords& records) {
+  Registers registers;
+  for (const vrx::blocks::FullWriteStep& step : vrx::blocks::kFullWriteSteps) {
+    const std::span<const unsigned char> in = input_record(records, *step.run);
+    std::vector<unsigned char> record(in.begin(), in.end());
+    vrx::blocks::limit_record(*step.run, record);
+    const vrx::spi::RegisterRun packed =
+        vrx::blocks::pack_record(*step.run, record);
+    for (unsigned i = 0; i < packed.count; ++i)
+      registers[vrx::spi::register_of_data_byte(packed.command, i)] =
+          packed.data[i];
+  }
+  return registers;
 }
 
 }  // namespace vrxtool

@@ -3,6 +3,7 @@
 // configuration file.
 #include <string>
 
+#include "calls/register_reads.h"
 #include "calls/session.h"
 #include "chip/record_fields.h"
 
@@ -15,5 +16,9 @@ int write_configuration_text(Session& session, const std::string& text,
 // The same from the records already read and checked.
 int write_configuration(Session& session, CallRecords records,
                         const std::string& name);
+
+// What write_reg writes in each register from records: its nine runs
+// limited and packed as the library packs them.
+Registers full_write_registers(const CallRecords& records);
 
 }  // namespace vrxtool

@@ -67,7 +67,7 @@ void check_register_target(const std::string& target) {
 }
 
 int report_registers(Session& s, const std::optional<std::string>& target,
-                     bool all, bool json) {
+                     bool all, bool json, Registers* read) {
   const ExportUnderWay under_way("read_reg");
   const std::vector<const RunLayout*> group =
       target ? runs_of_group(*target) : std::vector<const RunLayout*>{};
@@ -88,11 +88,13 @@ int report_registers(Session& s, const std::optional<std::string>& target,
     if (all)
       for (const RunLayout* run : register_runs())
         runs.push_back(decode_at(run->address, values));
+    if (read != nullptr) *read = values;
   } else if (!address || all) {
     const Registers values = read_all_registers(s, address.value_or(0x00));
     if (address) runs.push_back(decode_at(*address, values));
     for (const RunLayout* run : register_runs())
       runs.push_back(decode_at(run->address, values));
+    if (read != nullptr) *read = values;
   } else {
     Registers values;
     const RunLayout* run = run_of_register(*address);
@@ -103,6 +105,7 @@ int report_registers(Session& s, const std::optional<std::string>& target,
         values[reg] = read_register(s, reg);
     }
     runs.push_back(decode_at(*address, values));
+    if (read != nullptr) *read = values;
   }
 
   if (json) {

@@ -127,8 +127,11 @@ std::size_t send_table(Session& s, const RegisterTable& table,
   return failed;
 }
 
-bool verify_table(Session& s, const RegisterTable& table) {
+bool verify_table(Session& s, const RegisterTable& table, Registers* read,
+                  Registers* wrote) {
   const auto expected = expected_registers(table);
+  if (wrote != nullptr)
+    for (const auto& [address, want] : expected) (*wrote)[address] = want.value;
   if (expected.empty()) {
     s.out << "verify: no row writes a register (all have the read flag set)\n";
     return true;
@@ -138,6 +141,7 @@ bool verify_table(Session& s, const RegisterTable& table) {
     const ExportUnderWay under_way("read_reg");
     values = read_back(s, expected);
   }
+  if (read != nullptr) *read = values;
   std::size_t differ = 0;
   for (const auto& [address, want] : expected) {
     const std::uint8_t got = values.at(address);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "calls/register_reads.h"
 #include "calls/session.h"
 #include "inputs/register_table.h"
 
@@ -13,7 +14,9 @@ namespace vrxtool {
 std::size_t send_table(Session& session, const RegisterTable& table,
                        const std::string& name);
 // Reads back every register the table wrote and reports differences.
-// Returns true if all match.
-bool verify_table(Session& session, const RegisterTable& table);
+// Returns true if all match. read and written, where given, get the
+// registers read back and those the table wrote, with their last value.
+bool verify_table(Session& session, const RegisterTable& table,
+                  Registers* read = nullptr, Registers* written = nullptr);
 
 }  // namespace vrxtool

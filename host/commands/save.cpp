@@ -2,35 +2,21 @@
 // register table that `vrx5120 apply` takes back ("-": standard output).
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <ctime>
 #include <sstream>
 
 #include "base/printable.h"
 #include "base/tool_error.h"
+#include "base/utc_time.h"
 #include "calls/register_reads.h"
+#include "calls/written_file.h"
 #include "chip/library_waits.h"
 #include "chip/register_layout.h"
 #include "commands/command.h"
-#include "files/replace_file.h"
-#include "process/standard_streams.h"
 #include "spi/command_byte.h"
 
 namespace vrxtool {
 
 namespace {
-
-std::string utc_now() {
-  const std::time_t now = std::time(nullptr);
-  char text[32] = {};
-  std::tm parts{};
-#ifdef _WIN32
-  gmtime_s(&parts, &now);
-#else
-  gmtime_r(&now, &parts);
-#endif
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
-}
 
 std::string hex_byte(unsigned value) {
   char text[8];
@@ -73,13 +59,7 @@ class SaveCommand : public Command {
         "writes the rows back one at a time in the table's order, " +
         wait_text(vrx::blocks::kTableRowWaitMs) + " each.");
   }
-  void read_inputs() override {
-    if (table_ == "-") return;
-    std::error_code error;
-    if (std::filesystem::is_directory(table_, error))
-      throw bad_input("cannot write register table " + printable_name(table_) +
-                      ": it is a folder");
-  }
+  void read_inputs() override { file_.check_path(); }
   std::vector<std::filesystem::path> input_files() const override {
     if (table_ == "-") return {};
     return {table_};
@@ -87,68 +67,22 @@ class SaveCommand : public Command {
   int run(Session& s) override {
     // Before the first read: the new file made beside the table, with room
     // for it (the adapter's name is not known yet: room for a long one).
-    vrxfiles::Replacement replacement;
-    if (table_ == "-") {
-      refuse_closed_stream(1);
-    } else {
-      vrxfiles::ReplaceOptions options;
-      options.descriptors = true;
-      Registers zeros;
-      for (const std::uint8_t address : read_back_registers())
-        zeros[address] = 0;
-      options.reserve = register_table(zeros, "").size() + 1024;
-      std::string reason;
-      if (!replacement.prepare(table_, options, &reason)) throw refusal(reason);
-      if (replacement.descriptor() != -1)
-        refuse_closed_stream(replacement.descriptor());
-      else
-        refuse_run_library(replacement.target(), s);
-    }
+    Registers zeros;
+    for (const std::uint8_t address : read_back_registers()) zeros[address] = 0;
+    file_.prepare(s, register_table(zeros, "").size() + 1024);
     const std::uint8_t first = read_back_registers().front();
     const Registers values = read_all_registers(s, first);
-    const std::string table = register_table(values, s.adapter_name());
-    if (table_ == "-" || replacement.descriptor() == 1) {
-      s.out << table;
-      return kExitOk;
-    }
-    std::string reason;
-    if (!replacement.commit(table, &reason))
-      throw ToolError(kExitAfterSending,
-                      "the registers were read, but the register table " +
-                          printable_name(table_) +
-                          " could not be written: " + reason);
-    s.out << printable_name(table_) << ": " << read_back_registers().size()
-          << " registers saved\n";
+    file_.commit(s, register_table(values, s.adapter_name()),
+                 "the registers were read");
+    if (!file_.to_standard_output())
+      s.out << printable_name(table_) << ": " << read_back_registers().size()
+            << " registers saved\n";
     return kExitOk;
   }
 
  private:
-  ToolError refusal(const std::string& reason) const {
-    return bad_input("cannot write register table " + printable_name(table_) +
-                     ": " + reason);
-  }
-  // Closed when the program started, it is /dev/null: the table would go
-  // nowhere.
-  void refuse_closed_stream(int descriptor) const {
-    static constexpr const char* kNames[] = {
-        "standard input", "standard output", "standard error"};
-    if (standard_stream_closed(descriptor))
-      throw refusal(std::string(kNames[descriptor]) +
-                    " is closed (vrx5120 was started without it)");
-  }
-  // The libraries this run has loaded are no tables.
-  void refuse_run_library(const std::filesystem::path& target,
-                          const Session& s) const {
-    const std::pair<const std::string&, const char*> libraries[] = {
-        {s.library, "the VRX5120 library"}, {s.ftcspi, "the FTCSPI library"}};
-    for (const auto& [file, what] : libraries) {
-      std::error_code error;
-      if (!file.empty() && std::filesystem::equivalent(target, file, error))
-        throw refusal(std::string("it is ") + what + " of this run");
-    }
-  }
-
   std::string table_;
+  WrittenFile file_{"register table", table_, true};
 };
 
 const std::string summary =

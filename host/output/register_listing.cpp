@@ -19,13 +19,12 @@ std::string address_range(const DecodedRun& run) {
   return text;
 }
 
-// Fields of 5 bits and more in hexadecimal, narrower ones in decimal.
+}  // namespace
+
 std::string format_field_value(std::uint32_t value, unsigned width) {
   if (width < 5) return std::to_string(value);
   return hex(value, static_cast<int>((width + 3) / 4));
 }
-
-}  // namespace
 
 std::string format_run(const DecodedRun& run) {
   std::string values;

@@ -65,6 +65,9 @@ set PHINCO b15_0 = 1 |
 read P|PLLCFG PHINCO PLLTest
 read Functional_test |
 read --a|--all
+read --all --html ta|table.csv tables tabs.txt
+read --html ta P|PLLCFG PHINCO PLLTest
+apply t.csv --verify --ht|--html
 --device x read D|DAC_A_CFG DAC_B_CFG DACTest0 DACTest1 DACTest2 DACTest3 DAC_A_AUX DAC_B_AUX DAC_Current
 ROWS
 exit $failed

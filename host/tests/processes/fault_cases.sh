@@ -127,6 +127,21 @@ row failed_save_says_where_the_registers_are 5 \
    { [ $windows = 1 ] || has "^simulated FTCSPI: saving the registers of adapter @0x00000101 failed again: state would be larger than 16 MiB; meanwhile they are kept in its lock file"; } &&
    grep -q "@0x00000101 00 80 " state.@0x00000101.lock'
 
+# ---- --html: the page's path checked as save's table, before any transfer ----
+row read_html_to_a_missing_folder_is_refused_before_the_reads 2 \
+  'T --state state --sim-log calls.log read --all --html nowhere/p.html' \
+  'has "cannot write register page nowhere/p.html: no new file can be made beside it" && nothing_sent'
+row apply_html_to_a_folder_is_refused_before_the_rows 2 \
+  'mkdir p.html && printf "0x01,0xb3\n" >t.csv && T --state state --sim-log calls.log apply t.csv --verify --html p.html' \
+  'has "cannot write register page p.html: it is a folder" && nothing_sent'
+row write_html_over_the_library_is_refused_before_the_write 2 \
+  'lib=$(library_copy); cp "$lib" before; T --library "./$lib" --state state --sim-log calls.log write "$FIXTURES/configurations/good-config.json" --html "$lib"' \
+  'has "cannot write register page .*: it is the VRX5120 library of this run" &&
+   cmp -s "$(ls lib.so VRX5120.dll 2>/dev/null)" before && nothing_sent'
+row read_html_to_standard_output_is_refused 2 \
+  'T --state state --sim-log calls.log read --html -' \
+  'has "cannot write register page -: standard output has the command.s own results" && nothing_sent'
+
 # ---- save: the table replaced, never what stands at its path -----------------
 # Through a symlink the target is replaced and the link kept; the file keeps
 # its mode.

@@ -87,6 +87,11 @@ tool_case(apply_failed_row_is_reported_and_verify_shows_it
          "verify: 4 registers written, 1 read back differently"
   LOG "write 0x4b 0x12 \\(status 4\\)\nwrite 0x85")
 
+# The page draws the read-back of --verify: without it --html is refused.
+tool_case(apply_html_needs_verify
+  ARGS apply @FIXTURES@/tables/good-table.csv --html @WORK@/p.html
+  EXIT 2 NOTHING_SENT STDERR "--html requires --verify")
+
 # Not a terminal: plain progress lines, no carriage returns.
 tool_case(apply_progress_as_plain_lines
   ARGS apply @FIXTURES@/tables/good-table.csv
@@ -242,6 +247,11 @@ tool_case(read_address_out_of_range
 tool_case(read_unknown_block
   ARGS read TXCFGG EXIT 2 NOTHING_SENT
   STDERR "'TXCFGG' is neither a register address")
+# With --json the page is written without a line among the JSON.
+tool_case(read_json_with_html_keeps_stdout_json
+  ARGS -q read --json --html @WORK@/p.html EXIT 0
+  STDOUT "^.\n  {\n    \"block\": \"COMMon\"" "\n  }\n.\n$"
+  NOT_STDOUT "register page")
 tool_case(read_failure_is_named
   ARGS --sim-fail 2:5 read PHINCO EXIT 4
   STDERR "read_reg failed: FTCSPI status 5, insufficient resources")
@@ -254,6 +264,13 @@ tool_case(write_sends_nine_runs_and_reports_limits
          "  TXCFG.b4_2: 9 was limited to 4\n  PLLCFG.b4_3: 3 was limited to 2\n  DAC_A_CFG.b13_8: 64 was limited to 63\n  DAC_B_CFG.b23_22_15_14: 32 was limited to 15\n  DAC_B_CFG.b13_8: 65 was limited to 63\n  DAC_B_AUX.b9_0: 0xffff was limited to 0x3ff\n$"
   STDERR "write_reg: sending 9 register runs \\(2.55 s\\)\nwrite_reg: 9 register runs in 2.[5-9][0-9] s\n"
   LOG "^write 0x00 0x81\nwrite 0x01 0xb3\nwrite 0x02 0x10\nwrite 0x66 0x12 0x34 0x56 0x78\nwrite 0x28 0x12 0x34\nwrite 0x4b 0x00 0x3f 0x80\nwrite 0x4e 0xe4 0xff 0x40\nwrite 0x3b 0x82 0xb5\nwrite 0x3d 0x03 0xff\n$")
+# --html adds one read_reg of all registers after the write, and says what
+# read back as written.
+tool_case(write_html_reads_back_once_and_draws_the_page
+  ARGS -q write @FIXTURES@/configurations/good-config.json --html @WORK@/w.html
+  EXIT 0
+  STDOUT "w.html: register page of 26 registers written\nread back: 19 registers written, all read back as written\n$"
+  LOG "write 0x3d 0x03 0xff\nread 0x80 -> 0x81\nread 0x80 -> 0x81\n(read 0x(8[1-9a-f]|9[0-9a-f]) -> 0x[0-9a-f]+\n)+$")
 # write_reg does not read COMMon.b2: a 1 there is named, and bit 2 goes out 0.
 tool_case(write_notes_a_field_write_reg_does_not_send
   ARGS -q write @FIXTURES@/configurations/config-common-b2.json EXIT 0
