@@ -16,4 +16,6 @@ foreach(pair
   list(GET pair 1 to)
   string(REPLACE "](${from}" "](${to}" text "${text}")
 endforeach()
+# The marks for the test that runs the guide's commands are not for readers.
+string(REGEX REPLACE "<!-- (not run|output|file)[^\n]*-->\n" "" text "${text}")
 file(WRITE ${OUT} "${text}")
