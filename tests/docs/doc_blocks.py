@@ -35,6 +35,7 @@ import argparse
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -252,20 +253,30 @@ def run_guide(path: Path, source: Path, build: Path) -> tuple[list[str], dict[st
                 step.failures.append(f"not a complete shell command: {error}")
                 step.script = ["false"]
         if steps:
-            session = subprocess.run(
-                ["bash", "-c", session_script(steps)],
-                cwd=scratch,
-                env=environment(source, build, scratch),
-                stdin=subprocess.DEVNULL,
-                stdout=subprocess.PIPE,
-                stderr=subprocess.STDOUT,
-            )
-            check(steps, session.stdout.decode("utf-8", "replace"))
+            check(steps, run_session(session_script(steps), scratch, environment(source, build, scratch)))
         failures += [report(step) for step in steps if step.failures]
         failures += type_errors([b for b in blocks if b.lang in PYTHON and b.mark in (None, "file")], scratch, source)
         return sorted(failures, key=lambda failure: int(failure.split(":")[1])), counts
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
+
+
+def run_session(script: str, scratch: Path, env: dict[str, str]) -> str:
+    """What the session printed, once its shell ends; what it left running
+    is stopped (into a file, not a pipe that this would wait on)."""
+    with tempfile.TemporaryFile() as printed:
+        session = subprocess.Popen(["bash", "-c", script], cwd=scratch, env=env, stdin=subprocess.DEVNULL,
+                                   stdout=printed, stderr=subprocess.STDOUT, start_new_session=True)
+        try:
+            session.wait()
+        finally:
+            try:
+                os.killpg(session.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            session.wait()
+        printed.seek(0)
+        return printed.read().decode("utf-8", "replace")
 
 
 def check(steps: list[Step], printed: str) -> None:
@@ -327,6 +338,8 @@ def type_errors(blocks: list[Block], scratch: Path, source: Path) -> list[str]:
 
 
 def main() -> int:
+    # Stopped by ctest's timeout: the scratch folders go too.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
     here = Path(__file__).resolve().parent
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--source", type=Path, default=here.parent.parent)
