@@ -236,7 +236,8 @@ def scratch_folder(source: Path, build: Path) -> Path:
 
 def environment(source: Path, build: Path, scratch: Path) -> dict[str, str]:
     env = {"PATH": f"{build}:{CLEAN_PATH}", "HOME": str(scratch), "LANG": "C.UTF-8", "SHELL": "/bin/bash",
-           "USER": os.environ.get("USER", "root"), "PYTHONPATH": str(source / "python")}
+           "USER": os.environ.get("USER", "root"), "PYTHONPATH": str(source / "python"),
+           "PYTHONDONTWRITEBYTECODE": "1"}  # nothing written into the source tree
     if build.resolve() != (source / "build" / "native").resolve():
         env["VRX5120_LIBRARY"] = str(build / "libVRX5120.so")  # else the package finds it in its checkout
     return env

@@ -17,6 +17,7 @@ HERE = Path(__file__).resolve().parent
 FIXTURE = HERE / "fixture" / "guide.md"
 BUILD: list[str] = []
 
+sys.dont_write_bytecode = True
 sys.path.insert(0, str(HERE))
 from doc_blocks import matches  # noqa: E402
 
