@@ -19,8 +19,9 @@ if(VRX5120_TEST_DOCS AND VRX5120_BUILD_TESTS_ENABLED)
             "-DVRX5120_TEST_DOCS=OFF.")
   endif()
   set(runner ${PROJECT_SOURCE_DIR}/tests/docs/doc_blocks.py)
-  foreach(guide docs/labview.md docs/testing.md docs/performance.md
-          docs/host-layout.md)
+  file(GLOB guides CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
+       ${PROJECT_SOURCE_DIR}/docs/*.md)
+  foreach(guide README.md ${guides})
     get_filename_component(name ${guide} NAME_WE)
     add_test(NAME guide_commands_${name}
       COMMAND /usr/bin/python3 ${runner} --source ${PROJECT_SOURCE_DIR}

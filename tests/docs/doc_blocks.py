@@ -355,7 +355,8 @@ def main() -> int:
         for failure in failures:
             print(failure, file=sys.stderr)
         failed += len(failures)
-        print(f"{guide}: " + ", ".join(f"{n} {what}" for what, n in counts.items() if n) + f"; {len(failures)} failed")
+        blocks = ", ".join(f"{n} {what}" for what, n in counts.items() if n) or "no blocks"
+        print(f"{guide}: {blocks}; {len(failures)} failed")
     return 1 if failed else 0
 
 
