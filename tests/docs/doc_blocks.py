@@ -29,6 +29,7 @@ VRX5120_* or VRXSIM_* settings. Each failing block is reported with its
 file and line; the exit status is 1 if any failed.
 
 Usage: doc_blocks.py [--source DIR] [--build DIR] FILE.md...
+       doc_blocks.py --print-marked TEXT FILE.md...  (for scripts/check-install)
 """
 
 import argparse
@@ -345,8 +346,16 @@ def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--source", type=Path, default=here.parent.parent)
     parser.add_argument("--build", type=Path)
+    parser.add_argument("--print-marked", metavar="TEXT", help="run nothing; print each block not run whose "
+                        "reason has TEXT: its language, a newline, its lines, a NUL")
     parser.add_argument("guides", type=Path, nargs="+")
     arguments = parser.parse_args()
+    if arguments.print_marked:
+        for guide in arguments.guides:
+            for block in read_blocks(guide):
+                if block.mark == "not run" and arguments.print_marked in block.value:
+                    print(block.lang, *block.lines, sep="\n", end="\n\0")
+        return 0
     source = arguments.source.resolve()
     build = (arguments.build or source / "build" / "native").resolve()
     failed = 0
