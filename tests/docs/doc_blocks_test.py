@@ -42,6 +42,7 @@ BROKEN = {
     "a mark dropped": ("<!-- not run: needs", "<!-- needs", {65: "failed"}),
     "a mark without a reason": ("not run: needs an adapter", "not run:", {64: "no reason"}),
     "a language dropped": ("```bat", "```", {UNMARKED: "without a language"}),
+    "a line gone on from changed": ("    PLLCFG\n", "    PHINCO\n", {71: "where the guide shows"}),
     "an output block after a file": ("file: bring-up.csv", "output", {22: "output of no", 28: "failed"}),
 }
 
