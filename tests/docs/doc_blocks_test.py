@@ -11,6 +11,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -82,12 +83,17 @@ class FixtureGuide(unittest.TestCase):
     def test_a_copy_with_one_thing_broken_fails_where_it_was_broken(self) -> None:
         text = FIXTURE.read_text()
         with tempfile.TemporaryDirectory() as folder:
-            for what, (old, new, lines) in BROKEN.items():
+            copies = {}
+            for what, (old, new, _) in BROKEN.items():
+                self.assertIn(old, text, what)
+                copies[what] = Path(folder) / f"{what.replace(' ', '-')}.md"
+                copies[what].write_text(text.replace(old, new, 1))
+            # Each copy runs in a scratch folder and a simulated chip of its own.
+            with ThreadPoolExecutor(max_workers=4) as pool:
+                runs = dict(zip(copies, pool.map(failing_lines, copies.values())))
+            for what, (_, _, lines) in BROKEN.items():
                 with self.subTest(what):
-                    self.assertIn(old, text)
-                    copy = Path(folder) / f"{what.replace(' ', '-')}.md"
-                    copy.write_text(text.replace(old, new, 1))
-                    status, failures = failing_lines(copy)
+                    status, failures = runs[what]
                     self.assertEqual(status, 1)
                     self.assertEqual(set(failures), {BAD, UNMARKED} | set(lines), failures)
                     for line, says in lines.items():
