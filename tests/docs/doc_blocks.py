@@ -18,7 +18,8 @@ and a line just before a block (blank lines aside) may say:
                             (python: also type-checked), for later blocks.
 A block without a language fails, as does a Windows block not marked.
 scripts/check-install runs the blocks not run here whose reason says "in
-the unpacked ZIP" or "with an /opt of its own" (--print-marked lists them).
+the unpacked ZIP", "with an /opt of its own" or "in a private copy of the
+tree" (--print-marked lists them).
 In expected output a line "..." stands for any lines, and "..." inside a
 line for any text.
 
