@@ -19,10 +19,15 @@ if(VRX5120_TEST_DOCS AND VRX5120_BUILD_TESTS_ENABLED)
             "-DVRX5120_TEST_DOCS=OFF.")
   endif()
   set(runner ${PROJECT_SOURCE_DIR}/tests/docs/doc_blocks.py)
+  # The guides, and the READMEs of the source tree's folders (the Python
+  # package's, the USB emulator's, ...).
   file(GLOB guides CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
-       ${PROJECT_SOURCE_DIR}/docs/*.md)
+       ${PROJECT_SOURCE_DIR}/docs/*.md ${PROJECT_SOURCE_DIR}/*/README.md
+       ${PROJECT_SOURCE_DIR}/*/*/README.md)
+  list(FILTER guides EXCLUDE REGEX "^build")
   foreach(guide README.md ${guides})
-    get_filename_component(name ${guide} NAME_WE)
+    string(REGEX REPLACE "^docs/|\\.md$" "" name ${guide})
+    string(REPLACE "/" "_" name ${name})
     add_test(NAME guide_commands_${name}
       COMMAND /usr/bin/python3 ${runner} --source ${PROJECT_SOURCE_DIR}
               --build ${PROJECT_BINARY_DIR} ${guide}
