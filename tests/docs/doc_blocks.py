@@ -258,12 +258,20 @@ def run_guide(path: Path, source: Path, build: Path) -> tuple[list[str], dict[st
                 step.failures.append(f"not a complete shell command: {error}")
                 step.script = ["false"]
         if steps:
+            before = build_files(build)
             check(steps, run_session(session_script(steps), scratch, environment(source, build, scratch)))
+            if build_files(build) != before:
+                failures.append(f"{path}:0: a block changed {build}, which the tests run from: mark it not run")
         failures += [report(step) for step in steps if step.failures]
         failures += type_errors([b for b in blocks if b.lang in PYTHON and b.mark in (None, "file")], scratch, source)
         return sorted(failures, key=lambda failure: int(failure.split(":")[1])), counts
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
+
+
+def build_files(build: Path) -> list[int]:
+    """When the build tree was last configured and generated."""
+    return [(build / name).stat().st_mtime_ns for name in ("CMakeCache.txt", "build.ninja") if (build / name).exists()]
 
 
 def run_session(script: str, scratch: Path, env: dict[str, str]) -> str:

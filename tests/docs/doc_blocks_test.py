@@ -6,6 +6,7 @@ one thing broken fails where it was broken.
 Usage: doc_blocks_test.py [--build DIR]  (default: build/native)
 """
 
+import os
 import re
 import subprocess
 import sys
@@ -98,6 +99,19 @@ class FixtureGuide(unittest.TestCase):
                     self.assertEqual(set(failures), {BAD, UNMARKED} | set(lines), failures)
                     for line, says in lines.items():
                         self.assertIn(says, failures[line])
+
+    def test_a_block_that_changes_the_build_tree_fails(self) -> None:
+        with tempfile.TemporaryDirectory() as folder:
+            build = Path(folder) / "build"
+            build.mkdir()
+            (build / "CMakeCache.txt").write_text("")
+            os.utime(build / "CMakeCache.txt", (0, 0))
+            guide = Path(folder) / "guide.md"
+            guide.write_text("```sh\ntouch build/native/CMakeCache.txt\n```\n")
+            run = subprocess.run([sys.executable, str(HERE / "doc_blocks.py"), "--build", str(build), str(guide)],
+                                 capture_output=True, text=True)
+            self.assertEqual(run.returncode, 1)
+            self.assertIn(f"{guide}:0: a block changed {build}", run.stderr)
 
     def test_shown_output_matches_as_doctest_does(self) -> None:
         for shown, printed, expected in MATCHING:
