@@ -1,21 +1,20 @@
-// libFuzzer over the vrx5120 tool's two parsers of user files: register
-// tables and configurations. The first byte picks the parser, the rest is
-// the file. Beyond "no crash, no sanitizer report" it checks what a user
-// sees: a table's rows lie on lines of the file in order, its messages cut
-// long cells, and no message shows a control byte (other than line ends and
-// tabs) or a NUL.
+// libFuzzer over the front-end core's two parsers of user files (the ones
+// the vrx5120 tool and Python use): register tables and configurations. The
+// first byte picks the parser, the rest is the file. Beyond "no crash, no
+// sanitizer report" it checks what a user sees: a table's rows lie on lines of
+// the file in order, its messages cut long cells, and no message shows a
+// control byte (other than line ends and tabs) or a NUL.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 
-#include "base/printable.h"
-#include "base/tool_error.h"
 #include "inputs/configuration.h"
 #include "inputs/configuration_reader.h"
 #include "inputs/register_table.h"
+#include "text/core_error.h"
+#include "text/printable.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ void check_message(const std::string& message, std::size_t longest_line) {
     line = c == '\n' ? 0 : line + 1;
     check(line <= longest_line, "a message line that long");
   }
-  const std::string shown = vrxtool::printable_message(message);
+  const std::string shown = vrxcore::printable_message(message);
   for (const char c : shown) {
     const auto byte = static_cast<unsigned char>(c);
     check(byte >= 0x20 || byte == '\n' || byte == '\t',
@@ -56,11 +55,11 @@ std::size_t line_count(const std::string& text) {
 
 void fuzz_table(const std::string& text) {
   try {
-    const vrxtool::RegisterTable table =
-        vrxtool::parse_register_table(text, "fuzz.csv");
+    const vrxcore::RegisterTable table =
+        vrxcore::parse_register_table(text, "fuzz.csv");
     check(!table.rows.empty(), "a table without rows was taken");
     int previous = 0;
-    for (const vrxtool::TableRow& row : table.rows) {
+    for (const vrxcore::TableRow& row : table.rows) {
       check(row.line > previous, "rows out of line order");
       check(static_cast<std::size_t>(row.line) <= line_count(text),
             "a row beyond the last line");
@@ -68,8 +67,8 @@ void fuzz_table(const std::string& text) {
     }
     for (const std::string& warning : table.warnings)
       check_message(warning, kLongestTableLine);
-  } catch (const vrxtool::ToolError& error) {
-    check(error.status() == vrxtool::kExitBadInput, "not a bad-input error");
+  } catch (const vrxcore::CoreError& error) {
+    check(error.status() == vrxcore::kExitBadInput, "not a bad-input error");
     check_message(error.message(), kLongestTableLine);
   }
 }
@@ -77,32 +76,25 @@ void fuzz_table(const std::string& text) {
 void fuzz_configuration(const std::string& text) {
   try {
     // The whole of it: records and fields looked up, values checked.
-    vrxtool::parse_configuration(text, "fuzz.json");
-  } catch (const vrxtool::ToolError& error) {
-    check(error.status() == vrxtool::kExitBadInput, "not a bad-input error");
+    vrxcore::parse_configuration(text, "fuzz.json");
+  } catch (const vrxcore::CoreError& error) {
+    check(error.status() == vrxcore::kExitBadInput, "not a bad-input error");
     check_message(error.message(), kLongestConfigurationLine);
   }
   try {
-    for (const vrxtool::ConfigRecord& record :
-         vrxtool::read_configuration_json(text, "fuzz.json", " A B")) {
+    for (const vrxcore::ConfigRecord& record :
+         vrxcore::read_configuration_json(text, "fuzz.json", " A B")) {
       check(record.line >= 1, "a record without a line");
-      for (const vrxtool::ConfigField& field : record.fields)
+      for (const vrxcore::ConfigField& field : record.fields)
         check(field.line >= record.line, "a field before its record");
     }
-  } catch (const vrxtool::ToolError& error) {
-    check(error.status() == vrxtool::kExitBadInput, "not a bad-input error");
+  } catch (const vrxcore::CoreError& error) {
+    check(error.status() == vrxcore::kExitBadInput, "not a bad-input error");
     check_message(error.message(), kLongestConfigurationLine);
   }
 }
 
 }  // namespace
-
-// The parsers' notes on odd values go to std::cerr: not shown here (the
-// fuzzer's and the sanitizers' own reports go to stderr directly).
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::cerr.setstate(std::ios::badbit);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

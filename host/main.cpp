@@ -3,10 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "base/printable.h"
 #include "base/tool_error.h"
 #include "calls/session.h"
 #include "commands/command.h"
+#include "core/core_text.h"
 #include "ftcspi/ftcspi_choice.h"
 #include "library/loaded_library.h"
 #include "process/interruption.h"

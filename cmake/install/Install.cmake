@@ -55,10 +55,21 @@ if(NOT WIN32)
   vrx5120_install_ftcspi(ftcspi_link_stub link-only)
 endif()
 
+# The front-end core of the tool and the Python package, beside the library
+# (lib/ on Linux, where the tool's search path reaches it; bin/ on Windows):
+# no header, no import library, no link for linking: its ABI is private.
+if(TARGET vrx5120_core)
+  install(TARGETS vrx5120_core
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} EXCLUDE_FROM_ALL)
+endif()
+
 if(TARGET vrx5120)
   install(TARGETS vrx5120 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   if(NOT WIN32)
-    # The tool loads libVRX5120.so by name: from the installed library folder.
+    # The tool loads libVRX5120.so by name, and is linked to
+    # libVRX5120-core.so.1: both from the installed library folder.
     file(RELATIVE_PATH bin_to_lib /root/${CMAKE_INSTALL_BINDIR}
          /root/${CMAKE_INSTALL_LIBDIR})
     set_target_properties(vrx5120 PROPERTIES

@@ -2,6 +2,7 @@
 #
 #   Linux                                   Windows (ZIP)
 #   lib/libVRX5120.so.1 (+ links)            bin/VRX5120.dll
+#   lib/libVRX5120-core.so.1 (+ link)        bin/VRX5120-core.dll
 #   include/VRX5120.h                        include/VRX5120.h
 #   include/vrx5120/ftcspi.h                 include/vrx5120/ftcspi.h
 #   lib/cmake/VRX5120/, lib/pkgconfig/       lib/libVRX5120.dll.a, ...

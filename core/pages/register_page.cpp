@@ -3,12 +3,12 @@
 #include <optional>
 #include <vector>
 
-#include "base/numbers.h"
-#include "chip/register_layout.h"
-#include "output/register_listing.h"
+#include "text/numbers.h"
+#include "registers/register_layout.h"
+#include "readback/register_listing.h"
 #include "page_style.h"
 
-namespace vrxtool {
+namespace vrxcore {
 
 namespace {
 
@@ -368,4 +368,4 @@ std::string register_page_html(const RegisterPage& page) {
          "</body>\n</html>\n";
 }
 
-}  // namespace vrxtool
+}  // namespace vrxcore

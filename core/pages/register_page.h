@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-namespace vrxtool {
+namespace vrxcore {
 
 enum class PageKind {
   kRead,    // read: the registers as they are
@@ -34,4 +34,4 @@ std::size_t differing_registers(const RegisterPage& page);
 
 std::string register_page_html(const RegisterPage& page);
 
-}  // namespace vrxtool
+}  // namespace vrxcore

@@ -1,8 +1,8 @@
 #include "adapters/adapter_list.h"
 
-#include "base/numbers.h"
-#include "base/printable.h"
+#include "base/hex_text.h"
 #include "base/tool_error.h"
+#include "core/core_text.h"
 #include "ftcspi/status_text.h"
 #include "spi/ftcspi_status.h"
 

@@ -4,8 +4,8 @@
 #include <iostream>
 #include <thread>
 
-#include "base/printable.h"
 #include "base/tool_error.h"
+#include "core/core_text.h"
 #include "ftcspi/status_text.h"
 #include "platform/dynamic_library.h"
 

@@ -1,6 +1,5 @@
 #pragma once
-// Which adapter --device names: "#0" (its index in FTCSPI's list), a name,
-// or name@location; and the choice of one adapter from the list.
+// Which adapter --device names, as the core reads and chooses it.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,22 +9,19 @@
 
 namespace vrxtool {
 
+// What --device says, checked: "#0", a name, or name@location.
 struct DeviceChoice {
-  std::optional<std::uint32_t> index;     // "#N"
-  std::string name;                       // otherwise
-  std::optional<std::uint32_t> location;  // "name@location"
+  std::string text;
 };
 
 // Throws ToolError (kExitBadInput) for "#" without a number or an empty
-// name. "name@x" where x is no number is a name with an '@' in it.
+// name.
 DeviceChoice parse_device_choice(const std::string& text);
 
-// The adapter choice names, or without a choice the only one; or, when every
-// entry listed is a channel of one physical adapter (one bus path), its
-// channel A, and then *note says so ("using channel A of ...; --device
-// '... B@0x...' for channel B"). Throws ToolError: kExitNoAdapter when there
-// is none or none of that name (no_adapter_found, for ftcspi); kExitBadInput
-// when several fit (the message lists them).
+// The adapter choice names, or without a choice the only one, or channel A
+// of the one adapter all entries are channels of (and *note says so).
+// Throws ToolError: kExitNoAdapter when there is none or none of that name
+// (no_adapter_found, for ftcspi); kExitBadInput when several fit.
 ListedAdapter choose_adapter(const std::vector<ListedAdapter>& adapters,
                              const std::optional<DeviceChoice>& choice,
                              const FtcspiDevices& ftcspi,

@@ -2,19 +2,17 @@
 // One block export called with its record given by field names, and what
 // it sent reported.
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "calls/session.h"
-#include "chip/record_fields.h"
+#include "core/call_records.h"
 
 namespace vrxtool {
 
-// A block's records filled from "field=value" words, every field not given
-// 0.
+// A block's records filled from "field=value" words by the core, every
+// field not given 0.
 struct BlockSetting {
-  std::string_view block;  // canonical name, one of set_blocks()
-  std::vector<const RecordField*> fields;
+  std::string block;  // canonical name, one of set_blocks()
   CallRecords records;
 };
 

@@ -3,15 +3,14 @@
 #include <chrono>
 #include <iostream>
 
-#include "base/numbers.h"
+#include "base/hex_text.h"
 #include "base/tool_error.h"
-#include "blocks/pack.h"
 #include "chip/library_waits.h"
-#include "chip/record_fields.h"
+#include "core/core_blocks.h"
+#include "core/core_text.h"
 #include "inputs/configuration.h"
 #include "process/background_call.h"
 #include "run/export_under_way.h"
-#include "spi/command_byte.h"
 
 namespace vrxtool {
 
@@ -72,11 +71,7 @@ int write_configuration_text(Session& s, const std::string& text,
 
 int write_configuration(Session& s, CallRecords records,
                         const std::string& name) {
-  std::vector<const RecordField*> fields;
-  for (const std::string_view block : write_blocks())
-    for (const RecordField* field : block_fields(block, true))
-      fields.push_back(field);
-  const FieldSnapshot before(records, fields);
+  const CallRecords before = records;
   std::int32_t result = 0;
   {
     const ExportUnderWay under_way("write_reg");
@@ -85,24 +80,18 @@ int write_configuration(Session& s, CallRecords records,
   if (result == VRX5120_OK)
     s.out << name << ": configuration written (" << kFullWriteRuns
           << " register runs)\n";
-  for (const LimitedField& limited : before.limited(records))
-    s.out << "  " << describe_limited(limited, true) << "\n";
+  for (const LimitedValue& limited :
+       call_outcome("write_reg", before, records, std::nullopt).limited)
+    s.out << "  " << limited.text << "\n";
   check_result(result, "write_reg");
   return kExitOk;
 }
 
 Registers full_write_registers(const CallRecords& records) {
   Registers registers;
-  for (const vrx::blocks::FullWriteStep& step : vrx::blocks::kFullWriteSteps) {
-    const std::span<const unsigned char> in = input_record(records, *step.run);
-    std::vector<unsigned char> record(in.begin(), in.end());
-    vrx::blocks::limit_record(*step.run, record);
-    const vrx::spi::RegisterRun packed =
-        vrx::blocks::pack_record(*step.run, record);
-    for (unsigned i = 0; i < packed.count; ++i)
-      registers[vrx::spi::register_of_data_byte(packed.command, i)] =
-          packed.data[i];
-  }
+  for (const auto& [address, value] :
+       call_outcome("write_reg", records, records, std::nullopt).registers)
+    registers[address] = value;
   return registers;
 }
 

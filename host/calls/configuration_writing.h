@@ -5,7 +5,7 @@
 
 #include "calls/register_reads.h"
 #include "calls/session.h"
-#include "chip/record_fields.h"
+#include "core/call_records.h"
 
 namespace vrxtool {
 

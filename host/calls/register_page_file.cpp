@@ -1,6 +1,6 @@
 #include "calls/register_page_file.h"
 
-#include "base/printable.h"
+#include "core/core_text.h"
 #include "base/utc_time.h"
 
 namespace vrxtool {

@@ -6,7 +6,7 @@
 
 #include "calls/session.h"
 #include "calls/written_file.h"
-#include "pages/register_page.h"
+#include "core/core_pages.h"
 
 namespace vrxtool {
 

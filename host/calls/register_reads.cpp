@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "chip/register_layout.h"
+#include "chip/run_lookup.h"
 
 namespace vrxtool {
 

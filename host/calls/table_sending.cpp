@@ -7,10 +7,11 @@
 #include <map>
 #include <thread>
 
-#include "base/numbers.h"
+#include "base/hex_text.h"
 #include "calls/register_reads.h"
 #include "chip/library_waits.h"
-#include "chip/register_layout.h"
+#include "chip/run_lookup.h"
+#include "core/core_text.h"
 #include "process/interruption.h"
 #include "run/export_under_way.h"
 #include "spi/command_byte.h"
@@ -23,21 +24,7 @@ bool in_read_back_list(std::uint8_t address) {
   return run_of_register(address) != nullptr;
 }
 
-struct Expected {
-  std::uint8_t value;
-  int line;
-};
-
-// The first data byte of a write lands at the address in bits 4..0,
-// whatever the length code says; a command byte with the read flag set
-// stores nothing.
-std::map<std::uint8_t, Expected> expected_registers(const RegisterTable& t) {
-  std::map<std::uint8_t, Expected> expected;
-  for (const TableRow& row : t.rows)
-    if (!vrx::spi::is_read(row.command))
-      expected[vrx::spi::register_of(row.command)] = {row.value, row.line};
-  return expected;
-}
+using Expected = ExpectedRegister;
 
 // Reads the registers: one read_reg with read_all for the list (addressed
 // at a register outside it, if the table wrote one), single reads for any
@@ -129,7 +116,7 @@ std::size_t send_table(Session& s, const RegisterTable& table,
 
 bool verify_table(Session& s, const RegisterTable& table, Registers* read,
                   Registers* wrote) {
-  const auto expected = expected_registers(table);
+  const auto& expected = table.expected;
   if (wrote != nullptr)
     for (const auto& [address, want] : expected) (*wrote)[address] = want.value;
   if (expected.empty()) {

@@ -1,6 +1,6 @@
 #include "calls/written_file.h"
 
-#include "base/printable.h"
+#include "core/core_text.h"
 #include "process/standard_streams.h"
 
 namespace vrxtool {

@@ -2,7 +2,6 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "base/printable.h"
 #include "base/tool_error.h"
 #include "calls/block_setting.h"
 #include "calls/configuration_writing.h"
@@ -10,6 +9,7 @@
 #include "calls/table_sending.h"
 #include "chip/library_waits.h"
 #include "commands/command.h"
+#include "core/core_text.h"
 #include "demo_files.h"
 #include "platform/dynamic_library.h"
 

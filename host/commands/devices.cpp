@@ -10,9 +10,9 @@
 
 #include "adapters/adapter_list.h"
 #include "adapters/open_adapter.h"
-#include "base/printable.h"
 #include "base/tool_error.h"
 #include "commands/command.h"
+#include "core/core_text.h"
 #include "ftcspi/status_text.h"
 #include "library/loaded_library.h"
 #include "platform/dynamic_library.h"

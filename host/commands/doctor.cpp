@@ -15,9 +15,9 @@
 
 #include "doctor/linux/usb_checks.h"
 #endif
-#include "base/printable.h"
 #include "base/tool_error.h"
 #include "commands/command.h"
+#include "core/core_text.h"
 #include "doctor/adapter_checks.h"
 #include "doctor/report.h"
 #include "ftcspi/ftcspi_choice.h"

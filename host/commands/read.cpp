@@ -3,11 +3,12 @@
 // for scripts, and drawn as an HTML page.
 #include <CLI/CLI.hpp>
 
-#include "base/numbers.h"
+#include "base/hex_text.h"
 #include "calls/register_page_file.h"
 #include "calls/register_report.h"
 #include "chip/library_waits.h"
 #include "commands/command.h"
+#include "core/core_text.h"
 #include "output/help_lists.h"
 #include "spi/command_byte.h"
 

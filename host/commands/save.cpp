@@ -2,46 +2,35 @@
 // register table that `vrx5120 apply` takes back ("-": standard output).
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <sstream>
 
-#include "base/printable.h"
 #include "base/tool_error.h"
 #include "base/utc_time.h"
 #include "calls/register_reads.h"
 #include "calls/written_file.h"
 #include "chip/library_waits.h"
-#include "chip/register_layout.h"
+#include "chip/run_lookup.h"
 #include "commands/command.h"
+#include "core/core_client.h"
+#include "core/core_text.h"
 #include "spi/command_byte.h"
 
 namespace vrxtool {
 
 namespace {
 
-std::string hex_byte(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02x", value & 0xffU);
-  return text;
-}
-
-// One row per register, in read_reg's order; the block it belongs to as a
-// comment. adapter: already escaped, on one line.
+// One row per register, in read_reg's order, as the core writes it.
+// adapter: already escaped, on one line.
 std::string register_table(const Registers& values,
                            const std::string& adapter) {
-  std::ostringstream table;
-  table << "# vrx5120 save, " << utc_now() << ", adapter " << adapter
-        << ": the " << read_back_registers().size()
-        << " registers read_reg reads; `vrx5120 apply` writes them back in "
-           "this order\n"
-        << "command,data\n";
-  for (const std::uint8_t address : read_back_registers()) {
-    table << hex_byte(vrx::spi::write_command(address, 1)) << ","
-          << hex_byte(values.at(address));
-    if (const RunLayout* run = run_of_register(address))
-      table << "  # " << run->name;
-    table << "\n";
-  }
-  return table.str();
+  CoreJson registers = CoreJson::object();
+  for (const auto& [address, value] : values)
+    registers[std::to_string(address)] = value;
+  return core_call({{"op", "saved_table"},
+                    {"registers", registers},
+                    {"adapter", adapter},
+                    {"when", utc_now()}})
+      .at("text")
+      .get<std::string>();
 }
 
 class SaveCommand : public Command {

@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include "calls/block_setting.h"
-#include "chip/record_fields.h"
 #include "commands/command.h"
+#include "core/core_blocks.h"
 #include "output/help_lists.h"
 
 namespace vrxtool {

@@ -7,7 +7,7 @@
 #include "adapters/device_choice.h"
 #include "adapters/open_adapter.h"
 #include "calls/register_reads.h"
-#include "chip/register_layout.h"
+#include "chip/run_lookup.h"
 #include "ftcspi/status_text.h"
 
 namespace vrxtool::doctor {

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "base/printable.h"
+#include "core/core_text.h"
 
 namespace vrxtool::doctor {
 

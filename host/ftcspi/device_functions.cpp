@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "base/printable.h"
 #include "base/tool_error.h"
+#include "core/core_text.h"
 #include "ftcspi/status_text.h"
 
 namespace vrxtool {

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <vector>
 
-#include "base/printable.h"
 #include "base/tool_error.h"
+#include "core/core_text.h"
 #include "ftcspi/ftcspi_exports.h"
 #include "ftcspi/simulated_ftcspi.h"
 #include "platform/dynamic_library.h"

@@ -1,46 +1,20 @@
 #include "ftcspi/spi_clock.h"
 
-#include <cstdio>
-
-#include "base/numbers.h"
-#include "base/tool_error.h"
-#include "blocks/spi_clock.h"
+#include "core/core_client.h"
 
 namespace vrxtool {
 
-namespace blocks = vrx::blocks;
-
 std::uint32_t parse_clock_hz(const std::string& text) {
-  std::uint64_t scale = 1;
-  std::string digits = text;
-  if (!digits.empty() && (digits.back() == 'k' || digits.back() == 'M')) {
-    scale = digits.back() == 'k' ? 1'000 : 1'000'000;
-    digits.pop_back();
-  }
-  const auto number = parse_number(digits);
-  if (!number || *number == 0 ||
-      static_cast<std::uint64_t>(*number) * scale > UINT32_MAX)
-    throw bad_input("--spi-clock " + text +
-                    ": expected a clock in Hz above 0 (1000000, 500k, 1M)");
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(*number) *
-                                    scale);
+  return core_call({{"op", "spi_clock"}, {"text", text}})
+      .at("requested")
+      .get<std::uint32_t>();
 }
 
 SpiClock choose_spi_clock(std::uint32_t hz, bool high_speed) {
-  const blocks::ClockBase base =
-      high_speed ? blocks::ClockBase::k60MHz : blocks::ClockBase::k12MHz;
-  const std::uint64_t divisor = blocks::divisor_for(hz, base);
-  if (divisor > blocks::kMaxClockDivisor) {
-    char slowest[32];
-    std::snprintf(slowest, sizeof slowest, "%.2f",
-                  blocks::slowest_clock_hz(base));
-    throw bad_input("--spi-clock " + std::to_string(hz) +
-                    ": the slowest SPI clock is " + slowest + " Hz (divisor " +
-                    std::to_string(blocks::kMaxClockDivisor) +
-                    (high_speed ? ", on a high-speed adapter" : "") + ")");
-  }
-  const auto chosen = static_cast<std::uint32_t>(divisor);
-  return {chosen, blocks::spi_clock_hz(chosen, base)};
+  const CoreJson answer =
+      core_call({{"op", "spi_clock"}, {"hz", hz}, {"high_speed", high_speed}});
+  return {answer.at("divisor").get<std::uint32_t>(),
+          answer.at("hz").get<std::uint32_t>()};
 }
 
 }  // namespace vrxtool

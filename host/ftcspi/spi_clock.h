@@ -1,5 +1,6 @@
 #pragma once
-// --spi-clock: the fastest SPI clock that is not above the one asked for.
+// --spi-clock: the fastest SPI clock that is not above the one asked for,
+// as the core chooses it.
 #include <cstdint>
 #include <string>
 
@@ -17,12 +18,9 @@ inline constexpr std::uint32_t kDefaultSpiClockHz = 1'000'000;
 // "1000000", "0xf4240", "500k", "1M" in Hz. Throws ToolError (kExitBadInput)
 // for anything else or 0.
 std::uint32_t parse_clock_hz(const std::string& text);
-
-// The smallest divisor whose exact clock is not above hz, and that clock
-// rounded down (blocks/spi_clock.h): from the 12 MHz base, the same for
-// every FTCSPI; from 60 MHz for a high-speed channel (FT2232H, FT4232H:
-// divide-by-5 off once initialised). Throws ToolError (kExitBadInput) when
-// even the slowest clock is faster.
+// The smallest divisor whose exact clock is not above hz (from 60 MHz on a
+// high-speed channel). Throws ToolError (kExitBadInput) when even the
+// slowest clock is faster.
 SpiClock choose_spi_clock(std::uint32_t hz, bool high_speed = false);
 
 }  // namespace vrxtool

@@ -2,7 +2,8 @@
 
 #include <cctype>
 
-#include "base/numbers.h"
+#include "base/hex_text.h"
+#include "core/core_text.h"
 #include "spi/ftcspi_status.h"
 
 namespace vrxtool {

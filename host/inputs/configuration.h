@@ -1,9 +1,9 @@
 #pragma once
 // A configuration file (the nine records of write_reg by field name) turned
-// into the records, checked whole before anything is sent.
+// into the records by the core, checked whole before anything is sent.
 #include <string>
 
-#include "chip/record_fields.h"
+#include "core/call_records.h"
 
 namespace vrxtool {
 

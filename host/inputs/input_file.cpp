@@ -9,8 +9,8 @@
 #include <io.h>
 #endif
 
-#include "base/printable.h"
 #include "base/tool_error.h"
+#include "core/core_text.h"
 #include "platform/system_error.h"
 
 namespace vrxtool {

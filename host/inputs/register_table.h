@@ -1,8 +1,9 @@
 #pragma once
-// A register table file: one row per line, command byte and data byte,
-// checked as a whole before anything is sent.
+// A register table file, read and checked whole by the core before anything
+// is sent.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,16 +15,20 @@ struct TableRow {
   std::uint8_t value;    // the one data byte
 };
 
+struct ExpectedRegister {
+  std::uint8_t value;
+  int line;  // of the last row that writes it
+};
+
 struct RegisterTable {
   std::vector<TableRow> rows;
   std::vector<std::string> warnings;  // "file:line: ..." for odd but valid rows
+  // What a read-back should find: register -> value.
+  std::map<std::uint8_t, ExpectedRegister> expected;
 };
 
-// Rows are "command,data" (',', ';' or tab between fields), each a number in
-// decimal or 0x hex from 0 to 255; '#' starts a comment; blank lines are
-// skipped; a first line without any number is a header. Throws ToolError
-// (kExitBadInput) listing every bad line as "file:line: what is wrong".
-// "-" is standard input.
+// Throws ToolError (kExitBadInput) listing every bad line as "file:line: what
+// is wrong". "-" is standard input.
 RegisterTable read_register_table(const std::filesystem::path& path);
 
 // The same from text already in memory; name is used in the messages.

@@ -1,8 +1,8 @@
 #include "library/library_api.h"
 
 #include "api/library_results.h"
-#include "base/printable.h"
 #include "base/tool_error.h"
+#include "core/core_text.h"
 #include "ftcspi/status_text.h"
 
 namespace vrxtool {

@@ -2,13 +2,17 @@
 
 #include <sstream>
 
-#include "base/numbers.h"
-#include "chip/record_fields.h"
-#include "chip/register_layout.h"
+#include "base/hex_text.h"
+#include "chip/run_lookup.h"
+#include "core/core_blocks.h"
+#include "core/core_text.h"
 
 namespace vrxtool {
 
 namespace {
+
+// The export that writes the six test registers.
+constexpr std::string_view test_register_block = "DAC_Current";
 
 constexpr std::size_t kWidth = 78;
 constexpr std::size_t kNameColumn = 19;
@@ -36,33 +40,27 @@ std::string entry(const std::string& name, const std::string& words) {
   return text + "\n";
 }
 
-std::string blocks_and_fields(const std::vector<std::string_view>& blocks,
-                              bool for_write) {
+std::string blocks_and_fields(const std::vector<BlockFields>& blocks) {
   std::string text;
-  for (const std::string_view block : blocks)
-    text +=
-        entry(std::string(block), field_names(block_fields(block, for_write)));
+  for (const BlockFields& block : blocks) {
+    std::string fields;
+    for (const std::string& field : block.fields)
+      fields.append(fields.empty() ? "" : " ").append(field);
+    text += entry(block.name, fields);
+  }
   return text;
 }
 
 }  // namespace
 
-std::string block_names(const std::vector<std::string_view>& blocks) {
-  std::string names;
-  for (const std::string_view block : blocks)
-    names.append(names.empty() ? "" : " ").append(block);
-  return names;
-}
-
 std::string set_help_footer() {
   return "Blocks and their fields (fields not given are 0; --zero sends a "
          "block with none):\n" +
-         blocks_and_fields(set_blocks(), false);
+         blocks_and_fields(set_blocks());
 }
 
 std::string write_help_footer() {
-  return "Records and their fields:\n" +
-         blocks_and_fields(write_blocks(), true);
+  return "Records and their fields:\n" + blocks_and_fields(write_blocks());
 }
 
 std::string read_help_footer() {
@@ -75,11 +73,9 @@ std::string read_help_footer() {
     text += entry(std::string(run->name), hex(run->address) + ": " + fields);
   }
   std::string runs;
-  for (const RecordField* field : block_fields(test_register_block(), false))
-    if (field->run != nullptr &&
-        runs.find(field->run->name) == std::string::npos)
-      runs.append(runs.empty() ? "" : " ").append(field->run->name);
-  return text + entry(std::string(test_register_block()), "all of " + runs);
+  for (const RunLayout* run : vrx::blocks::kTestRegisterRuns)
+    runs.append(runs.empty() ? "" : " ").append(run->name);
+  return text + entry(std::string(test_register_block), "all of " + runs);
 }
 
 }  // namespace vrxtool

@@ -1,7 +1,7 @@
 #include "platform/dynamic_library.h"
 
-#include "base/printable.h"
 #include "base/tool_error.h"
+#include "core/core_text.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "base/printable.h"
 #include "base/tool_error.h"
+#include "core/core_text.h"
 #include "ftcspi/device_functions.h"
 #include "ftcspi/ftcspi_choice.h"
 #include "ftcspi/simulated_ftcspi.h"

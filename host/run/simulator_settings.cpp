@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cwctype>
 
-#include "base/numbers.h"
-#include "base/printable.h"
+#include "base/hex_text.h"
+#include "core/core_text.h"
 #include "files/replace_file.h"
 #include "platform/environment.h"
 #include "platform/log_file.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "base/printable.h"
 #include "base/tool_error.h"
+#include "core/core_text.h"
 #include "ftcspi/ftcspi_choice.h"
 #include "library/loaded_library.h"
 #include "run/simulator_settings.h"

@@ -46,6 +46,8 @@ def parse_text(text: str) -> Optional[int]:
     allowed = "0123456789abcdefABCDEF" if base == 16 else "0123456789"
     if not digits or any(c not in allowed for c in digits):
         return None
+    if len(digits.lstrip("0")) > 20:
+        return None  # beyond any 64-bit number, of any length
     number = int(digits, base)
     if number >= 1 << 63:
         return None  # beyond any 64-bit number: no number of a field

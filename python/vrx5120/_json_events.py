@@ -39,6 +39,8 @@ class Number:
         self.fits_int64 = False
         self.overflow = False
         if not any(c in text for c in ".eE"):
+            if len(text.lstrip("-")) > 20:
+                return  # beyond 64 bits, of any length: no int() of it
             value = int(text)
             if _INT64_MIN <= value <= _UINT64_MAX:
                 self.integer = value

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <string>
 
-#include "base/numbers.h"
-#include "chip/register_layout.h"
+#include "text/numbers.h"
+#include "registers/register_layout.h"
 
-namespace vrxtool {
+namespace vrxcore {
 namespace {
 
 std::map<std::uint8_t, std::uint8_t> all_zero() {
@@ -146,4 +146,4 @@ TEST(RegisterPage, NamesAreEscaped) {
 }
 
 }  // namespace
-}  // namespace vrxtool
+}  // namespace vrxcore

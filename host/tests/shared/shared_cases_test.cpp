@@ -1,6 +1,7 @@
 // The shared cases of cases/ (run by the Python package's tests too), each
-// as its file gives it, through the tool's own input readers and rules. The
-// set cases run the tool itself (set_cases.cmake).
+// as its file gives it, through the tool's own way into the core (its
+// client of the core's C ABI) and its own rules. The set cases run the tool
+// itself (set_cases.cmake).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,13 +13,11 @@
 #include <vector>
 
 #include "adapters/device_choice.h"
-#include "base/printable.h"
 #include "base/tool_error.h"
-#include "chip/record_fields.h"
-#include "chip/register_layout.h"
+#include "core/core_client.h"
+#include "core/core_text.h"
 #include "ftcspi/spi_clock.h"
 #include "ftcspi/status_text.h"
-#include "inputs/configuration.h"
 #include "inputs/register_table.h"
 #include "spi/ftcspi_status.h"
 
@@ -85,7 +84,7 @@ TEST(SharedCases, Tables) {
         parse_register_table(text, "t.csv");
         ADD_FAILURE() << "accepted";
       } catch (const ToolError& error) {
-        EXPECT_EQ(lines_named(error.what(), "t.csv"),
+        EXPECT_EQ(lines_named(error.message(), "t.csv"),
                   c.at("errors").get<std::vector<int>>())
             << error.what();
       }
@@ -110,10 +109,16 @@ TEST(SharedCases, Configurations) {
     if (c.contains("error")) {
       const json& want = c.at("error");
       try {
-        parse_configuration(text, "c.json");
+        core_call({{"op", "configuration"}, {"name", "c.json"}}, text);
         ADD_FAILURE() << "accepted";
       } catch (const ToolError& error) {
-        const std::string message = error.what();
+        const std::string message = error.message();
+        // The refusal in its words, where the case gives them.
+        if (want.contains("says")) {
+          EXPECT_NE(message.find(want.at("says").get<std::string>()),
+                    std::string::npos)
+              << message;
+        }
         const std::vector<int> lines = lines_named(message, "c.json");
         if (want.at("line").is_null())
           EXPECT_EQ(message.rfind("c.json: ", 0), 0u) << message;
@@ -135,12 +140,14 @@ TEST(SharedCases, Configurations) {
     const auto bits = [](std::int64_t value) {
       return static_cast<std::uint32_t>(value);
     };
-    const CallRecords records = parse_configuration(text, "c.json");
+    const CoreJson values =
+        core_call({{"op", "configuration"}, {"name", "c.json"}}, text)
+            .at("values");
     json got = json::object();
-    for (const std::string_view block : write_blocks())
-      for (const RecordField* field : block_fields(block, true))
-        if (const std::int64_t value = field_value(records, *field); value)
-          got[std::string(block)][std::string(field->name)] = bits(value);
+    for (const auto& [block, fields] : values.items())
+      for (const auto& [field, value] : fields.items())
+        if (const auto number = value.get<std::int64_t>(); number != 0)
+          got[block][field] = bits(number);
     json want = c.at("records");
     for (auto& [block, fields] : want.items())
       for (auto& [field, value] : fields.items())
@@ -181,18 +188,17 @@ TEST(SharedCases, Statuses) {
 TEST(SharedCases, ReadBack) {
   for (const json& c : cases_of("read_back")) {
     SCOPED_TRACE(c.at("name").get<std::string>());
-    const RunLayout* run = nullptr;
-    for (const RunLayout* r : register_runs())
-      if (equal_ignoring_case(r->name, c.at("block").get<std::string>()))
-        run = r;
-    ASSERT_NE(run, nullptr);
     const std::string raw = bytes_of_hex(c.at("registers"));
     const std::vector<std::uint8_t> values(raw.begin(), raw.end());
-    const DecodedRun decoded = decode_run(*run, values);
+    const CoreJson decoded =
+        core_call(
+            {{"op", "decode"}, {"block", c.at("block")}, {"values", values}})
+            .at("runs")
+            .at(0);
     json got = json::object();
-    for (const DecodedField& field : decoded.fields)
-      got[std::string(field.name)] = field.value;
-    if (decoded.reserved != 0) got["reserved"] = decoded.reserved;
+    for (const auto& [field, value] : decoded.at("fields").items())
+      got[field] = value;
+    if (decoded.at("reserved") != 0) got["reserved"] = decoded.at("reserved");
     EXPECT_EQ(got, c.at("fields"));
   }
 }

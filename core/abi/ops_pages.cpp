@@ -1,0 +1,53 @@
+// The register page op: the registers read back (and what was written) as
+// one HTML page.
+#include "abi/dispatch.h"
+#include "pages/register_page.h"
+#include "text/core_error.h"
+#include "text/numbers.h"
+
+namespace vrxcore {
+
+namespace {
+
+// register -> byte, from {"0": 1, "31": 2, ...}.
+std::map<std::uint8_t, std::uint8_t> byte_map(const Json& given,
+                                              const char* what) {
+  std::map<std::uint8_t, std::uint8_t> values;
+  if (given.is_null()) return values;
+  if (!given.is_object())
+    throw bad_input(std::string("vrx5120 core: bad request: \"") + what +
+                    "\" must be an object of address: byte");
+  for (const auto& [key, value] : given.items()) {
+    const auto address = parse_number(key);
+    if (!address || *address > 0xff || !value.is_number_unsigned() ||
+        value.get<std::uint64_t>() > 0xff)
+      throw bad_input(std::string("vrx5120 core: bad request: \"") + what +
+                      "\" must be an object of address: byte");
+    values[static_cast<std::uint8_t>(*address)] = value.get<std::uint8_t>();
+  }
+  return values;
+}
+
+}  // namespace
+
+Json op_html(const Json& request, std::string_view) {
+  RegisterPage page;
+  const std::string kind = text_argument(request, "kind");
+  if (kind == "read")
+    page.kind = PageKind::kRead;
+  else if (kind == "verify")
+    page.kind = PageKind::kVerify;
+  else if (kind == "write")
+    page.kind = PageKind::kWrite;
+  else
+    throw bad_input("vrx5120 core: bad request: no page kind '" + kind + "'");
+  page.source = text_argument_or(request, "source", "");
+  page.adapter = text_argument_or(request, "adapter", "");
+  page.when = text_argument_or(request, "when", "");
+  page.read = byte_map(request.value("read", Json()), "read");
+  page.written = byte_map(request.value("written", Json()), "written");
+  return {{"text", register_page_html(page)},
+          {"differing", differing_registers(page)}};
+}
+
+}  // namespace vrxcore

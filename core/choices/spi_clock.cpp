@@ -1,0 +1,46 @@
+#include "choices/spi_clock.h"
+
+#include <cstdio>
+
+#include "blocks/spi_clock.h"
+#include "text/core_error.h"
+#include "text/numbers.h"
+
+namespace vrxcore {
+
+namespace blocks = vrx::blocks;
+
+std::uint32_t parse_clock_hz(const std::string& text) {
+  std::uint64_t scale = 1;
+  std::string digits = text;
+  if (!digits.empty() && (digits.back() == 'k' || digits.back() == 'M')) {
+    scale = digits.back() == 'k' ? 1'000 : 1'000'000;
+    digits.pop_back();
+  }
+  const auto number = parse_number(digits);
+  if (!number || *number == 0 ||
+      static_cast<std::uint64_t>(*number) * scale > UINT32_MAX)
+    throw bad_input("--spi-clock " + text +
+                    ": expected a clock in Hz above 0 (1000000, 500k, 1M)");
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(*number) *
+                                    scale);
+}
+
+SpiClock choose_spi_clock(std::uint32_t hz, bool high_speed) {
+  const blocks::ClockBase base =
+      high_speed ? blocks::ClockBase::k60MHz : blocks::ClockBase::k12MHz;
+  const std::uint64_t divisor = blocks::divisor_for(hz, base);
+  if (divisor > blocks::kMaxClockDivisor) {
+    char slowest[32];
+    std::snprintf(slowest, sizeof slowest, "%.2f",
+                  blocks::slowest_clock_hz(base));
+    throw bad_input("--spi-clock " + std::to_string(hz) +
+                    ": the slowest SPI clock is " + slowest + " Hz (divisor " +
+                    std::to_string(blocks::kMaxClockDivisor) +
+                    (high_speed ? ", on a high-speed adapter" : "") + ")");
+  }
+  const auto chosen = static_cast<std::uint32_t>(divisor);
+  return {chosen, blocks::spi_clock_hz(chosen, base)};
+}
+
+}  // namespace vrxcore

@@ -1,0 +1,22 @@
+#pragma once
+// A configuration file (the nine records of write_reg by field name) turned
+// into the records, checked whole before anything is sent.
+#include <string>
+#include <vector>
+
+#include "registers/record_fields.h"
+
+namespace vrxcore {
+
+struct Configuration {
+  CallRecords records;
+  // "note: TXCFG.b7 is 2, not 0 or 1: ...": odd but valid values.
+  std::vector<std::string> notes;
+};
+
+// Throws CoreError (kExitBadInput) naming the file, line, record and field
+// and showing the value as written.
+Configuration parse_configuration(const std::string& text,
+                                  const std::string& name);
+
+}  // namespace vrxcore

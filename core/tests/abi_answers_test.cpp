@@ -1,0 +1,423 @@
+// The core through its C ABI only, as the tool and Python call it: the
+// answers of every op, the failure answers, any bytes as data, and no
+// exception ever getting past an entry point.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "abi/vrx5120_core.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The answer, checked to be a JSON object with "ok" (and every failure
+// key on a failure), and freed.
+json call_text(const std::string& request, const std::string& data = {}) {
+  char* answer = vrx5120_core_call(
+      request.data(), request.size(),
+      reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  EXPECT_NE(answer, nullptr);
+  if (answer == nullptr) return json();
+  const std::unique_ptr<char, void (*)(char*)> owned(answer, vrx5120_core_free);
+  const json parsed = json::parse(answer);  // throws on bytes that are no UTF-8
+  EXPECT_TRUE(parsed.is_object());
+  EXPECT_TRUE(parsed.at("ok").is_boolean());
+  if (!parsed.at("ok").get<bool>()) {
+    for (const char* key :
+         {"exit", "message", "lines", "line", "field", "block"})
+      EXPECT_TRUE(parsed.contains(key)) << key << " in " << answer;
+  }
+  return parsed;
+}
+
+json call(const json& request, const std::string& data = {}) {
+  return call_text(request.dump(), data);
+}
+
+std::string nine_records(const std::string& first) {
+  std::string text = "{\n  " + first + ",\n";
+  for (const char* record : {"COMMon", "PLLCFG", "FREQNCO", "PHINCO",
+                             "DAC_A_CFG", "DAC_B_CFG", "DAC_A_AUX"})
+    text += "  \"" + std::string(record) + "\": {},\n";
+  return text + "  \"DAC_B_AUX\": {}\n}\n";
+}
+
+TEST(CoreAbi, NumberAndVersion) {
+  EXPECT_EQ(vrx5120_core_abi(), 1);
+  EXPECT_STREQ(vrx5120_core_version(), VRX5120_VERSION);
+}
+
+// Requests the core cannot take are refused as bad input, never a crash.
+TEST(CoreAbi, BadRequestsAreFailureAnswers) {
+  const struct {
+    const char* request;
+    const char* says;
+  } cases[] = {
+      {"", "not a JSON object"},
+      {"[1, 2]", "not a JSON object"},
+      {"{\"op\": 1}", "\"op\" must be a string"},
+      {"{}", "no \"op\""},
+      {"{\"op\": \"nothing\"}", "no op 'nothing'"},
+      {"{\"op\": \"set\", \"block\": 5}", "\"block\" must be a string"},
+      {"{\"op\": \"set\", \"block\": \"TXCFG\", \"assignments\": [1]}",
+       "an assignment must be a string"},
+      {"{\"op\": \"decode\", \"registers\": {\"0\": \"x\"}}",
+       "address -> byte"},
+      {"{\"op\": \"decode\", \"registers\": {}}", "no value for 0x00"},
+      {"{\"op\": \"outcome\", \"block\": \"TXCFG\", \"given\": {\"TXCFG\": "
+       "\"zz\"}, \"after\": {}}",
+       "no hex"},
+      {"{\"op\": \"outcome\", \"block\": \"TXCFG\", \"given\": {\"TXCFG\": "
+       "\"00\"}, \"after\": {}}",
+       "takes 14 bytes"},
+      {"{\"op\": \"spi_clock\"}", "no \"text\""},
+      {"{\"op\": \"file_commit\", \"ticket\": 99}", "no file prepared"},
+      {"{\"op\": \"text\", \"kind\": \"other\"}", "no text kind"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    const json answer = call_text(c.request);
+    EXPECT_FALSE(answer.at("ok").get<bool>());
+    EXPECT_EQ(answer.at("exit"), 2);
+    EXPECT_NE(answer.at("message").get<std::string>().find(c.says),
+              std::string::npos)
+        << answer.at("message");
+  }
+  // A null request is an empty one.
+  char* answer = vrx5120_core_call(nullptr, 5, nullptr, 3);
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(json::parse(answer).at("ok"), false);
+  vrx5120_core_free(answer);
+  vrx5120_core_free(nullptr);
+}
+
+TEST(CoreAbi, ConfigurationValuesRecordsAndNotes) {
+  const json answer =
+      call({{"op", "configuration"}, {"name", "c.json"}},
+           nine_records("\"TXCFG\": {\"b7\": 2, \"b4_2\": \"0x09\"}"));
+  ASSERT_TRUE(answer.at("ok").get<bool>()) << answer;
+  EXPECT_EQ(answer.at("values").size(), 9u);
+  EXPECT_EQ(answer.at("values").at("TXCFG").at("b4_2"), 9);
+  EXPECT_EQ(answer.at("values").at("COMMon").at("b7"), 0);
+  // The record's bytes as the library takes them: b7 first, b4_2 at 12.
+  EXPECT_EQ(answer.at("records").at("TXCFG"), "0200000000000000000000000900");
+  EXPECT_EQ(answer.at("notes"),
+            json::array({"note: TXCFG.b7 is 2, not 0 or 1: flags are shifted "
+                         "into place unmasked"}));
+}
+
+// Data is bytes: NULs and bytes that are no UTF-8 come back escaped in a
+// valid answer, at the line they are on.
+TEST(CoreAbi, ConfigurationBytesThatNoJsonHolds) {
+  const struct {
+    std::string data;
+    int line;
+    const char* says;
+  } cases[] = {
+      {nine_records("\"TXCFG\": {}") + std::string("\0{}", 3), 12,
+       "c.json:12: not valid JSON: more after the end of the document"},
+      {std::string("{\n\"T\xff\": {}}"), 2, "last read: '\"T\\xff'"},
+      {std::string("{\n\"TXCFG\": {\"b\0\": 1}}", 20), 2,
+       "control character U+0000 (NUL) must be escaped"},
+      {std::string("{\"a\":\n\"\xc3\"}"), 2, "not valid JSON"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const json answer =
+        call({{"op", "configuration"}, {"name", "c.json"}}, c.data);
+    ASSERT_FALSE(answer.at("ok").get<bool>());
+    EXPECT_EQ(answer.at("exit"), 2);
+    EXPECT_EQ(answer.at("line"), c.line);
+    EXPECT_EQ(answer.at("lines"), json::array({c.line}));
+    EXPECT_NE(answer.at("message").get<std::string>().find(c.says),
+              std::string::npos)
+        << answer.at("message");
+  }
+}
+
+TEST(CoreAbi, ConfigurationFaultsNameTheirField) {
+  const json answer = call({{"op", "configuration"}, {"name", "c.json"}},
+                           nine_records("\"TXCFG\": {\"b4_2\": -1}"));
+  EXPECT_EQ(answer.at("field"), "TXCFG.b4_2");
+  EXPECT_EQ(answer.at("line"), 2);
+  EXPECT_EQ(answer.at("message"),
+            "c.json:2: TXCFG: b4_2 -1 does not fit the field: 0..255 (8 bits)");
+  const json missing =
+      call({{"op", "configuration"}, {"name", "c.json"}}, "{\"TXCFG\": {}}");
+  EXPECT_EQ(missing.at("field"), "COMMon");
+  EXPECT_TRUE(missing.at("line").is_null());
+  EXPECT_EQ(missing.at("lines"), json::array());
+}
+
+TEST(CoreAbi, TableRowsWarningsAndExpectedRegisters) {
+  const json answer = call({{"op", "table"}, {"name", "t.csv"}},
+                           "command,data\n0x01,0xb3\n0x81,1\n0x21,2\n0x01,4\n");
+  ASSERT_TRUE(answer.at("ok").get<bool>()) << answer;
+  EXPECT_EQ(answer.at("rows"),
+            json::parse("[[2,1,179],[3,129,1],[4,33,2],[5,1,4]]"));
+  EXPECT_EQ(answer.at("warnings").size(), 2u);
+  // 0x81 reads; 0x21 writes register 1 whatever its length code says; the
+  // last write wins.
+  EXPECT_EQ(answer.at("expected"), json::parse("[[1,4,5]]"));
+}
+
+TEST(CoreAbi, TableFaultsListTheirLines) {
+  const json answer = call({{"op", "table"}, {"name", "t.csv"}},
+                           std::string("1,2\n1,x\n\0,1\n1,256\n", 18));
+  ASSERT_FALSE(answer.at("ok").get<bool>());
+  EXPECT_EQ(answer.at("lines"), json::parse("[2,3,4]"));
+  EXPECT_TRUE(answer.at("line").is_null());
+  const std::string message = answer.at("message");
+  EXPECT_NE(message.find("t.csv:3: command byte '\\0' is not a number"),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(message.substr(message.size() - 17), "\nnothing was sent");
+}
+
+TEST(CoreAbi, TableRowsGivenAsCells) {
+  const struct {
+    json rows;
+    json want_rows;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {json::parse("[[1, \" 0x80 \"], [\"2\", 3]]"),
+       json::parse("[[1,1,128],[2,2,3]]"),
+       {}},
+      {json::parse("[[1], [1, 256], [-1, 0], [true, 1], [1.5, 1]]"),
+       json(),
+       {"rows:1: 1 fields (a row is: command byte, data byte)",
+        "rows:2: data byte 256 is above 255",
+        "rows:3: command byte -1 is below 0",
+        "rows:4: command byte true is not a number",
+        "rows:5: command byte 1.5 is not a number"}},
+  };
+  for (const auto& c : cases) {
+    const json answer = call({{"op", "table_rows"}, {"rows", c.rows}});
+    if (c.errors.empty()) {
+      ASSERT_TRUE(answer.at("ok").get<bool>()) << answer;
+      EXPECT_EQ(answer.at("rows"), c.want_rows);
+      continue;
+    }
+    ASSERT_FALSE(answer.at("ok").get<bool>());
+    EXPECT_EQ(answer.at("lines"), json::parse("[1,2,3,4,5]"));
+    for (const std::string& error : c.errors)
+      EXPECT_NE(answer.at("message").get<std::string>().find(error),
+                std::string::npos)
+          << error << " in " << answer.at("message");
+  }
+}
+
+// Numbers of any length: above or below the field, never "not a number".
+TEST(CoreAbi, NumbersOfAnyLength) {
+  const std::string digits(5000, '9');
+  const struct {
+    json request;
+    const char* says;  // nullptr: accepted
+  } cases[] = {
+      {{{"op", "number"}, {"text", "0x1F"}}, nullptr},
+      {{{"op", "number"},
+        {"text", "TXCFG"},
+        {"block", "TXCFG"},
+        {"field", "b4_2"}},
+       "set TXCFG: b4_2 value 'TXCFG' is not a number (decimal, or hex with "
+       "0x)"},
+      {{{"op", "number"},
+        {"text", digits},
+        {"block", "txcfg"},
+        {"field", "B4_2"}},
+       "set TXCFG: b4_2 9999999999999999999999999999999999999999... (5000 "
+       "bytes) is above 255: the field takes 0..255 (8 bits)"},
+      {{{"op", "number"},
+        {"text", "-" + digits},
+        {"block", "FREQNCO"},
+        {"field", "frequency"}},
+       "is below -2147483648"},
+      {{{"op", "number"},
+        {"value", 256},
+        {"block", "TXCFG"},
+        {"field", "b4_2"},
+        {"where", "c.json:3: TXCFG"}},
+       "c.json:3: TXCFG: b4_2 256 does not fit the field: 0..255 (8 bits)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request.dump().substr(0, 80));
+    const json answer = call(c.request);
+    if (c.says == nullptr) {
+      EXPECT_EQ(answer.at("value"), 31);
+      continue;
+    }
+    ASSERT_FALSE(answer.at("ok").get<bool>());
+    EXPECT_NE(answer.at("message").get<std::string>().find(c.says),
+              std::string::npos)
+        << answer.at("message");
+    EXPECT_NE(answer.at("field"), nullptr);
+  }
+  const json beyond = call({{"op", "number"}, {"text", digits}});
+  EXPECT_TRUE(beyond.at("value").is_null());
+  EXPECT_EQ(beyond.at("number_text"), true);
+}
+
+TEST(CoreAbi, SetAndItsOutcome) {
+  const json set = call({{"op", "set"},
+                         {"block", "txcfg"},
+                         {"assignments", {"b4_2=9", "b7=2", "b1_0=255"}}});
+  ASSERT_TRUE(set.at("ok").get<bool>()) << set;
+  EXPECT_EQ(set.at("block"), "TXCFG");
+  // As the library leaves it: b4_2 limited to 4 and written back.
+  json after = set.at("records");
+  std::string txcfg = after.at("TXCFG");
+  txcfg.replace(24, 2, "04");
+  after["TXCFG"] = txcfg;
+  const json outcome = call({{"op", "outcome"},
+                             {"block", "TXCFG"},
+                             {"given", set.at("records")},
+                             {"after", after}});
+  ASSERT_TRUE(outcome.at("ok").get<bool>()) << outcome;
+  EXPECT_EQ(outcome.at("limited"),
+            json::parse(R"([{"field":"b4_2","given":9,"sent":4,
+                            "text":"b4_2: 9 was limited to 4"}])"));
+  // Packed as the library packs it: b7 of 2 drops its bit, b1_0 of 255
+  // keeps its two.
+  EXPECT_EQ(outcome.at("transfers"), json::parse("[[1, 19]]"));
+  EXPECT_EQ(outcome.at("dropped"),
+            json::parse(R"([{"field":"b7","given":2,"sent":0},
+                            {"field":"b1_0","given":255,"sent":3}])"));
+  EXPECT_EQ(outcome.at("notes").size(), 2u);
+
+  // The same given as [name, value] pairs.
+  const json pairs =
+      call({{"op", "set"},
+            {"block", "TXCFG"},
+            {"fields",
+             json::parse(R"([["b4_2", 9], ["b7", 2], ["b1_0", "255"]])")}});
+  EXPECT_EQ(pairs.at("records"), set.at("records"));
+  EXPECT_EQ(call({{"op", "set"},
+                  {"block", "TXCFG"},
+                  {"fields", json::parse(R"([["b7", true]])")}})
+                .at("values")
+                .at("b7"),
+            1);
+
+  const json refused =
+      call({{"op", "set"}, {"block", "TXCFG"}, {"assignments", {"b9=1"}}});
+  EXPECT_EQ(refused.at("block"), "TXCFG");
+  EXPECT_EQ(refused.at("field"), "b9");
+  EXPECT_EQ(call({{"op", "set"}, {"block", "TXCFG"}}).at("message"),
+            "set TXCFG: no field given (fields: b7 b6 b5 b4_2 b1_0); --zero "
+            "sends every field as 0");
+}
+
+TEST(CoreAbi, DecodeTargetAndSavedTable) {
+  const json decoded =
+      call({{"op", "decode"}, {"block", "TXCFG"}, {"values", {0xb3}}});
+  EXPECT_EQ(decoded.at("runs").at(0).at("fields").at("b4_2"), 4);
+  EXPECT_EQ(decoded.at("runs").at(0).at("text").get<std::string>().substr(0, 4),
+            "0x01");
+  EXPECT_EQ(call({{"op", "target"}, {"text", "0x1f"}}).at("registers"),
+            json::array({0x1f}));
+  EXPECT_EQ(call({{"op", "target"}, {"text", "0x20"}}).at("message"),
+            "register address 0x20 is above 0x1f");
+  EXPECT_EQ(
+      call({{"op", "target"}, {"text", "DAC_Current"}}).at("group").size(), 6u);
+  json registers = json::object();
+  for (int address = 0; address < 32; ++address)
+    registers[std::to_string(address)] = address;
+  const std::string text = call({{"op", "saved_table"},
+                                 {"registers", registers},
+                                 {"adapter", "A@0x1"},
+                                 {"when", "2027-01-04T01:40:29Z"}})
+                               .at("text");
+  EXPECT_EQ(text.substr(0, 45),
+            "# vrx5120 save, 2027-01-04T01:40:29Z, adapter");
+  EXPECT_NE(text.find("\ncommand,data\n0x00,0x00  # COMMon\n"),
+            std::string::npos)
+      << text;
+  const json table = call({{"op", "table"}}, text);
+  EXPECT_EQ(table.at("rows").size(), 26u);
+}
+
+TEST(CoreAbi, ChoicesAndTexts) {
+  const json adapters = json::parse(
+      R"([{"name": "VRX5120 Sim A", "location": 257, "bus_path": "1-1"},
+          {"name": "VRX5120 Sim B", "location": 258, "bus_path": "1-1"},
+          {"name": "odd\\x01name", "location": 3}])");
+  EXPECT_EQ(call({{"op", "device_choice"},
+                  {"choice", "odd\\x01name"},
+                  {"adapters", adapters}})
+                .at("index"),
+            2);
+  EXPECT_EQ(call({{"op", "device_choice"}, {"choice", "#"}}).at("exit"), 2);
+  EXPECT_EQ(
+      call({{"op", "device_choice"}, {"choice", "#7"}, {"adapters", adapters}})
+          .at("exit"),
+      6);
+  EXPECT_EQ(
+      call({{"op", "device_choice"}, {"adapters", json::array()}}).at("exit"),
+      6);
+  const json clock = call({{"op", "spi_clock"}, {"text", "1M"}});
+  EXPECT_EQ(clock.at("divisor"), 5);
+  EXPECT_EQ(clock.at("hz"), 1000000);
+  EXPECT_EQ(call({{"op", "spi_clock"}, {"hz", 91}}).at("exit"), 2);
+  EXPECT_EQ(call({{"op", "text"}, {"kind", "escaped_name"}}, "a\\b\x01\xff")
+                .at("text"),
+            "a\\x5cb\\x01\\xff");
+  EXPECT_EQ(call({{"op", "text"}, {"kind", "unescaped_name"}}, "a\\x00\\xff")
+                .at("hex"),
+            "6100ff");
+  EXPECT_EQ(
+      call({{"op", "text"}, {"kind", "printable"}, {"max_length", 3}}, "abcdef")
+          .at("text"),
+      "abc... (6 bytes)");
+}
+
+// A file replaced through files/: refused before anything else, written
+// whole at the commit, left alone when abandoned.
+TEST(CoreAbi, FilesPreparedThenCommittedOrAbandoned) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("vrx5120-core-files-" +
+       std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "t.csv").string();
+
+  const json folder = call({{"op", "file_prepare"}}, dir.string());
+  EXPECT_EQ(folder.at("exit"), 2);
+  EXPECT_EQ(folder.at("message"), "it is a folder");
+
+  const json prepared = call({{"op", "file_prepare"}, {"reserve", 100}}, path);
+  ASSERT_TRUE(prepared.at("ok").get<bool>()) << prepared;
+  EXPECT_EQ(prepared.at("descriptor"), -1);
+  ASSERT_TRUE(call({{"op", "file_commit"}, {"ticket", prepared.at("ticket")}},
+                   std::string("a\0b", 3))
+                  .at("ok")
+                  .get<bool>());
+  std::string written(8, 'x');
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    written.resize(std::fread(written.data(), 1, written.size(), file));
+    std::fclose(file);
+  }
+  EXPECT_EQ(written, std::string("a\0b", 3));
+  // Each ticket once.
+  EXPECT_EQ(
+      call({{"op", "file_commit"}, {"ticket", prepared.at("ticket")}}).at("ok"),
+      false);
+
+  const json again = call({{"op", "file_prepare"}}, path);
+  ASSERT_TRUE(call({{"op", "file_abandon"}, {"ticket", again.at("ticket")}})
+                  .at("ok")
+                  .get<bool>());
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator(dir))
+    ++files;
+  EXPECT_EQ(files, 1u);  // no new file left beside it
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
