@@ -115,11 +115,11 @@ Json op_outcome(const Json& request, std::string_view) {
       const std::span<const unsigned char> in = input_record(given, *step.run);
       std::vector<unsigned char> record(in.begin(), in.end());
       blocks::limit_record(*step.run, record);
-      const vrx::spi::RegisterRun packed = blocks::pack_record(*step.run, record);
+      const vrx::spi::RegisterRun packed =
+          blocks::pack_record(*step.run, record);
       for (unsigned i = 0; i < packed.count; ++i)
-        registers[std::to_string(
-            vrx::spi::register_of_data_byte(packed.command, i))] =
-            packed.data[i];
+        registers[std::to_string(vrx::spi::register_of_data_byte(
+            packed.command, i))] = packed.data[i];
     }
     answer["registers"] = registers;
     return answer;

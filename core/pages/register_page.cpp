@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
-#include "text/numbers.h"
-#include "registers/register_layout.h"
-#include "readback/register_listing.h"
 #include "page_style.h"
+#include "readback/register_listing.h"
+#include "registers/register_layout.h"
+#include "text/numbers.h"
 
 namespace vrxcore {
 

@@ -1,7 +1,7 @@
 #include "calls/register_page_file.h"
 
-#include "core/core_text.h"
 #include "base/utc_time.h"
+#include "core/core_text.h"
 
 namespace vrxtool {
 

@@ -7,7 +7,7 @@
 #include "calls/register_page_file.h"
 #include "calls/register_reads.h"
 #include "chip/library_waits.h"
-#include "chip/register_layout.h"
+#include "chip/run_lookup.h"
 #include "commands/command.h"
 #include "inputs/configuration.h"
 #include "inputs/input_file.h"

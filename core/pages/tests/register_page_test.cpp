@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <string>
 
-#include "text/numbers.h"
 #include "registers/register_layout.h"
+#include "text/numbers.h"
 
 namespace vrxcore {
 namespace {
