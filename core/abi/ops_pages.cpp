@@ -2,6 +2,7 @@
 // one HTML page.
 #include "abi/dispatch.h"
 #include "pages/register_page.h"
+#include "spi/command_byte.h"
 #include "text/core_error.h"
 #include "text/numbers.h"
 
@@ -12,17 +13,19 @@ namespace {
 // register -> byte, from {"0": 1, "31": 2, ...}.
 std::map<std::uint8_t, std::uint8_t> byte_map(const Json& given,
                                               const char* what) {
+  const auto refused = [what] {
+    return bad_input(std::string("vrx5120 core: bad request: \"") + what +
+                     "\" must be an object of address (0.." +
+                     std::to_string(vrx::spi::kAddressField) + "): byte");
+  };
   std::map<std::uint8_t, std::uint8_t> values;
   if (given.is_null()) return values;
-  if (!given.is_object())
-    throw bad_input(std::string("vrx5120 core: bad request: \"") + what +
-                    "\" must be an object of address: byte");
+  if (!given.is_object()) throw refused();
   for (const auto& [key, value] : given.items()) {
     const auto address = parse_number(key);
-    if (!address || *address > 0xff || !value.is_number_unsigned() ||
-        value.get<std::uint64_t>() > 0xff)
-      throw bad_input(std::string("vrx5120 core: bad request: \"") + what +
-                      "\" must be an object of address: byte");
+    if (!address || *address > vrx::spi::kAddressField ||
+        !value.is_number_unsigned() || value.get<std::uint64_t>() > 0xff)
+      throw refused();
     values[static_cast<std::uint8_t>(*address)] = value.get<std::uint8_t>();
   }
   return values;

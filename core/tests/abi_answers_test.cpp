@@ -341,6 +341,29 @@ TEST(CoreAbi, DecodeTargetAndSavedTable) {
   EXPECT_EQ(table.at("rows").size(), 26u);
 }
 
+// The register page: every register given a row, the written bytes that
+// do not read back counted and marked; addresses beyond the chip's refused.
+TEST(CoreAbi, RegisterPage) {
+  const json page = call({{"op", "html"},
+                          {"kind", "verify"},
+                          {"source", "t.csv"},
+                          {"read", {{"0", 0}, {"1", 0xa3}, {"23", 0x5a}}},
+                          {"written", {{"1", 0xb3}, {"23", 0x5a}}}});
+  ASSERT_TRUE(page.at("ok").get<bool>()) << page.dump();
+  EXPECT_EQ(page.at("differing"), 1);
+  const std::string text = page.at("text");
+  for (const char* row :
+       {"<tr id=\"r0x00\">", "<tr id=\"r0x01\" class=\"differs\">",
+        "<tr id=\"r0x17\">"})
+    EXPECT_NE(text.find(row), std::string::npos) << row;
+  for (const json& bad :
+       {json{{"op", "html"}, {"kind", "look"}},
+        json{{"op", "html"}, {"kind", "read"}, {"read", {{"32", 1}}}},
+        json{{"op", "html"}, {"kind", "read"}, {"read", {{"1", 256}}}},
+        json{{"op", "html"}, {"kind", "read"}, {"written", json::array()}}})
+    EXPECT_EQ(call(bad).at("exit"), 2) << bad.dump();
+}
+
 TEST(CoreAbi, ChoicesAndTexts) {
   const json adapters = json::parse(
       R"([{"name": "VRX5120 Sim A", "location": 257, "bus_path": "1-1"},
