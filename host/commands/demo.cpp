@@ -17,6 +17,15 @@ namespace vrxtool {
 
 namespace {
 
+// Where the user finds more on the tool: the ZIP has the manual page as
+// HTML; a source tree and a Linux install have the tool's guide and man.
+#ifdef _WIN32
+constexpr char kToolGuide[] = "its manual page, docs\\vrx5120.html in the ZIP";
+#else
+constexpr char kToolGuide[] =
+    "the tool's guide, docs/tool.md (installed: man vrx5120)";
+#endif
+
 class DemoCommand : public Command {
  public:
   void add_options(CLI::App& command) override {
@@ -59,10 +68,9 @@ int DemoCommand::run(Session& s) {
   report_registers(s, std::nullopt, true, false);
 
   s.out << "\nNext: " << printable_name(program_file().string())
-        << " --help, and the tool's guide, docs/tool.md. The demo used a chip "
-           "of its "
-           "own; your commands on the simulated chip share one in its state "
-           "file.\n";
+        << " --help, and " << kToolGuide
+        << ". The demo used a chip of its own; your commands on the simulated "
+           "chip share one in its state file.\n";
   return matched ? kExitOk : kExitMismatch;
 }
 
