@@ -35,7 +35,26 @@ Json table_json(const RegisterTable& table) {
 
 Json op_configuration(const Json& request, std::string_view data) {
   const std::string name = text_argument_or(request, "name", "<configuration>");
-  const Configuration read = parse_configuration(std::string(data), name);
+  Configuration read;
+  try {
+    read = parse_configuration(std::string(data), name);
+  } catch (CoreError& error) {
+    // A mapping made into JSON by the caller has no lines of its own:
+    // "name: ..." and no line, where a file's refusal says "name:3: ...".
+    if (!flag_argument(request, "mapping")) throw;
+    const std::string prefix = name + ":";
+    std::string message = error.message();
+    if (error.line && message.rfind(prefix, 0) == 0) {
+      const std::size_t digits =
+          message.find_first_not_of("0123456789", prefix.size());
+      if (digits != std::string::npos && digits > prefix.size() &&
+          message.compare(digits, 2, ": ") == 0)
+        message.erase(prefix.size(), digits + 1 - prefix.size());
+    }
+    CoreError plain(error.status(), message);
+    plain.field = error.field;
+    throw plain;
+  }
   return {{"values", values_json(read.records, write_blocks(), true)},
           {"records", records_json(read.records, write_blocks())},
           {"notes", read.notes}};

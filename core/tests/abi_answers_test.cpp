@@ -147,6 +147,15 @@ TEST(CoreAbi, ConfigurationFaultsNameTheirField) {
   EXPECT_EQ(answer.at("line"), 2);
   EXPECT_EQ(answer.at("message"),
             "c.json:2: TXCFG: b4_2 -1 does not fit the field: 0..255 (8 bits)");
+  // A mapping made into JSON has no lines to tell.
+  const json mapping =
+      call({{"op", "configuration"}, {"name", "<mapping>"}, {"mapping", true}},
+           nine_records("\"TXCFG\": {\"b4_2\": -1}"));
+  EXPECT_EQ(mapping.at("message"),
+            "<mapping>: TXCFG: b4_2 -1 does not fit the field: 0..255 (8 "
+            "bits)");
+  EXPECT_TRUE(mapping.at("line").is_null());
+  EXPECT_EQ(mapping.at("field"), "TXCFG.b4_2");
   const json missing =
       call({{"op", "configuration"}, {"name", "c.json"}}, "{\"TXCFG\": {}}");
   EXPECT_EQ(missing.at("field"), "COMMon");
