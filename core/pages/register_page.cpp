@@ -47,7 +47,7 @@ std::string bit_range(unsigned msb, unsigned lsb) {
 std::string digits(std::uint8_t byte, unsigned msb, unsigned lsb) {
   std::string text;
   for (unsigned bit = msb + 1; bit-- > lsb;)
-    text += ((byte >> bit) & 1U) != 0 ? '1' : '0';
+    text += ((static_cast<unsigned>(byte) >> bit) & 1U) != 0 ? '1' : '0';
   return text;
 }
 
