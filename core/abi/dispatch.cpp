@@ -21,6 +21,7 @@ constexpr OpEntry kOps[] = {
     {"decode", op_decode},
     {"target", op_target},
     {"saved_table", op_saved_table},
+    {"adapter_names", op_adapter_names},
     {"device_choice", op_device_choice},
     {"spi_clock", op_spi_clock},
     {"text", op_text},

@@ -29,6 +29,7 @@ Json op_outcome(const Json& request, std::string_view data);
 Json op_decode(const Json& request, std::string_view data);
 Json op_target(const Json& request, std::string_view data);
 Json op_saved_table(const Json& request, std::string_view data);
+Json op_adapter_names(const Json& request, std::string_view data);
 Json op_device_choice(const Json& request, std::string_view data);
 Json op_spi_clock(const Json& request, std::string_view data);
 Json op_text(const Json& request, std::string_view data);

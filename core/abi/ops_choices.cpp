@@ -20,7 +20,11 @@ CoreError bad_request(const std::string& why) {
 ListedAdapter adapter_of(const Json& given, std::uint32_t index) {
   if (!given.is_object()) throw bad_request("an adapter is an object");
   ListedAdapter adapter;
-  adapter.index = index;
+  // As listed: its place in the list, unless told.
+  adapter.index = given.contains("index")
+                      ? static_cast<std::uint32_t>(
+                            number_argument(given, "index", UINT32_MAX))
+                      : index;
   adapter.name = unescaped_name(text_argument(given, "name"));
   adapter.location = static_cast<std::uint32_t>(
       number_argument(given, "location", UINT32_MAX));
@@ -48,8 +52,28 @@ Json op_device_choice(const Json& request, std::string_view) {
         adapter_of(each, static_cast<std::uint32_t>(adapters.size())));
   std::string note;
   const ListedAdapter chosen = choose_adapter(adapters, choice, &note);
-  return {{"index", chosen.index},
+  // Its place in the list given (an entry's "index" numbers it in messages).
+  std::size_t place = 0;
+  while (place + 1 < adapters.size() && adapters[place].index != chosen.index)
+    ++place;
+  return {{"index", place},
           {"note", note.empty() ? Json(nullptr) : Json(note)}};
+}
+
+// {"adapters": [...as device_choice takes them]} -> {adapters: [{device,
+// channel}], lines}: how both front ends name each entry.
+Json op_adapter_names(const Json& request, std::string_view) {
+  const Json& listed = argument(request, "adapters");
+  if (!listed.is_array()) throw bad_request("\"adapters\" must be a list");
+  std::vector<ListedAdapter> adapters;
+  for (const Json& each : listed)
+    adapters.push_back(
+        adapter_of(each, static_cast<std::uint32_t>(adapters.size())));
+  Json named = Json::array();
+  for (const ListedAdapter& adapter : adapters)
+    named.push_back(
+        {{"device", device_text(adapter)}, {"channel", channel_of(adapter)}});
+  return {{"adapters", named}, {"lines", adapter_lines(adapters)}};
 }
 
 Json op_spi_clock(const Json& request, std::string_view) {

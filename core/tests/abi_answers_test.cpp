@@ -391,6 +391,19 @@ TEST(CoreAbi, ChoicesAndTexts) {
   EXPECT_EQ(
       call({{"op", "device_choice"}, {"adapters", json::array()}}).at("exit"),
       6);
+  // Named as --device takes them; a high-speed entry's channel is its own,
+  // another's the letter after its name's last blank.
+  const json named = call(
+      {{"op", "adapter_names"},
+       {"adapters",
+        json::parse(R"([{"name": "VRX5120 Sim B", "location": 258, "index": 4},
+                        {"name": "FT4232H", "location": 17, "high_speed": true,
+                         "channel": "C"}])")}});
+  EXPECT_EQ(named.at("adapters"),
+            json::parse(R"([{"device": "VRX5120 Sim B@0x102", "channel": "B"},
+                            {"device": "FT4232H@0x11", "channel": "C"}])"));
+  EXPECT_EQ(named.at("lines"),
+            "  #4  VRX5120 Sim B@0x102\n  #1  FT4232H@0x11\n");
   const json clock = call({{"op", "spi_clock"}, {"text", "1M"}});
   EXPECT_EQ(clock.at("divisor"), 5);
   EXPECT_EQ(clock.at("hz"), 1000000);

@@ -2,6 +2,7 @@
 
 #include "base/hex_text.h"
 #include "base/tool_error.h"
+#include "core/core_client.h"
 #include "core/core_text.h"
 #include "ftcspi/status_text.h"
 #include "spi/ftcspi_status.h"
@@ -44,13 +45,31 @@ ToolError no_adapter_found(const FtcspiDevices& ftcspi) {
 #endif
 }
 
+CoreJson adapters_json(const std::vector<ListedAdapter>& adapters) {
+  CoreJson listed = CoreJson::array();
+  for (const ListedAdapter& adapter : adapters) {
+    CoreJson entry = {{"index", adapter.index},
+                      {"name", escaped_name(adapter.name)},
+                      {"location", adapter.location},
+                      {"high_speed", adapter.high_speed},
+                      {"channel", adapter.channel}};
+    if (adapter.bus_path) entry["bus_path"] = escaped_name(*adapter.bus_path);
+    listed.push_back(std::move(entry));
+  }
+  return listed;
+}
+
+namespace {
+
+CoreJson names_of(const std::vector<ListedAdapter>& adapters) {
+  return core_call(
+      {{"op", "adapter_names"}, {"adapters", adapters_json(adapters)}});
+}
+
+}  // namespace
+
 std::string channel_of(const ListedAdapter& adapter) {
-  if (adapter.high_speed) return adapter.channel;
-  const std::string& name = adapter.name;
-  if (name.size() >= 2 && name[name.size() - 2] == ' ' && name.back() >= 'A' &&
-      name.back() <= 'Z')
-    return std::string(1, name.back());
-  return "";
+  return names_of({adapter}).at("adapters").at(0).at("channel");
 }
 
 std::string device_type_name(const ListedAdapter& adapter) {
@@ -65,15 +84,11 @@ std::string shown_name(const ListedAdapter& adapter) {
 }
 
 std::string device_text(const ListedAdapter& adapter) {
-  return shown_name(adapter) + "@" + location_text(adapter.location);
+  return names_of({adapter}).at("adapters").at(0).at("device");
 }
 
 std::string adapter_lines(const std::vector<ListedAdapter>& adapters) {
-  std::string lines;
-  for (const ListedAdapter& adapter : adapters)
-    lines += "  #" + std::to_string(adapter.index) + "  " +
-             device_text(adapter) + "\n";
-  return lines;
+  return names_of(adapters).at("lines");
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // The adapters FTCSPI lists, and how the tool names them.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ struct ListedAdapter {
   // channels of one adapter share it.
   std::optional<std::string> bus_path;
 };
+
+// The adapters as the core takes them (names shown, as escaped_name does).
+nlohmann::ordered_json adapters_json(
+    const std::vector<ListedAdapter>& adapters);
 
 // A location ID as the tool shows it: "0x101".
 std::string location_text(std::uint32_t location);

@@ -14,15 +14,7 @@ ListedAdapter choose_adapter(const std::vector<ListedAdapter>& adapters,
                              const std::optional<DeviceChoice>& choice,
                              const FtcspiDevices& ftcspi, std::string* note) {
   if (adapters.empty()) throw no_adapter_found(ftcspi);
-  CoreJson listed = CoreJson::array();
-  for (const ListedAdapter& adapter : adapters) {
-    CoreJson entry = {{"name", escaped_name(adapter.name)},
-                      {"location", adapter.location},
-                      {"high_speed", adapter.high_speed},
-                      {"channel", adapter.channel}};
-    if (adapter.bus_path) entry["bus_path"] = escaped_name(*adapter.bus_path);
-    listed.push_back(std::move(entry));
-  }
+  const CoreJson listed = adapters_json(adapters);
   const CoreJson answer =
       core_call({{"op", "device_choice"},
                  {"choice", choice ? CoreJson(choice->text) : CoreJson()},
