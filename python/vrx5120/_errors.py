@@ -5,7 +5,11 @@
     │   └── AdapterUnavailable          (also NoAdapter) the adapter chosen cannot be opened
     ├── NoAdapter (LookupError)         no adapter that fits
     ├── LibraryNotFound (OSError)       the VRX5120 library is missing
-    │   └── FtcspiNotFound              the library is there, its FTCSPI is not
+    │   ├── FtcspiNotFound              the library is there, its FTCSPI is not
+    │   └── CoreNotFound                the front-end core is missing or does not load
+    ├── CoreMismatch (RuntimeError)     the core is of another ABI than the package
+    ├── CoreFailed (RuntimeError)       the core failed an op for another reason than its input
+    ├── FileRefused (OSError)           save() cannot write its file
     ├── NotSimulated (RuntimeError)     simulated=True on another FTCSPI
     ├── TooManyFtcspis (RuntimeError)   no room for one more FTCSPI in this process
     ├── TableError (ValueError)         a register table is refused: .lines
@@ -88,6 +92,33 @@ class LibraryNotFound(VRX5120Error, OSError):
 class FtcspiNotFound(LibraryNotFound):
     """The VRX5120 library is there, but the FTCSPI library it needs cannot
     be found or loaded, or lacks a function."""
+
+
+class CoreNotFound(LibraryNotFound):
+    """The VRX5120 front-end core (libVRX5120-core.so.1, VRX5120-core.dll),
+    installed beside the VRX5120 library, cannot be found or loaded."""
+
+
+class CoreMismatch(VRX5120Error, RuntimeError):
+    """The front-end core found is not the one this package speaks to: its
+    vrx5120_core_abi() is another number, or it lacks an entry point."""
+
+
+class CoreFailed(VRX5120Error, RuntimeError):
+    """The core failed an op for another reason than its input; ``exit`` is
+    the tool's exit status for it."""
+
+    exit: Optional[int]
+
+    def __init__(self, message: str, exit_status: Optional[int]) -> None:
+        super().__init__(message)
+        self.exit = exit_status
+
+
+class FileRefused(VRX5120Error, OSError):
+    """A file that save() cannot write: refused before anything is read (a
+    folder, a folder that is not there) or failed on its way; the text is
+    the tool's."""
 
 
 class TooManyFtcspis(VRX5120Error, RuntimeError):

@@ -384,6 +384,11 @@ def load_library(
         )
 
 
+def loaded_library() -> Optional[Library]:
+    """The library this process loaded first, or None."""
+    return _loaded
+
+
 def _further_library(first: Library, ftcspi: str) -> Library:
     for loaded in _further.values():
         if _same_file(ftcspi, loaded.ftcspi_path):

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -75,6 +76,14 @@ std::vector<int> lines_named(const std::string& text, const std::string& name) {
   return lines;
 }
 
+// A case's "says": a text its message holds.
+void expect_says(const json& c, const std::string& message) {
+  if (c.contains("says")) {
+    EXPECT_NE(message.find(c.at("says").get<std::string>()), std::string::npos)
+        << message;
+  }
+}
+
 TEST(SharedCases, Tables) {
   for (const json& c : cases_of("tables")) {
     SCOPED_TRACE(c.at("name").get<std::string>());
@@ -87,6 +96,7 @@ TEST(SharedCases, Tables) {
         EXPECT_EQ(lines_named(error.message(), "t.csv"),
                   c.at("errors").get<std::vector<int>>())
             << error.what();
+        expect_says(c, error.what());
       }
       continue;
     }
@@ -172,10 +182,21 @@ TEST(SharedCases, SpiClocks) {
   }
 }
 
+// FTCSPI's own text of a status, as a case gives it.
+std::string g_ftcspi_text;
+std::uint32_t __stdcall case_text(char*, std::uint32_t, char* text,
+                                  std::uint32_t size) {
+  if (g_ftcspi_text.empty()) return 1;
+  std::snprintf(text, size, "%s", g_ftcspi_text.c_str());
+  return 0;
+}
+
 TEST(SharedCases, Statuses) {
+  use_ftcspi_status_texts(case_text);
   for (const json& c : cases_of("statuses")) {
     const auto status = c.at("status").get<std::uint32_t>();
     SCOPED_TRACE(status);
+    g_ftcspi_text = c.value("ftcspi_text", std::string());
     const char* name = vrx::spi::ftcspi_status_name(status);
     if (c.at("name").is_null())
       EXPECT_EQ(name, nullptr);
@@ -183,6 +204,7 @@ TEST(SharedCases, Statuses) {
       EXPECT_EQ(std::string(name ? name : "(none)"), c.at("name"));
     EXPECT_EQ(describe_ftcspi_status(status), c.at("text"));
   }
+  use_ftcspi_status_texts(nullptr);
 }
 
 TEST(SharedCases, ReadBack) {
