@@ -11,8 +11,8 @@ import warnings
 import weakref
 from typing import Any, Callable, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union, overload
 
-from . import _configuration, _devices, _fields, _table
-from ._description import Argument, Block, Field, Member, Run
+from . import _core, _devices, _files, _inputs
+from ._description import Block
 from ._errors import (
     ZERO_CLOCK_DIVISOR,
     CallFailed,
@@ -23,24 +23,15 @@ from ._errors import (
     VRX5120Warning,
 )
 from ._library import Library, PathLike, load_library
-from ._results import ApplyResult, FailedRow, SetResult, WriteResult
+from .records import DESCRIPTION
+from ._results import ApplyResult, FailedRow, Note, SetResult, WriteResult
 
 Progress = Callable[[int, int], None]
 TableInput = Union[str, "os.PathLike[str]", Sequence[Sequence[object]]]
 
 # The highest register a command byte can name.
-_LAST_REGISTER = _table.ADDRESS_MASK
+_LAST_REGISTER: int = DESCRIPTION.raw["command_byte"]["address_field"]
 
-
-
-class _Scalar:
-    """A scalar argument of a block export, checked like a field."""
-
-    def __init__(self, argument: Argument) -> None:
-        assert argument.ctype is not None
-        self.name = argument.name
-        self.member = Member(argument.name, 0, argument.ctype)
-        self.flag = False
 
 
 class Chip:
@@ -184,46 +175,22 @@ class Chip:
         SetResult as ``.result``.
         """
         self._check_open("set")
-        b = self._block(block)
-        where = f"set {b.name}"
+        if not isinstance(block, str):
+            raise TypeError(f"block must be a block name, not {type(block).__name__} {block!r}")
+        where = f"set {block}"
         if values is not None and not isinstance(values, Mapping):
             raise TypeError(f"{where}: values must be a mapping of field: value, not {type(values).__name__}")
-        try:
-            assignments = _fields.flatten(dict(values or {})) + _fields.flatten(fields)
-        except TypeError as error:
-            raise TypeError(f"{where}: {error}") from None
         if not isinstance(zero, bool):
             raise TypeError(f"{where}: zero must be True or False, not {type(zero).__name__} {zero!r}")
-        if not assignments and not zero:
-            raise ValueError(
-                f"{where}: no field given (fields: {' '.join(self.fields(b.name))}); zero=True sends every field as 0"
-            )
+        try:
+            setting = _inputs.setting(block, _inputs.flatten(dict(values or {})) + _inputs.flatten(fields), zero)
+        except TypeError as error:
+            raise TypeError(f"{where}: {error}") from None
+        b = self._block(setting.block)
         records = {run.argument: self.library.records[run.record]() for run in b.runs}
-        scalars: Dict[str, int] = {}
-        given: Dict[str, int] = {}
-        for key, value in assignments:
-            scalar = next((s for s in b.scalars if s.name.lower() == key.lower()), None)
-            if scalar is not None:
-                if scalar.name in scalars:
-                    raise ValueError(f"{where}: {scalar.name} is given twice")
-                scalars[scalar.name] = _fields.parse_value(_Scalar(scalar), value, where)  # type: ignore[arg-type]
-                continue
-            try:
-                field = _fields.find(b.fields, key)
-            except KeyError:
-                raise ValueError(
-                    f"{where}: unknown field {key!r} (fields: {' '.join(self.fields(b.name))})"
-                ) from None
-            if field.name in given:
-                raise ValueError(f"{where}: {field.name} is given twice")
-            given[field.name] = _fields.parse_value(field, value, where)
-            setattr(records[field.argument], field.member.name, _fields.stored(field, given[field.name]))
-        for scalar in b.scalars:
-            if scalar.name not in scalars:
-                if scalar.name == "clock":
-                    raise ValueError(f"{where}: clock=... is required")
-                scalars[scalar.name] = 0
-        before = {f.name: _member(records[f.argument], f) for f in b.fields}
+        for run in b.runs:
+            _inputs.fill(records[run.argument], setting.records[run.name])
+        scalars = {s.name: int(setting.records[s.name]) for s in b.scalars}
         output = self.library.records[b.output.record]() if b.output is not None and b.output.record else None
         arguments: List[Any] = []
         for argument in b.export.arguments:
@@ -240,29 +207,21 @@ class Chip:
         all_records = dict(records)
         if output is not None and b.output is not None:
             all_records[b.output.name] = output
-        limited = {}
-        for f in b.fields:
-            after = _member(records[f.argument], f)
-            if after != before[f.name]:
-                limited[f.name] = (given.get(f.name, _fields.as_given(f, before[f.name])), _fields.as_given(f, after))
-        if output is not None:
-            transfers: Tuple[bytes, ...] = (bytes(getattr(output, m) for m in b.output_members),)
-        else:
-            transfers = tuple(
-                bytes([run.command]) + _fields.pack_run(run, _values_of(run, records)) for run in b.runs
-            )
-        word = self._description.freqnco_word
-        tuning_word = int.from_bytes(transfers[0][1:], "big") if b.name == word.export else None
-        notes = [n for f in b.fields if (n := _fields.flag_note(f, given.get(f.name, 0)))]
-        sent_as: List[_fields.Note] = []
-        for run, transfer in zip(b.runs, transfers):
-            values = {f.name: _fields.as_given(f, _member(records[f.argument], f)) for f in run.fields}
-            notes += _fields.spill_notes(run, values, transfer[1:])
-            sent_as += _fields.sent_as(run, values, transfer[1:], len(b.runs) > 1)
+        after: Dict[str, Any] = {run.name: _inputs.hex_of(records[run.argument]) for run in b.runs}
+        after.update(scalars)
+        # What went out: the output record's bytes where the export has one.
+        sent = list(bytes(getattr(output, m) for m in b.output_members)) if output is not None else None
+        outcome = _core.call("outcome", block=b.name, given=setting.records, after=after, sent=sent)
+        transfers = tuple(bytes(t) for t in outcome["transfers"])
+        limited = {item["field"]: (item["given"], item["sent"]) for item in outcome["limited"]}
+        notes = [_note(n) for n in setting.notes] + [_note(n) for n in outcome["notes"]]
+        sent_as = [Note(n["field"], n["given"], n["used"]) for n in outcome["sent_as"]]
+        tuning_word = outcome.get("tuning_word")
         result = SetResult(b.name, b"".join(transfers), transfers, limited, all_records, tuning_word, notes, sent_as)
         if status != 0:
             # Zero clock divisor, told by the divisor itself (a failing
             # FTCSPI may return 0xffffffff too): nothing sent, no record touched.
+            word = self._description.freqnco_word
             if (
                 b.name == word.export
                 and status == word.zero_divisor_result
@@ -292,50 +251,21 @@ class Chip:
         every record present, fields left out 0, values numbers, booleans or
         "0x.." strings. A path is read as that JSON file. Takes 2.55 s."""
         self._check_open("write_configuration")
-        if isinstance(configuration, Mapping):
-            values = _configuration.parse_mapping(self._description, configuration)
-        elif isinstance(configuration, (str, bytes, os.PathLike)):
-            values = _configuration.read_file(self._description, configuration)
-        else:
-            raise TypeError(
-                "write_configuration: configuration must be a mapping of records or a path, "
-                f"not {type(configuration).__name__}"
-            )
-        steps = {step.run.name: step for step in self._description.write_steps}
-        records = {s.argument: self.library.records[s.run.record]() for s in steps.values()}
-        given: Dict[str, int] = {}
-        for block, fields in values.items():
-            step = steps[block]
-            for field_name, number in fields.items():
-                field = _fields.find(self._description.blocks[block].fields, field_name)
-                if number and all(f.member != field.member for f in step.run.fields):
-                    warnings.warn(
-                        f"{block}.{field.name} is not sent by write_reg; use set({block!r}) for it",
-                        VRX5120Warning,
-                        stacklevel=2,
-                    )
-                given[f"{block}.{field.name}"] = number
-                setattr(records[step.argument], field.member.name, _fields.stored(field, number))
-        before = {
-            f"{block}.{f.name}": (step.argument, f, _member(records[step.argument], f))
-            for block, step in steps.items()
-            for f in step.run.fields
-        }
+        read = _inputs.configuration(configuration)
+        steps = self._description.write_steps
+        records = {s.argument: self.library.records[s.run.record]() for s in steps}
+        for step in steps:
+            _inputs.fill(records[step.argument], read.records[step.run.name])
+        left_out = [n for n in read.notes if _LEFT_OUT in n]
+        for note in left_out:
+            warnings.warn(f"write_configuration: {_note(note)}", VRX5120Warning, stacklevel=2)
         export = self._description.exports["write_reg"]
         arguments = [self.handle if a.ctype else ctypes.byref(records[a.name]) for a in export.arguments]
         status = self._function(export.name)(*arguments)
-        limited = {}
-        for qualified, (argument, f, old) in before.items():
-            new = _member(records[argument], f)
-            if new != old:
-                limited[qualified] = (given.get(qualified, _fields.as_given(f, old)), _fields.as_given(f, new))
-        notes: List[str] = []
-        for block, step in steps.items():
-            held = {f.name: _member(records[step.argument], f) for f in step.run.fields}
-            shown = {f.name: _fields.as_given(f, held[f.name]) for f in step.run.fields}
-            found = [n for f in step.run.fields if (n := _fields.flag_note(f, given.get(f"{block}.{f.name}", 0)))]
-            found += _fields.spill_notes(step.run, shown, _fields.pack_run(step.run, held))
-            notes += [f"{block}.{note}" for note in found]
+        after = {step.run.name: _inputs.hex_of(records[step.argument]) for step in steps}
+        outcome = _core.call("outcome", block="write_reg", given=read.records, after=after)
+        limited = {item["field"]: (item["given"], item["sent"]) for item in outcome["limited"]}
+        notes = [_note(n) for n in read.notes if _LEFT_OUT not in n] + [_note(n) for n in outcome["notes"]]
         result = WriteResult(limited, records, notes)
         if status != 0:
             error = CallFailed(export.name, status & 0xFFFFFFFF)
@@ -365,25 +295,18 @@ class Chip:
             if not 0 <= target <= _LAST_REGISTER:
                 raise ValueError(f"read: register address {target:#x} is not in 0x00..0x1f")
             return self._read_register(target)
-        runs = self._runs_named(target)
+        found = _core.call("target", text=target)
+        values = {address: self._read_register(address) for address in found["registers"]}
+        runs = _core.call("decode", registers=values, addresses=found["group"] or [found["address"]])["runs"]
         decoded: Dict[str, int] = {}
         for run in runs:
-            values = [self._read_register(address) for address in run.addresses]
-            fields = _fields.decode_run(run, values)
+            fields = dict(run["fields"])
+            if run["reserved"]:
+                fields["reserved"] = run["reserved"]
             if len(runs) > 1:
-                fields = {f"{run.name}.{k}": v for k, v in fields.items()}
+                fields = {f"{run['block']}.{k}": v for k, v in fields.items()}
             decoded.update(fields)
         return decoded
-
-    def _runs_named(self, name: str) -> Tuple[Run, ...]:
-        for run in self._description.runs:
-            if run.name.lower() == name.lower():
-                return (run,)
-        for block in self._description.blocks.values():
-            if block.name.lower() == name.lower():
-                return block.runs
-        names = " ".join(self._description.read_names)
-        raise ValueError(f"read: {name!r} is neither a register address (0x00..0x1f) nor a block: {names}")
 
     def _read_register(self, address: int) -> int:
         self._check_open("read")
@@ -431,12 +354,9 @@ class Chip:
         # Checked before the first row goes out, not on its way.
         if progress is not None and not callable(progress):
             raise TypeError(f"apply: progress must be callable as progress(done, total), not {type(progress).__name__}")
-        if isinstance(table, (str, os.PathLike)):
-            parsed = _table.read_table(table)
-        elif isinstance(table, (bytes, Mapping)) or not isinstance(table, Iterable):
+        if isinstance(table, (bytes, Mapping)) or not isinstance(table, (str, os.PathLike, Iterable)):
             raise TypeError(f"apply: table must be a path or a list of (command, data) rows, not {type(table).__name__}")
-        else:
-            parsed = _table.table_from_rows(table)
+        parsed = _inputs.table(table)
         for warning in parsed.warnings:
             warnings.warn(warning, TableWarning, stacklevel=2)
         row_record = self.library.records["VRX_5120"]
@@ -464,7 +384,7 @@ class Chip:
             raise
         result = ApplyResult(parsed.name, total, failed, list(parsed.warnings), {}, None)
         if verify:
-            expected = _table.expected_registers(parsed)
+            expected = parsed.expected
             values = self._read_back(expected)
             result.read_back = values
             result.mismatches = {
@@ -503,12 +423,17 @@ class Chip:
             raise TypeError(f"save: path must be a path, not {type(path).__name__}")
         # Before the first read: the new file made beside the table, with
         # room for it (and for a long adapter name).
-        empty = _table.saved_table({a: 0 for a in self._description.read_back}, "", "")
-        table = _table.NewFile(path, len(empty) + 1024)
+        zeros = _core.call("saved_table", registers={a: 0 for a in self._description.read_back}, adapter="", when="")
+        table = _files.Replacement(
+            path,
+            len(zeros["text"].encode("utf-8")) + 1024,
+            [(self.library.path, "the VRX5120 library"), (self.library.ftcspi_path, "the FTCSPI library")],
+        )
         try:
             values = self.read_all(self._description.read_back[0])
             when = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime())
-            table.commit(_table.saved_table(values, self._adapter_text(), when))
+            text = _core.call("saved_table", registers=values, adapter=self._adapter_text(), when=when)["text"]
+            table.commit(text)
         finally:
             table.abandon()
         return values
@@ -564,9 +489,10 @@ class _DeferredInterrupt:
             signal.signal(signal.SIGINT, self._previous)
 
 
-def _member(record: ctypes.Structure, field: Field) -> int:
-    return _fields.stored(field, getattr(record, field.member.name))
+# The words of the notes on fields that write_reg does not send.
+_LEFT_OUT = "is not sent by write_reg"
 
 
-def _values_of(run: Run, records: Mapping[str, ctypes.Structure]) -> Dict[str, int]:
-    return {f.name: _member(records[f.argument], f) for f in run.fields}
+def _note(text: str) -> str:
+    """A note of the tool's as the results hold it, without its "note: "."""
+    return text[len("note: ") :] if text.startswith("note: ") else text

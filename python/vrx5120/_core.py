@@ -23,7 +23,6 @@ from ._errors import (
     CoreFailed,
     CoreMismatch,
     CoreNotFound,
-    FileRefused,
     NoAdapter,
     TableError,
 )
@@ -123,9 +122,8 @@ def python_words(text: str) -> str:
 def raise_failure(op: str, answer: Dict[str, Any]) -> None:
     """A failure answer as the exception the package raises for it: a refused
     configuration ConfigurationError (.line, .field), a refused table
-    TableError (.lines), no adapter that fits NoAdapter, a file that cannot
-    be written OSError, any other refused input ValueError; each with the
-    tool's text."""
+    TableError (.lines), no adapter that fits NoAdapter, any other refused
+    input ValueError; each with the tool's text."""
     message = python_words(str(answer.get("message", f"{op} failed")))
     exit_status = answer.get("exit")
     if exit_status == EXIT_NO_ADAPTER:
@@ -137,8 +135,6 @@ def raise_failure(op: str, answer: Dict[str, Any]) -> None:
     if op == "table":
         lines: List[int] = list(answer.get("lines") or [])
         raise TableError(message, lines)
-    if op in ("file_check", "file_write"):
-        raise FileRefused(message)
     raise ValueError(message)
 
 

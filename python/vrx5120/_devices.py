@@ -4,31 +4,20 @@ bound from the FTCSPI module that the library is bound to."""
 from __future__ import annotations
 
 import ctypes
-import re
 import threading
 import warnings
 from dataclasses import dataclass, replace
 from typing import Any, Dict, List, Optional, Tuple
 
+from . import _core
 from ._errors import AdapterUnavailable, CallFailed, FtcspiNotFound, NoAdapter
 from ._library import WINDOWS, Library
-from ._table import invisible
-from .records import DESCRIPTION
+from ._status import status_text
 
 _NAME_BUFFER = 256
 # A status text: room for the paths in it (the state file, its lock file).
 _TEXT_BUFFER = 1024
 DEFAULT_SPI_CLOCK = 1_000_000
-# The SPI clock is 12 MHz / ((1 + d) * 2) = 6 MHz / (1 + d) for divisor d;
-# on a FT2232H or FT4232H channel, once initialised (divide-by-5 off), from
-# 60 MHz: 30 MHz / (1 + d). The library's figures, from registers.json.
-_CLOCK = DESCRIPTION.raw["spi_clock"]
-# The largest clock divisor FTCSPI accepts.
-MAX_CLOCK_DIVISOR: int = _CLOCK["max_divisor"]
-HALF_BASE_CLOCK: int = _CLOCK["half_base_hz"]
-HIGH_SPEED_HALF_BASE_CLOCK: int = _CLOCK["high_speed_half_base_hz"]
-# A request is 32 bits of Hz, as the vrx5120 tool takes it.
-MAX_SPI_CLOCK_REQUEST = 0xFFFFFFFF
 
 U32 = ctypes.c_uint32
 P_U32 = ctypes.POINTER(ctypes.c_uint32)
@@ -133,7 +122,7 @@ class DeviceApi:
     def call(self, key: str, *arguments: Any) -> None:
         status = self.functions[key](*arguments)
         if status != 0:
-            raise CallFailed(_name(key), status, self.text(status))
+            raise CallFailed(_name(key), status, ftcspi_text=self.text(status))
 
     def text(self, status: int) -> str:
         """FTCSPI's own text of a status, where it has one."""
@@ -143,7 +132,7 @@ class DeviceApi:
         buffer = ctypes.create_string_buffer(_TEXT_BUFFER)
         if function(b"EN", status, buffer, _TEXT_BUFFER) != 0:
             return ""
-        return buffer.value.decode("utf-8", "replace")
+        return buffer.value.decode("latin-1")  # byte by byte: status_text shows each unprintable one as ?
 
 
 _apis = {}
@@ -176,16 +165,6 @@ class Device:
     bus_path: Optional[str] = None
 
     @property
-    def channel_letter(self) -> str:
-        """A high-speed entry's channel, or the letter after a name's last
-        blank ("Dual RS232-HS B"); "" if none."""
-        if self.high_speed:
-            return self.channel
-        if len(self.name) >= 2 and self.name[-2] == " " and "A" <= self.name[-1] <= "Z":
-            return self.name[-1]
-        return ""
-
-    @property
     def shown(self) -> str:
         """The name as messages show it, with \\xNN for control bytes,
         bytes that are no UTF-8, invisible characters and the backslash;
@@ -198,41 +177,16 @@ class Device:
         return f"{self.shown}@{self.location_id:#x}"
 
 
-def _hidden(code: int) -> bool:
-    # the backslash too, so that \xNN says one thing only
-    return code < 0x20 or code == 0x7F or code == 0x5C or invisible(code)
-
-
 def shown_name(name: str) -> str:
-    """An adapter name with its unsafe bytes as \\xNN (see Device.shown)."""
-    out = []
-    for char in name:
-        code = ord(char)
-        if 0xDC80 <= code <= 0xDCFF:  # a byte that is no UTF-8
-            out.append(f"\\x{code - 0xDC00:02x}")
-        elif _hidden(code):
-            out.append("".join(f"\\x{b:02x}" for b in char.encode("utf-8")))
-        else:
-            out.append(char)
-    return "".join(out)
-
-
-_ESCAPE = re.compile(r"\\x([0-9a-fA-F]{2})")
+    """An adapter name with its unsafe bytes as \\xNN (see Device.shown),
+    as the tool shows it."""
+    text: str = _core.call("text", name_bytes(name), kind="escaped_name")["text"]
+    return text
 
 
 def name_bytes(name: str) -> bytes:
     """An adapter name as FTCSPI takes it."""
     return name.encode("utf-8", "surrogateescape")
-
-
-def unescaped_name(text: str) -> bytes:
-    """A name as shown (with \\xNN) back to its bytes."""
-    out = bytearray()
-    at = 0
-    for match in _ESCAPE.finditer(text):
-        out += name_bytes(text[at : match.start()]) + bytes([int(match.group(1), 16)])
-        at = match.end()
-    return bytes(out + name_bytes(text[at:]))
 
 
 _STATUS_DEVICE_NOT_FOUND = 2
@@ -249,7 +203,7 @@ def _count(api: DeviceApi, key: str) -> int:
     if status == _STATUS_DEVICE_NOT_FOUND:
         return 0  # how some FTCSPIs say none
     if status != 0:
-        raise CallFailed(_name(key), status, api.text(status))
+        raise CallFailed(_name(key), status, ftcspi_text=api.text(status))
     return count.value
 
 
@@ -345,133 +299,51 @@ def _name(key: str) -> str:
     return windows if WINDOWS else linux
 
 
-_NUMBER = re.compile(r"0[xX]([0-9a-fA-F]+)|([0-9]+)", re.ASCII)
-
-
-def _parse_u32(text: str) -> Optional[int]:
-    """An index or location as the vrx5120 tool reads it: decimal (leading
-    zeros allowed) or 0x hex, no sign, blanks or '_', at most 32 bits."""
-    match = _NUMBER.fullmatch(text)
-    if match is None:
-        return None
-    value = int(match[1], 16) if match[1] is not None else int(match[2])
-    return value if value <= 0xFFFFFFFF else None
-
-
-if WINDOWS:
-    _NO_ADAPTER = (
-        "no FTCSPI adapter found: plug the board's adapter in (FTCSPI lists channel A of each "
-        "FT2232C/D-type adapter, and FT2232H and FT4232H channels through its high-speed "
-        "functions) and check its driver"
-    )
-else:
-    _NO_ADAPTER = (
-        "no FTCSPI adapter found: plug the board's adapter in; this FTCSPI lists none (the "
-        "FTCSPI on libftdi1 lists each MPSSE channel of the FTDI adapters on the bus: FT2232D A, "
-        "FT2232H and FT4232H A and B, FT232H; the simulated one those of VRXSIM_ADAPTERS). "
-        "'vrx5120 doctor' tells what is on the bus and whether this user may open it"
-    )
-
-
-def _channel_a_of_one_adapter(found: List[Device]) -> Optional[Device]:
-    """Channel A of the one physical adapter every entry belongs to (one
-    bus path, told by the FTCSPI), or None."""
-    paths = {d.bus_path for d in found}
-    if len(paths) != 1 or None in paths:
-        return None
-    channel_a = [d for d in found if d.channel_letter == "A"]
-    return channel_a[0] if len(channel_a) == 1 else None
-
-
 def find_device(found: List[Device], choice: Optional[str]) -> Device:
     """``#N`` an index, ``name@location`` one adapter, ``name`` the adapter
-    of that name; None the only adapter, or channel A of the one adapter
-    that every entry is a channel of (with a warning saying so)."""
-    listing = "; ".join(f"#{d.index} {d.label}" for d in found)
+    of that name (as shown, with \\xNN); None the only adapter, or channel
+    A of the one adapter that every entry is a channel of (with a warning
+    saying so). The tool's choice, through the core."""
     if choice is not None and not isinstance(choice, str):
         raise TypeError(f"device must be '#N', a device name or 'name@location', not {type(choice).__name__} {choice!r}")
-    if not found:
-        raise NoAdapter(_NO_ADAPTER)
-    if choice is None:
-        if len(found) == 1:
-            return found[0]
-        channel_a = _channel_a_of_one_adapter(found)
-        if channel_a is None:
-            raise NoAdapter(f"{len(found)} FTCSPI adapters found; choose one with device=: {listing}")
-        others = "; ".join(
-            f"device={d.label!r} for " + (f"channel {d.channel_letter}" if d.channel_letter else "the other entry")
-            for d in found
-            if d is not channel_a
-        )
-        warnings.warn(
-            f"using channel A of the adapter at {channel_a.bus_path} ({channel_a.label}); {others}",
-            stacklevel=4,
-        )
-        return channel_a
-    if not isinstance(choice, str) or not choice:
-        raise ValueError(f"device must be '#N', a device name or 'name@location', not {choice!r}")
-    if choice.startswith("#"):
-        index = _parse_u32(choice[1:])
-        if index is None:
-            raise ValueError(f"device {choice!r}: '#' takes an adapter's index (#0, #1, ...)")
-        if index < len(found):
-            return found[index]
-        raise NoAdapter(f"no adapter #{index}; FTCSPI lists: {listing}")
-    name, location = choice, None
-    head, at, tail = choice.rpartition("@")
-    if at:
-        location = _parse_u32(tail)
-        if location is not None:
-            name = head
-    if not name:
-        raise ValueError(f"device {choice!r}: expected '#N', NAME or NAME@LOCATION")
-    wanted = {name_bytes(name), unescaped_name(name)}
-    fits = [d for d in found if name_bytes(d.name) in wanted and (location is None or d.location_id == location)]
-    if not fits:
-        raise NoAdapter(f"no adapter {choice!r}; FTCSPI lists: {listing}")
-    if len(fits) > 1:
-        raise NoAdapter(f"{len(fits)} adapters are named {shown_name(name)!r}; add @location: {listing}")
-    return fits[0]
+    adapters = [
+        {
+            "name": d.shown,
+            "location": d.location_id,
+            "high_speed": d.high_speed,
+            "channel": d.channel,
+            "bus_path": None if d.bus_path is None else shown_name(d.bus_path),
+        }
+        for d in found
+    ]
+    answer = _core.call("device_choice", choice=choice, adapters=adapters)
+    if answer.get("note"):
+        warnings.warn(_core.python_words(answer["note"]), stacklevel=4)
+    return found[answer["index"]]
 
 
-def clock_of(divisor: int, high_speed: bool = False) -> int:
-    """The SPI clock of a divisor in Hz, rounded down (from 60 MHz on a
-    high-speed channel)."""
-    return (HIGH_SPEED_HALF_BASE_CLOCK if high_speed else HALF_BASE_CLOCK) // (1 + divisor)
-
-
-def divisor_for(spi_clock: int, high_speed: bool = False) -> int:
-    """The divisor of the fastest clock not above spi_clock, from the exact
-    6 MHz / (1 + d), or 30 MHz / (1 + d) on a high-speed channel (never
-    FTCSPI's rounded figure, which may be above it). ValueError below the
-    slowest clock."""
+def spi_clock_of(spi_clock: int, high_speed: bool = False) -> Tuple[int, int]:
+    """The divisor and clock (Hz, rounded down) of the fastest SPI clock not
+    above spi_clock, as the tool's --spi-clock chooses it (12 MHz base; 60
+    MHz on a high-speed channel). ValueError for a request it refuses."""
     if isinstance(spi_clock, bool) or not isinstance(spi_clock, int):
         raise TypeError(f"spi_clock must be a whole number of Hz, not {type(spi_clock).__name__} {spi_clock!r}")
-    if spi_clock <= 0:
-        raise ValueError(f"spi_clock must be a positive number of Hz, not {spi_clock!r}")
-    if spi_clock > MAX_SPI_CLOCK_REQUEST:
-        raise ValueError(f"spi_clock {spi_clock} Hz is above {MAX_SPI_CLOCK_REQUEST} Hz, the highest request taken")
-    half_base = HIGH_SPEED_HALF_BASE_CLOCK if high_speed else HALF_BASE_CLOCK
-    divisor = -(-half_base // spi_clock) - 1  # smallest d with half_base / (1 + d) <= spi_clock
-    if divisor > MAX_CLOCK_DIVISOR:
-        slowest = half_base / (MAX_CLOCK_DIVISOR + 1)
-        raise ValueError(
-            f"spi_clock {spi_clock} Hz is below the slowest SPI clock, {slowest:.2f} Hz (divisor {MAX_CLOCK_DIVISOR})"
-        )
-    return max(divisor, 0)
+    answer = _core.call("spi_clock", hz=spi_clock, high_speed=high_speed)
+    return answer["divisor"], answer["hz"]
 
 
 class Adapter:
     """An adapter this process opened, shared by the Chips that hold it;
     closed when the last lets go."""
 
-    def __init__(self, api: DeviceApi, key: Tuple[int, bytes, int], device: Device, handle: int, divisor: int) -> None:
+    def __init__(
+        self, api: DeviceApi, key: Tuple[int, bytes, int], device: Device, handle: int, clock: Tuple[int, int]
+    ) -> None:
         self._api = api
         self.key = key
         self.device = device
         self.handle = handle
-        self.divisor = divisor
-        self.clock = clock_of(divisor, device.high_speed)
+        self.divisor, self.clock = clock
         self.holders = 0
 
 
@@ -507,11 +379,12 @@ def _held(library: Library, name: str, location: int) -> bool:
 def open_device(library: Library, choice: Optional[str], spi_clock: Optional[int]) -> Hold:
     api = device_api(library)
     requested = DEFAULT_SPI_CLOCK if spi_clock is None else spi_clock
-    divisor = divisor_for(requested)  # checks the request before listing
+    clock = spi_clock_of(requested)  # checks the request before listing
     with _open_lock:
         device = find_device(list_devices(library), choice)
         if device.high_speed:
-            divisor = divisor_for(requested, high_speed=True)
+            clock = spi_clock_of(requested, high_speed=True)
+        divisor = clock[0]
         key = (id(library), name_bytes(device.name), device.location_id)
         shared = _open_adapters.get(key)
         if shared is not None:
@@ -520,14 +393,20 @@ def open_device(library: Library, choice: Optional[str], spi_clock: Optional[int
                 raise ValueError(
                     f"adapter {device.label} is open in this process at SPI clock {shared.clock} Hz "
                     f"(divisor {shared.divisor}); a second Chip on it cannot have "
-                    f"{clock_of(divisor, device.high_speed)} Hz "
+                    f"{clock[1]} Hz "
                     f"(divisor {divisor})"
                 )
             shared.holders += 1
             return Hold(shared)
-        adapter = Adapter(api, key, device, _open(api, device), divisor)
+        adapter = Adapter(api, key, device, _open(api, device, library.simulated), clock)
         try:
-            api.call("init_device", adapter.handle, divisor)
+            status = api.functions["init_device"](adapter.handle, divisor)
+            if status != 0:
+                raise CallFailed(
+                    _name("init_device"),
+                    status,
+                    message=f"initialising adapter {device.label} failed: {status_text(status, api.text(status))}",
+                )
         except BaseException:
             api.call("close", adapter.handle)
             raise
@@ -536,18 +415,22 @@ def open_device(library: Library, choice: Optional[str], spi_clock: Optional[int
         return Hold(adapter)
 
 
-def _open(api: DeviceApi, device: Device) -> int:
+def _open(api: DeviceApi, device: Device, simulated: bool) -> int:
+    """Opens an adapter, refused in the tool's words."""
     handle = ctypes.c_uint32()
     status = _open_call(api, device, handle)
-    key = "open_hi_speed_device" if device.high_speed else "open_ex"
+    if status == 0:
+        return handle.value
+    function = _name("open_hi_speed_device" if device.high_speed else "open_ex")
+    which = f"adapter {device.label}"
+    said = status_text(status, api.text(status))
     if status in (_STATUS_DEVICE_NOT_FOUND, _STATUS_INVALID_DEVICE_NAME, _STATUS_INVALID_LOCATION_ID):
-        raise AdapterUnavailable(_name(key), status, f"adapter {device.label} is gone (unplugged since it was listed?)")
-    if status == _STATUS_DEVICE_NOT_OPENED:
-        raise AdapterUnavailable(
-            _name(key), status, f"adapter {device.label} could not be opened (unplugged, no access, or held by a driver)"
-        )
-    if status == _STATUS_DEVICE_IN_USE:
-        raise AdapterUnavailable(_name(key), status, f"adapter {device.label} is in use by another program")
-    if status != 0:
-        raise CallFailed(_name(key), status, f"adapter {device.label}")
-    return handle.value
+        message = f"{which} is gone (unplugged since it was listed?): {said}; vrx5120 devices lists what is there now"
+    elif status == _STATUS_DEVICE_NOT_OPENED:
+        reasons = "" if simulated else " (unplugged, no access, or held by a driver)"
+        message = f"{which} could not be opened{reasons}: {said}"
+    elif status == _STATUS_DEVICE_IN_USE:
+        message = f"{which} is in use{'' if simulated else ' by another program'}: {said}"
+    else:
+        raise CallFailed(function, status, message=f"opening {which} failed: {said}")
+    raise AdapterUnavailable(function, status, message=message)

@@ -57,7 +57,9 @@ class CallFailed(VRX5120Error):
     name: str
     result: Optional[Union["SetResult", "WriteResult", "ApplyResult"]]
 
-    def __init__(self, function: str, status: int, detail: str = "") -> None:
+    def __init__(
+        self, function: str, status: int, detail: str = "", *, ftcspi_text: str = "", message: Optional[str] = None
+    ) -> None:
         self.function = function
         self.status = status
         self.result = None
@@ -66,11 +68,14 @@ class CallFailed(VRX5120Error):
             self.name = own
         else:
             self.name = status_name(status) or "unknown status"
+        if message is not None:
+            super().__init__(message)
+            return
         text = f"{function} failed: "
         if own is not None:
             text += f"{own}, nothing was sent"
         else:
-            text += status_text(status)
+            text += status_text(status, ftcspi_text)
         super().__init__(text + (f" ({detail})" if detail else ""))
 
 

@@ -4,7 +4,17 @@ from __future__ import annotations
 
 import ctypes
 from dataclasses import dataclass, field
-from typing import Any, Dict, List, Optional, Tuple
+from typing import Any, Dict, List, NamedTuple, Optional, Tuple
+
+
+class Note(NamedTuple):
+    """A field whose bits went out holding other than the record's value:
+    ``given`` as the record held it (after any limit), ``used`` as its bits
+    were sent; "reserved" for set bits that no field owns (given 0)."""
+
+    field: str
+    given: int
+    used: int
 
 
 @dataclass
@@ -29,7 +39,7 @@ class SetResult:
     records: Dict[str, ctypes.Structure] = field(repr=False)
     tuning_word: Optional[int] = None  # FREQNCO only
     notes: List[str] = field(default_factory=list)
-    sent_as: List[Any] = field(default_factory=list)
+    sent_as: List[Note] = field(default_factory=list)
 
 
 @dataclass

@@ -20,10 +20,21 @@ def library_result_name(result: int) -> Optional[str]:
     return LIBRARY_RESULT_NAMES.get(result)
 
 
-def status_text(status: int) -> str:
+def status_text(status: int, ftcspi_text: str = "") -> str:
     """"FTCSPI status 27, device in use"; for a number that FTCSPI does not
-    use, "FTCSPI status 3735928559 (0xdeadbeef), not an FTCSPI status"."""
+    use, "FTCSPI status 3735928559 (0xdeadbeef), not an FTCSPI status".
+    FTCSPI's own text of it, where it has one that says more than the name,
+    follows as "(FTCSPI: ...)" (a simulated adapter's state file refused,
+    with its line); for a number FTCSPI does not use, it is the name."""
+    own = "".join(c if c.isprintable() and c.isascii() else "?" for c in ftcspi_text)
     name = status_name(status)
     if name is None:
-        return f"FTCSPI status {status} ({status:#010x}), not an FTCSPI status"
+        return f"FTCSPI status {status} ({status:#010x}), {own or 'not an FTCSPI status'}"
+    if own and _comparable(own) != _comparable(name):
+        return f"FTCSPI status {status}, {name} (FTCSPI: {own})"
     return f"FTCSPI status {status}, {name}"
+
+
+def _comparable(text: str) -> str:
+    # "Device not found." and "device not found" say the same.
+    return "".join(c.lower() for c in text if c.isascii() and c.isalnum())
