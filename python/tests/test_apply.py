@@ -88,10 +88,12 @@ def test_a_bad_table_sends_nothing(vrx5120_sim, tmp_path, text, message):
         ('"0x1b","7",,\n', [(1, 0x1B, 7)]),  # quoted cells, empty cells after
     ],
 )
-def test_table_lines_and_cells(text, rows):
-    from vrx5120 import _table
+def test_table_lines_and_cells(text, rows, tmp_path, monkeypatch):
+    from vrx5120 import _inputs
 
-    table = _table.parse_table_text(text, "t")
+    monkeypatch.chdir(tmp_path)
+    (tmp_path / "t").write_text(text, "utf-8", newline="")
+    table = _inputs.table("t")
     assert [(r.line, r.command, r.value) for r in table.rows] == rows
 
 
@@ -104,11 +106,13 @@ def test_table_lines_and_cells(text, rows):
         ("1," + "9" * 60 + "\n", "t:1: data byte " + "9" * 40 + "... (60 bytes) is above 255"),
     ],
 )
-def test_table_messages_name_the_line_and_show_hidden_bytes(text, message):
-    from vrx5120 import _table
+def test_table_messages_name_the_line_and_show_hidden_bytes(text, message, tmp_path, monkeypatch):
+    from vrx5120 import _inputs
 
+    monkeypatch.chdir(tmp_path)
+    (tmp_path / "t").write_text(text, "utf-8", newline="")
     with pytest.raises(ValueError) as caught:
-        _table.parse_table_text(text, "t")
+        _inputs.table("t")
     assert message in str(caught.value)
 
 

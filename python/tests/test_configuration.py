@@ -73,7 +73,7 @@ def test_write_reg_failure_raises_after_all_nine(vrx5120_sim):
         (lambda c: c.update(TXCFG={"b4_2": "0x100"}), "does not fit"),
         (lambda c: c.update(FREQNCO={"clock": 1}), "unknown field 'clock'"),
         (lambda c: c.update(Extra={}), "unknown record 'Extra'"),
-        (lambda c: c.update(PHINCO=[1]), "must be a mapping"),
+        (lambda c: c.update(PHINCO=[1]), "PHINCO: must be an object of field: value"),
     ],
 )
 def test_bad_configuration_sends_nothing(vrx5120_sim, change, message):

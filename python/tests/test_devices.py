@@ -63,7 +63,7 @@ def test_the_fastest_clock_not_above_spi_clock(vrx5120_sim, wanted, divisor, clo
 
 
 def test_a_clock_below_the_slowest_is_refused_before_opening(vrx5120_sim):
-    with pytest.raises(ValueError, match="below the slowest SPI clock, 91.55 Hz"):
+    with pytest.raises(ValueError, match="the slowest SPI clock is 91.55 Hz"):
         vrx5120.Chip(spi_clock=91)
     assert vrx5120_sim.device_log == []
 

@@ -76,9 +76,9 @@ def test_status_all_ones_is_not_a_zero_divisor(vrx5120_sim):
 
 BAD_INPUT = [
     (lambda c: c.set("TXCFG", b8=1), "unknown field 'b8'"),
-    (lambda c: c.set("TXCFG", b4_2=256), "does not fit its 8-bit field"),
+    (lambda c: c.set("TXCFG", b4_2=256), "does not fit the field: 0..255 (8 bits)"),
     (lambda c: c.set("TXCFG", b4_2=-1), "does not fit"),
-    (lambda c: c.set("TXCFG", b7=1 << 32), "does not fit its 32-bit field"),
+    (lambda c: c.set("TXCFG", b7=1 << 32), "does not fit the field: -2147483648..4294967295 (32 bits)"),
     (lambda c: c.set("TXCFG", b7="0xg"), "is not a number"),
     (lambda c: c.set("TXCFG", {"b7": 1}, B7=0), "given twice"),
     (lambda c: c.set("TXCFG", {"b7": 1}, b7=0), "given twice"),
@@ -88,7 +88,7 @@ BAD_INPUT = [
     (lambda c: c.set("FREQNCO", frequency=1, clock=-1), "does not fit"),
     (lambda c: c.freqnco(1, 100, 256), "multiplier_code"),
     (lambda c: c.set("DAC_Current", {"b7": 1}), "unknown field 'b7'"),
-    (lambda c: c.set("DAC_A_AUX", b9_0=0x10000), "16-bit"),
+    (lambda c: c.set("DAC_A_AUX", b9_0=0x10000), "0..65535 (16 bits)"),
     (lambda c: c.read(0x20), "not in 0x00..0x1f"),
     (lambda c: c.read("NOPE"), "neither a register address"),
     (lambda c: c.read_all(-1), "not in 0x00..0x1f"),

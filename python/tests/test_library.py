@@ -174,13 +174,15 @@ def test_the_packaged_description_is_the_builds(chip):
     assert records.DESCRIPTION.raw == json.loads(built.read_text())
 
 
-def test_the_table_checks_command_byte_layout_is_the_descriptions():
-    from vrx5120 import _table
+def test_the_cores_command_byte_layout_is_the_descriptions():
+    """Each run's command byte in a table: the core warns that it announces
+    the run's length (when longer than one) and expects its first register."""
+    from vrx5120 import _inputs
 
     for run in records.DESCRIPTION.runs:
-        assert run.command & _table.READ_FLAG == 0
-        assert run.command & _table.ADDRESS_MASK == run.first_register
-        assert (run.command & _table.LENGTH_CODE) >> _table.LENGTH_SHIFT == run.registers - 1
+        table = _inputs.table([(run.command, 0x5A)])
+        assert table.expected == {run.first_register: (0x5A, 1)}
+        assert len(table.warnings) == (run.registers > 1)
 
 
 NO_ADAPTER = """

@@ -21,7 +21,7 @@ WRONG = [
     (lambda c: c.write_configuration([1, 2]), TypeError, "configuration must be a mapping"),
     (lambda c: c.write_configuration({1: {}}), TypeError, "record names are strings"),
     (lambda c: c.write_configuration({"COMMon": {2: 1}}), TypeError, "field names are strings"),
-    (lambda c: c.write_configuration({"COMMon": [1]}), ValueError, "COMMon must be a mapping"),
+    (lambda c: c.write_configuration({"COMMon": [1]}), ValueError, "COMMon: must be an object of field: value"),
     (lambda c: c.set("TXCFG", {1: 5}), TypeError, "field names are strings, not int 1"),
     (lambda c: c.set("TXCFG", [1, 5]), TypeError, "values must be a mapping"),
     (lambda c: c.set("TXCFG", b7=1.0), TypeError, "b7 must be a whole number, not float"),

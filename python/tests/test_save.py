@@ -10,7 +10,7 @@ from pathlib import Path
 import pytest
 
 import vrx5120
-from vrx5120 import _table
+from vrx5120 import _inputs
 
 ROWS = [(0x01, 0xB3), (0x19, 0x5A), (0x1D, 0x07)]
 TIME = re.compile(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ")
@@ -27,7 +27,7 @@ def test_save_writes_the_tools_table_and_restore_brings_it_back(vrx5120_sim, tmp
     assert TIME.search(lines[0]) and "adapter a private simulated chip of this process" in lines[0]
     assert lines[1:4] == ["command,data", "0x00,0x80  # COMMon", "0x01,0x81  # TXCFG"]
     assert lines[-1] == "0x1d,0x9d  # DAC_B_AUX"
-    table = _table.read_table(path)
+    table = _inputs.table(path)
     assert [(r.command, r.value) for r in table.rows] == list(values.items())
     assert len(table.rows) == 26 and table.warnings == []
 
@@ -46,7 +46,7 @@ def test_a_failed_read_writes_no_table(vrx5120_sim, tmp_path):
     with pytest.raises(vrx5120.CallFailed, match="I/O error"):
         vrx5120_sim.chip.save(path)
     assert path.read_text() == "kept\n" and os.listdir(tmp_path) == ["board.csv"]
-    with pytest.raises(IsADirectoryError, match="folder"):
+    with pytest.raises(vrx5120.FileRefused, match="it is a folder"):
         vrx5120_sim.chip.save(tmp_path)
     assert os.listdir(tmp_path) == ["board.csv"]
 
@@ -85,20 +85,20 @@ def test_the_same_table_as_the_tools_save(vrx5120_sim, tmp_path):
 
 
 @pytest.mark.parametrize(
-    "make, error",
+    "make, says",
     [
-        (lambda d: d / "nowhere" / "board.csv", FileNotFoundError),
-        (lambda d: (os.symlink("loop", d / "loop"), d / "loop")[1], OSError),
-        (lambda d: (os.mkfifo(d / "fifo"), d / "fifo")[1], IsADirectoryError),
-        (lambda d: (os.symlink(d, d / "folder"), d / "folder")[1], IsADirectoryError),
+        (lambda d: d / "nowhere" / "board.csv", "no new file can be made beside it: No such file or directory"),
+        (lambda d: (os.symlink("loop", d / "loop"), d / "loop")[1], "cannot write register table"),
+        (lambda d: (os.mkfifo(d / "fifo"), d / "fifo")[1], "it is not a regular file"),
+        (lambda d: (os.symlink(d, d / "folder"), d / "folder")[1], "it is a folder"),
     ],
     ids=["missing folder", "symlink loop", "fifo", "symlink to a folder"],
 )
-def test_a_table_that_cannot_be_written_is_refused_before_the_reads(vrx5120_sim, tmp_path, make, error):
+def test_a_table_that_cannot_be_written_is_refused_before_the_reads(vrx5120_sim, tmp_path, make, says):
     path = make(tmp_path)
     before = sorted(os.listdir(tmp_path))
     vrx5120_sim.log.clear()
-    with pytest.raises(error):
+    with pytest.raises(vrx5120.FileRefused, match=says):
         vrx5120_sim.chip.save(path)
     assert len(vrx5120_sim.log) == 0 and sorted(os.listdir(tmp_path)) == before
 

@@ -1,6 +1,7 @@
 """The shared cases of cases/ (run by the tool's tests too): tables,
 configurations, set, SPI clocks, statuses, read-back decoding and adapter
-names, each case as its file gives it."""
+names, each case as its file gives it, through the package's calls of the
+front-end core (files written and read back, the chip simulated)."""
 
 import json
 import warnings
@@ -8,7 +9,7 @@ import warnings
 import pytest
 
 import vrx5120
-from vrx5120 import _configuration, _devices, _fields, _table, records
+from vrx5120 import _devices, _inputs, _status
 
 from conftest import SOURCE_TREE
 
@@ -20,37 +21,51 @@ def cases(kind):
     return pytest.mark.parametrize("case", data["cases"], ids=[c.get("name", str(c.get("status"))) for c in data["cases"]])
 
 
-def text_of(case):
+def bytes_of(case):
     if "hex" in case:
-        return bytes.fromhex(case["hex"]).decode("utf-8", "surrogateescape")
+        return bytes.fromhex(case["hex"])
     if "lines" in case:
-        return "\n".join(case["lines"]) + "\n"
-    return case["text"]
+        return ("\n".join(case["lines"]) + "\n").encode("utf-8")
+    return case["text"].encode("utf-8")
+
+
+def says(case, error):
+    if "says" in case:
+        assert case["says"] in str(error), str(error)
 
 
 @cases("tables")
-def test_table(case):
+def test_table(case, tmp_path):
+    path = tmp_path / "t.csv"
+    path.write_bytes(bytes_of(case))
     if "errors" in case:
-        with pytest.raises(_table.TableError) as error:
-            _table.parse_table_text(text_of(case), "t.csv")
-        assert error.value.lines == case["errors"]
+        with pytest.raises(vrx5120.TableError) as error:
+            _inputs.table(path)
+        assert error.value.lines == case["errors"], str(error.value)
+        says(case, error.value)
         return
-    table = _table.parse_table_text(text_of(case), "t.csv")
+    table = _inputs.table(path)
     assert [[r.line, r.command, r.value] for r in table.rows] == case["rows"]
-    assert [int(w.split(":")[1]) for w in table.warnings] == case["warnings"]
+    assert [int(w[len(str(path)) + 1 :].split(":")[0]) for w in table.warnings] == case["warnings"]
 
 
 @cases("configurations")
-def test_configuration(case):
+def test_configuration(case, tmp_path):
+    path = tmp_path / "c.json"
+    path.write_bytes(bytes_of(case))
     if "error" in case:
-        with pytest.raises(_configuration.ConfigurationError) as error:
-            _configuration.parse_text(records.DESCRIPTION, text_of(case), "c.json")
+        with pytest.raises(vrx5120.ConfigurationError) as error:
+            _inputs.configuration(path)
         want = case["error"]
         assert error.value.line == want["line"], str(error.value)
         assert (error.value.field or "").lower() == (want["field"] or "").lower(), str(error.value)
+        says(want, error.value)
         return
-    values = _configuration.parse_text(records.DESCRIPTION, text_of(case), "c.json")
-    assert {block: fields for block, fields in values.items() if fields} == case["records"]
+    values = _inputs.configuration(path).values
+    # A 32-bit field holds its value's 32 bits: 4294967295 is its -1.
+    given = {b: {f: v & 0xFFFFFFFF for f, v in fields.items() if v} for b, fields in values.items()}
+    want = {b: {f: v & 0xFFFFFFFF for f, v in fields.items()} for b, fields in case["records"].items()}
+    assert {b: f for b, f in given.items() if f} == want
 
 
 @cases("set")
@@ -63,7 +78,8 @@ def test_set(chip, log, case):
         with pytest.raises(kind) as error:
             chip.set(case["block"], fields, zero=case.get("zero", False))
         if want["field"] is not None:
-            assert f" {want['field']} " in str(error.value) or f"'{want['field']}'" in str(error.value)
+            assert want["field"] in str(error.value)
+        says(want, error.value)
         assert log.writes() == []
         return
     result = chip.set(case["block"], fields, zero=case.get("zero", False))
@@ -77,27 +93,26 @@ def test_set(chip, log, case):
 def test_spi_clock(case):
     if case.get("refused"):
         with pytest.raises(ValueError):
-            _devices.divisor_for(case["request"])
+            _devices.spi_clock_of(case["request"])
         return
-    divisor = _devices.divisor_for(case["request"])
-    assert (divisor, _devices.clock_of(divisor)) == (case["divisor"], case["clock"])
+    assert _devices.spi_clock_of(case["request"]) == (case["divisor"], case["clock"])
 
 
 @cases("statuses")
 def test_status(case):
     assert vrx5120.status_name(case["status"]) == case["name"]
-    assert vrx5120.status_text(case["status"]) == case["text"]
-    assert str(vrx5120.CallFailed("read_reg", case["status"])) == f"read_reg failed: {case['text']}"
+    assert _status.status_text(case["status"], case.get("ftcspi_text", "")) == case["text"]
+    error = vrx5120.CallFailed("read_reg", case["status"], ftcspi_text=case.get("ftcspi_text", ""))
+    assert str(error) == f"read_reg failed: {case['text']}"
 
 
 @cases("read_back")
 def test_read_back(chip, case):
     registers = bytes.fromhex(case["registers"])
-    runs = [r for r in records.DESCRIPTION.runs if r.name.lower() == case["block"].lower()]
-    assert _fields.decode_run(runs[0], list(registers)) == case["fields"]
-    # The same through the chip: its registers set, then read back.
+    run = next(r for r in vrx5120.records.DESCRIPTION.runs if r.name.lower() == case["block"].lower())
+    # The chip's registers set, then read back and decoded.
     values = bytearray(32)
-    for address, value in zip(runs[0].addresses, registers):
+    for address, value in zip(run.addresses, registers):
         values[address] = value
     chip.simulation.set_registers(values)
     assert chip.read(case["block"]) == case["fields"]
@@ -107,7 +122,8 @@ def test_read_back(chip, case):
 def test_adapter_name(case):
     name = bytes.fromhex(case["bytes"]).decode("utf-8", "surrogateescape")
     assert _devices.shown_name(name) == case["shown"]
-    assert _devices.unescaped_name(case["shown"]) == bytes.fromhex(case["bytes"])
+    # Chosen by its name as shown.
+    assert _devices.find_device([_devices.Device(0, name, 1), _devices.Device(1, "other", 2)], case["shown"]).index == 0
 
 
 _CHOICES = json.loads((CASES / "device_choices.json").read_text("utf-8"))
@@ -141,6 +157,7 @@ def test_automatic_device_choice(case):
         for i, a in enumerate(case["adapters"])
     ]
     if "error" in case:
+        # Nothing the caller gave is wrong: NoAdapter either way.
         with pytest.raises(_devices.NoAdapter):
             _devices.find_device(found, None)
         return

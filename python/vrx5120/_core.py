@@ -42,6 +42,7 @@ _OPTION_WORDS = (
     ("`--zero`", "zero=True"),
     ("--zero", "zero=True"),
     ("--device '", "device='"),
+    ("--device:", "device=...:"),
     ("--device ", "device="),
     ("--spi-clock ", "spi_clock="),
     ("--spi-clock", "spi_clock="),
@@ -132,7 +133,7 @@ def raise_failure(op: str, answer: Dict[str, Any]) -> None:
         raise CoreFailed(message, exit_status)
     if op == "configuration":
         raise ConfigurationError(message, answer.get("line"), answer.get("field"))
-    if op == "table":
+    if op in ("table", "table_rows"):
         lines: List[int] = list(answer.get("lines") or [])
         raise TableError(message, lines)
     raise ValueError(message)

@@ -316,7 +316,12 @@ def find_device(found: List[Device], choice: Optional[str]) -> Device:
         }
         for d in found
     ]
-    answer = _core.call("device_choice", choice=choice, adapters=adapters)
+    answer = _core.core().ask("device_choice", choice=choice, adapters=adapters)
+    if answer.get("ok") is not True and choice is None:
+        # Nothing the caller gave is wrong: none there, or several to choose from.
+        raise NoAdapter(_core.python_words(answer["message"]))
+    if answer.get("ok") is not True:
+        _core.raise_failure("device_choice", answer)
     if answer.get("note"):
         warnings.warn(_core.python_words(answer["note"]), stacklevel=4)
     return found[answer["index"]]

@@ -16,16 +16,28 @@ from ._errors import ConfigurationError
 PathLike = Union[str, "os.PathLike[str]"]
 Records = Dict[str, str]  # run name -> its input record as hex; "clock", "multiplier_code" beside
 
-# One byte past the largest input the core takes, so that it tells a file
-# at the bound from a larger one.
-_READ_AT_MOST = (1 << 20) + 1
+# The largest table or configuration the tool reads.
+_MAX_INPUT_BYTES = 1 << 20
 
 
-def read_input(path: PathLike) -> bytes:
+def read_input(path: PathLike, what: str) -> bytes:
     """A file's bytes as the core is given them (FileNotFoundError and the
-    like as they are)."""
+    like as they are); one larger than the tool reads refused as it is."""
     with open(path, "rb") as file:
-        return file.read(_READ_AT_MOST)
+        # One byte past the bound tells a file at the bound from a larger one.
+        data = file.read(_MAX_INPUT_BYTES + 1)
+    if len(data) > _MAX_INPUT_BYTES:
+        from ._files import printable_name
+
+        _core.raise_failure(
+            what,
+            {
+                "exit": _core.EXIT_BAD_INPUT,
+                "message": f"cannot read {'register table' if what == 'table' else what} {printable_name(path)}: "
+                "larger than 1 MiB, too large for a table or configuration of this chip",
+            },
+        )
+    return data
 
 
 @dataclass
@@ -47,7 +59,7 @@ def configuration(source: Union[Mapping[str, Any], PathLike]) -> Configuration:
         data = _json_of(source).encode("utf-8", "surrogateescape")
     elif isinstance(source, (str, bytes, os.PathLike)):
         name = os.fsdecode(source)
-        data = read_input(source)
+        data = read_input(source, "configuration")
     else:
         raise TypeError(
             f"write_configuration: configuration must be a mapping of records or a path, not {type(source).__name__}"
@@ -106,7 +118,7 @@ def table(source: Union[PathLike, Iterable[Sequence[object]]]) -> RegisterTable:
     or number texts, read and checked as the tool's ``apply`` reads a file."""
     if isinstance(source, (str, os.PathLike)):
         name = os.fspath(source)
-        return _table_of(name, _core.call("table", read_input(source), name=name))
+        return _table_of(name, _core.call("table", read_input(source, "table"), name=name))
     rows = []
     for index, row in enumerate(source, start=1):
         if isinstance(row, (str, bytes)) or not isinstance(row, Iterable):
