@@ -70,6 +70,8 @@ class Chip:
         if handle is not None and not (isinstance(handle, int) and 0 <= handle <= 0xFFFFFFFF):
             raise ValueError(f"handle must be a 32-bit unsigned number, not {handle!r}")
         self.library: Library = load_library(library, ftcspi, simulated=simulated)
+        # Found now, not at the first call: a missing core is told at once.
+        _core.core()
         self._description = self.library.description
         self._hold: Optional[_devices.Hold] = None
         self._closed = False

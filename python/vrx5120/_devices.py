@@ -299,6 +299,22 @@ def _name(key: str) -> str:
     return windows if WINDOWS else linux
 
 
+# With no adapter listed: what to do, as the tool says it.
+if WINDOWS:
+    _NO_ADAPTER = (
+        "no FTCSPI adapter found: plug the board's adapter in (FTCSPI lists channel A of each "
+        "FT2232C/D-type adapter, and FT2232H and FT4232H channels through its high-speed "
+        "functions) and check its driver"
+    )
+else:
+    _NO_ADAPTER = (
+        "no FTCSPI adapter found: plug the board's adapter in; this FTCSPI lists none (the "
+        "FTCSPI on libftdi1 lists each MPSSE channel of the FTDI adapters on the bus: FT2232D A, "
+        "FT2232H and FT4232H A and B, FT232H; the simulated one those of VRXSIM_ADAPTERS). "
+        "'vrx5120 doctor' tells what is on the bus and whether this user may open it"
+    )
+
+
 def find_device(found: List[Device], choice: Optional[str]) -> Device:
     """``#N`` an index, ``name@location`` one adapter, ``name`` the adapter
     of that name (as shown, with \\xNN); None the only adapter, or channel
@@ -306,6 +322,8 @@ def find_device(found: List[Device], choice: Optional[str]) -> Device:
     saying so). The tool's choice, through the core."""
     if choice is not None and not isinstance(choice, str):
         raise TypeError(f"device must be '#N', a device name or 'name@location', not {type(choice).__name__} {choice!r}")
+    if not found:
+        raise NoAdapter(_NO_ADAPTER)
     adapters = [
         {
             "name": d.shown,
@@ -324,7 +342,8 @@ def find_device(found: List[Device], choice: Optional[str]) -> Device:
         _core.raise_failure("device_choice", answer)
     if answer.get("note"):
         warnings.warn(_core.python_words(answer["note"]), stacklevel=4)
-    return found[answer["index"]]
+    chosen: Device = found[answer["index"]]
+    return chosen
 
 
 def spi_clock_of(spi_clock: int, high_speed: bool = False) -> Tuple[int, int]:

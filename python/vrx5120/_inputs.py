@@ -11,7 +11,7 @@ from dataclasses import dataclass
 from typing import Any, Dict, Iterable, List, Mapping, Sequence, Tuple, Union
 
 from . import _core
-from ._errors import ConfigurationError
+from ._errors import ConfigurationError, CoreMismatch
 
 PathLike = Union[str, "os.PathLike[str]"]
 Records = Dict[str, str]  # run name -> its input record as hex; "clock", "multiplier_code" beside
@@ -171,7 +171,7 @@ def fill(structure: ctypes.Structure, hex_bytes: str) -> None:
     """A ctypes record filled with the packed bytes the core made."""
     data = bytes.fromhex(hex_bytes)
     if len(data) != ctypes.sizeof(structure):
-        raise _core.CoreMismatch(
+        raise CoreMismatch(
             f"the core's {type(structure).__name__} has {len(data)} bytes, the library's {ctypes.sizeof(structure)}"
         )
     ctypes.memmove(ctypes.addressof(structure), data, len(data))
