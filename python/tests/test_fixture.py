@@ -93,7 +93,7 @@ def test_another_chip_and_the_board_fixture_and_marker(pytester):
     result.assert_outcomes(passed=1, skipped=2)
     result.stdout.fnmatch_lines(["*needs a board: --vrx5120-device=DEVICE*"])
     # The simulated FTCSPI's adapter as the board.
-    board = ["--vrx5120-device", "#0", "--vrx5120-spi-clock", "500000"]
+    board = ["--vrx5120-device", "#0", "--vrx5120-spi-clock", "500k"]
     result = pytester.runpytest_subprocess("-p", "no:cacheprovider", *options, *board)
     result.assert_outcomes(passed=3)
     shown = pytester.runpytest_subprocess("-p", "no:cacheprovider", *options, "--help").stdout.str()

@@ -33,17 +33,6 @@ class Member:
     def signed(self) -> bool:
         return not self.ctype.startswith("u")
 
-    def fits(self, value: int) -> bool:
-        """N bits take 0..2**N-1; a signed member also -2**(N-1)..-1."""
-        low = -(1 << (self.bits - 1)) if self.signed else 0
-        return low <= value < (1 << self.bits)
-
-    def range_text(self) -> str:
-        high = (1 << self.bits) - 1
-        if self.signed:
-            return f"{-(1 << (self.bits - 1))}..{high}"
-        return f"0..{high} (0x{high:x})"
-
 
 @dataclass(frozen=True)
 class Record:

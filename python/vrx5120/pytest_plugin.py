@@ -28,6 +28,7 @@ from typing import Iterator
 
 import pytest
 
+from . import _core
 from ._chip import Chip
 from ._simulation import Simulation
 
@@ -79,9 +80,9 @@ def pytest_addoption(parser: pytest.Parser) -> None:
     group.addoption(
         "--vrx5120-spi-clock",
         default=None,
-        type=int,
         metavar="HZ",
-        help="the board's SPI clock request in Hz (default: the package's, 1 MHz)",
+        help="the board's SPI clock request in Hz, as the tool's --spi-clock takes it "
+        "(1000000, 500k, 1M; default 1 MHz)",
     )
 
 
@@ -104,5 +105,8 @@ def vrx5120_board(request: pytest.FixtureRequest) -> Iterator[Chip]:
     device = request.config.getoption("vrx5120_device")
     if device is None:
         pytest.skip("needs a board: --vrx5120-device=DEVICE")
-    with Chip(device=device, spi_clock=request.config.getoption("vrx5120_spi_clock")) as chip:
+    clock = request.config.getoption("vrx5120_spi_clock")
+    # Read as the tool reads --spi-clock.
+    spi_clock = None if clock is None else int(_core.call("spi_clock", text=clock)["requested"])
+    with Chip(device=device, spi_clock=spi_clock) as chip:
         yield chip
