@@ -287,9 +287,11 @@ class Chip:
 
     def read(self, target: Union[int, str]) -> Union[int, Dict[str, int]]:
         """``read(0x01)``: one register's value. ``read("TXCFG")``: the
-        block's fields decoded from its registers (multi-register runs over
-        the whole run; set bits no field owns as "reserved"); DAC_Current
-        gives its six registers' fields by "Record.field"."""
+        block's fields decoded from its registers, as the tool's ``read``
+        decodes them (multi-register runs over the whole run; set bits no
+        field owns as "reserved"); DAC_Current gives its six registers'
+        fields by "Record.field"; an address written as text ("0x01") the
+        fields of the run it is in."""
         self._check_open("read")
         if isinstance(target, bool) or not isinstance(target, (int, str)):
             raise TypeError(f"read: a register address or a block name, not {type(target).__name__} {target!r}")
