@@ -9,13 +9,8 @@ from typing import Iterable, Optional, Tuple
 
 from . import _core
 from ._errors import FileRefused
+from ._inputs import printable_name
 from ._library import PathLike
-
-
-def printable_name(path: PathLike) -> str:
-    """A path as the tool's messages show it."""
-    text: str = _core.call("text", os.fsencode(path), kind="printable_name")["text"]
-    return text
 
 
 class Replacement:

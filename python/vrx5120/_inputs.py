@@ -27,8 +27,6 @@ def read_input(path: PathLike, what: str) -> bytes:
         # One byte past the bound tells a file at the bound from a larger one.
         data = file.read(_MAX_INPUT_BYTES + 1)
     if len(data) > _MAX_INPUT_BYTES:
-        from ._files import printable_name
-
         _core.raise_failure(
             what,
             {
@@ -38,6 +36,12 @@ def read_input(path: PathLike, what: str) -> bytes:
             },
         )
     return data
+
+
+def printable_name(path: PathLike) -> str:
+    """A file's name as the tool's messages show it."""
+    text: str = _core.call("text", os.fsencode(path), kind="printable_name")["text"]
+    return text
 
 
 @dataclass
@@ -58,7 +62,7 @@ def configuration(source: Union[Mapping[str, Any], PathLike]) -> Configuration:
         name = "configuration"
         data = _json_of(source).encode("utf-8", "surrogateescape")
     elif isinstance(source, (str, bytes, os.PathLike)):
-        name = os.fsdecode(source)
+        name = printable_name(source)
         data = read_input(source, "configuration")
     else:
         raise TypeError(
@@ -117,7 +121,7 @@ def table(source: Union[PathLike, Iterable[Sequence[object]]]) -> RegisterTable:
     """A register table file, or rows given as (command, data) pairs of ints
     or number texts, read and checked as the tool's ``apply`` reads a file."""
     if isinstance(source, (str, os.PathLike)):
-        name = os.fspath(source)
+        name = printable_name(source)
         return _table_of(name, _core.call("table", read_input(source, "table"), name=name))
     rows = []
     for index, row in enumerate(source, start=1):
