@@ -157,3 +157,22 @@ def test_a_refused_table_and_configuration_are_caught_as_vrx5120_errors(chip, tm
     with pytest.raises(vrx5120.VRX5120Error) as caught:
         chip.write_configuration({"COMMon": {}})
     assert isinstance(caught.value, vrx5120.ConfigurationError) and caught.value.line is None
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda c: c.set("TXCFG", b7=10**5000),
+        lambda c: c.set("TXCFG", b7="9" * 5000),
+        lambda c: c.apply([(1, 10**5000)]),
+        lambda c: c.write_configuration({**{b: {} for b in c.library.description.write_reg_blocks}, "COMMon": {"b7": -(10**5000)}}),
+    ],
+    ids=["set int", "set text", "rows", "mapping"],
+)
+def test_a_number_of_5000_digits_is_above_its_field(vrx5120_sim, call):
+    """Python writes no more than 4300 decimal digits: a wider int still
+    reaches the core, which says where it is too big."""
+    with pytest.raises(ValueError, match="is (above|below)") as caught:
+        call(vrx5120_sim.chip)
+    assert "Exceeds the limit" not in str(caught.value)
+    assert len(vrx5120_sim.log) == 0

@@ -96,7 +96,26 @@ def _json_of(mapping: Mapping[Any, Any]) -> str:
     def other(value: object) -> str:
         return repr(value)  # written as text: refused as no whole number
 
-    return json.dumps(mapping, default=other, ensure_ascii=False, allow_nan=True)
+    def wide(values: object) -> object:
+        # Ints of any size: beyond 64 bits as "0x.." text, which has no
+        # digit limit; the core says they are above the field.
+        if not isinstance(values, Mapping):
+            return values
+        return {k: int_text(v) if _wide_int(v) else v for k, v in values.items()}
+
+    return json.dumps({k: wide(v) for k, v in mapping.items()}, default=other, ensure_ascii=False)
+
+
+def _wide_int(value: object) -> bool:
+    return isinstance(value, int) and not isinstance(value, bool) and value.bit_length() > 64
+
+
+def int_text(value: int) -> str:
+    """An int as the tool takes a number: decimal, or beyond 64 bits "0x.."
+    (Python writes no more than 4300 decimal digits)."""
+    if value.bit_length() <= 64:
+        return str(value)
+    return ("-" if value < 0 else "") + hex(abs(value))
 
 
 @dataclass(frozen=True)
@@ -134,7 +153,7 @@ def table(source: Union[PathLike, Iterable[Sequence[object]]]) -> RegisterTable:
 def _cell(index: int, cell: object) -> str:
     if isinstance(cell, bool) or not isinstance(cell, (int, str)):
         raise TypeError(f"rows: row {index}: a cell must be a whole number or a number text, not {cell!r}")
-    return cell if isinstance(cell, str) else str(cell)
+    return cell if isinstance(cell, str) else int_text(cell)
 
 
 def _table_of(name: str, answer: Dict[str, Any]) -> RegisterTable:
@@ -165,7 +184,7 @@ def _value_text(name: str, value: object) -> str:
     if isinstance(value, bool):
         return "1" if value else "0"
     if isinstance(value, int):
-        return str(value)
+        return int_text(value)
     if isinstance(value, str):
         return value
     raise TypeError(f"{name} must be a whole number, not {type(value).__name__} {value!r}")
