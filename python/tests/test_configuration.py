@@ -91,3 +91,22 @@ def test_duplicate_keys_in_a_file_are_refused(vrx5120_sim, tmp_path):
     with pytest.raises(ValueError, match="TXCFG.b7 is given twice"):
         vrx5120_sim.chip.write_configuration(path)
     assert len(vrx5120_sim.log) == 0
+
+
+def test_dropped_bits_warn_and_a_field_write_reg_leaves_out_is_said(vrx5120_sim):
+    """A flag of 3 (its extra bit goes into b7) is a DroppedBitsWarning, in
+    the result's notes too; COMMon.b2, which write_reg does not send, a
+    plain VRX5120Warning that is no note."""
+    configuration = {block: {} for block in CONFIGURATION}
+    configuration["COMMon"] = {"b6": 3, "b2": 1}
+    with pytest.warns(vrx5120.VRX5120Warning) as warned:
+        result = vrx5120_sim.chip.write_configuration(configuration)
+    assert result.notes == [
+        "COMMon.b6 is 3, not 0 or 1: flags are shifted into place unmasked",
+        "COMMon.b6: 3 does not fit its 1 bit: 1 was sent in it, and b7 went out as 1",
+    ]
+    dropped = [str(w.message) for w in warned if w.category is vrx5120.DroppedBitsWarning]
+    assert dropped == [f"write_configuration: {note}" for note in result.notes]
+    others = [str(w.message) for w in warned if w.category is vrx5120.VRX5120Warning]
+    assert len(others) == 1 and "COMMon.b2 is not sent by write_reg" in others[0]
+    assert vrx5120_sim.registers[0x00] == 0xC0

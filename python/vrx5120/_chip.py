@@ -268,6 +268,12 @@ class Chip:
         outcome = _core.call("outcome", block="write_reg", given=read.records, after=after)
         limited = {item["field"]: (item["given"], item["sent"]) for item in outcome["limited"]}
         notes = [_note(n) for n in read.notes if _LEFT_OUT not in n] + [_note(n) for n in outcome["notes"]]
+        # What each run's bits went out as: write_reg packs each run as its
+        # block's export does.
+        for step in steps:
+            name = step.run.name
+            run = _core.call("outcome", block=name, given={name: read.records[name]}, after={name: after[name]})
+            notes += [f"{name}.{_note(n)}" for n in run["notes"]]
         result = WriteResult(limited, records, notes)
         if status != 0:
             error = CallFailed(export.name, status & 0xFFFFFFFF)
