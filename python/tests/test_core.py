@@ -49,7 +49,8 @@ def test_a_missing_core_is_named_with_where_it_was_looked_for(tmp_path):
          {"line": 2, "field": "COMMon.b9"}),
         ("set", {"block": "TXCFG", "assignments": [], "zero": False}, None, ValueError, {}),
         ("device_choice", {"choice": "#3", "adapters": []}, None, vrx5120.NoAdapter, {}),
-        ("no such op", {}, None, ValueError, {}),
+        ("no such op", {}, None, vrx5120.CoreMismatch, {}),
+        ("table_rows", {"rows": "not a list"}, None, vrx5120.CoreMismatch, {}),
     ],
 )
 def test_failure_answers_are_the_packages_exceptions(op, arguments, data, kind, attributes):
@@ -57,7 +58,7 @@ def test_failure_answers_are_the_packages_exceptions(op, arguments, data, kind, 
     assert answer["ok"] is False
     with pytest.raises(kind) as caught:
         _core.core().call(op, data, **arguments)
-    assert str(caught.value) == _core.python_words(answer["message"])
+    assert _core.python_words(answer["message"]) in str(caught.value)
     for name, value in attributes.items():
         assert getattr(caught.value, name) == value
 

@@ -37,6 +37,9 @@ ABI = 1
 EXIT_BAD_INPUT = 2
 EXIT_NO_ADAPTER = 6
 
+# A request the core cannot read, as it says so.
+_BAD_REQUEST = "vrx5120 core: bad request"
+
 # Option names in the tool's texts, as a Python caller gives them.
 _OPTION_WORDS = (
     ("`--zero`", "zero=True"),
@@ -127,6 +130,9 @@ def raise_failure(op: str, answer: Dict[str, Any]) -> None:
     input ValueError; each with the tool's text."""
     message = python_words(str(answer.get("message", f"{op} failed")))
     exit_status = answer.get("exit")
+    if message.startswith(_BAD_REQUEST):
+        # The core does not take what this package asks: another release's.
+        raise CoreMismatch(f"the VRX5120 front-end core refused {op}: {message}")
     if exit_status == EXIT_NO_ADAPTER:
         raise NoAdapter(message)
     if exit_status != EXIT_BAD_INPUT:
