@@ -11,7 +11,7 @@ from dataclasses import dataclass
 from typing import Any, Dict, Iterable, List, Mapping, Sequence, Tuple, Union
 
 from . import _core
-from ._errors import ConfigurationError, CoreMismatch
+from ._errors import CoreMismatch
 
 PathLike = Union[str, "os.PathLike[str]"]
 Records = Dict[str, str]  # run name -> its input record as hex; "clock", "multiplier_code" beside
@@ -68,14 +68,8 @@ def configuration(source: Union[Mapping[str, Any], PathLike]) -> Configuration:
         raise TypeError(
             f"write_configuration: configuration must be a mapping of records or a path, not {type(source).__name__}"
         )
-    try:
-        answer = _core.call("configuration", data, name=name)
-    except ConfigurationError as error:
-        if isinstance(source, Mapping):
-            # A mapping has no lines: its JSON text is one line.
-            text = str(error).replace(f"{name}:1: ", f"{name}: ", 1)
-            raise ConfigurationError(text, None, error.field) from None
-        raise
+    # A mapping has no lines: its refusals say "configuration: ...", line None.
+    answer = _core.call("configuration", data, name=name, mapping=isinstance(source, Mapping))
     return Configuration(answer["values"], answer["records"], list(answer.get("notes", [])))
 
 
