@@ -173,8 +173,20 @@ class Device:
 
     @property
     def label(self) -> str:
-        """How Chip(device=...) names exactly this adapter."""
-        return f"{self.shown}@{self.location_id:#x}"
+        """How Chip(device=...) names exactly this adapter, as the tool's
+        --device does ("Bench A@0x1011")."""
+        named: str = _core.call("adapter_names", adapters=[self.as_core()])["adapters"][0]["device"]
+        return named
+
+    def as_core(self) -> Dict[str, Any]:
+        """The adapter as the core's device ops take it (names as shown)."""
+        return {
+            "name": self.shown,
+            "location": self.location_id,
+            "high_speed": self.high_speed,
+            "channel": self.channel,
+            "bus_path": None if self.bus_path is None else shown_name(self.bus_path),
+        }
 
 
 def shown_name(name: str) -> str:
@@ -324,16 +336,7 @@ def find_device(found: List[Device], choice: Optional[str]) -> Device:
         raise TypeError(f"device must be '#N', a device name or 'name@location', not {type(choice).__name__} {choice!r}")
     if not found:
         raise NoAdapter(_NO_ADAPTER)
-    adapters = [
-        {
-            "name": d.shown,
-            "location": d.location_id,
-            "high_speed": d.high_speed,
-            "channel": d.channel,
-            "bus_path": None if d.bus_path is None else shown_name(d.bus_path),
-        }
-        for d in found
-    ]
+    adapters = [d.as_core() for d in found]
     answer = _core.core().ask("device_choice", choice=choice, adapters=adapters)
     if answer.get("ok") is not True and choice is None:
         # Nothing the caller gave is wrong: none there, or several to choose from.
