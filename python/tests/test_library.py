@@ -206,7 +206,7 @@ def test_the_libftdi1_ftcspi_with_no_adapter_plugged_in(chip):
     assert run.stdout.splitlines() == [
         str(real.resolve()),
         "[]",
-        "no FTCSPI adapter found: plug the board's adapter in; this FTCSPI lists none (the "
+        f"no FTCSPI adapter found: plug the board's adapter in; {real.resolve()} lists none (the "
         "FTCSPI on libftdi1 lists each MPSSE channel of the FTDI adapters on the bus: FT2232D A, "
         "FT2232H and FT4232H A and B, FT232H; the simulated one those of VRXSIM_ADAPTERS). "
         "'vrx5120 doctor' tells what is on the bus and whether this user may open it",

@@ -4,6 +4,7 @@ bound from the FTCSPI module that the library is bound to."""
 from __future__ import annotations
 
 import ctypes
+import os
 import threading
 import warnings
 from dataclasses import dataclass, replace
@@ -311,23 +312,24 @@ def _name(key: str) -> str:
     return windows if WINDOWS else linux
 
 
-# With no adapter listed: what to do, as the tool says it.
-if WINDOWS:
-    _NO_ADAPTER = (
-        "no FTCSPI adapter found: plug the board's adapter in (FTCSPI lists channel A of each "
-        "FT2232C/D-type adapter, and FT2232H and FT4232H channels through its high-speed "
-        "functions) and check its driver"
-    )
-else:
-    _NO_ADAPTER = (
-        "no FTCSPI adapter found: plug the board's adapter in; this FTCSPI lists none (the "
-        "FTCSPI on libftdi1 lists each MPSSE channel of the FTDI adapters on the bus: FT2232D A, "
-        "FT2232H and FT4232H A and B, FT232H; the simulated one those of VRXSIM_ADAPTERS). "
-        "'vrx5120 doctor' tells what is on the bus and whether this user may open it"
+def _no_adapter(api: Optional[DeviceApi], module: Optional[str]) -> str:
+    """With no adapter listed: what to do, in the tool's words."""
+    if WINDOWS:
+        high_speed = ", and channels A and B of each FT2232H and FT4232H" if api and api.high_speed else ""
+        return (
+            "no FTCSPI adapter found: plug the board's adapter in (FTCSPI lists channel A of each "
+            f"FT2232C/D-type adapter{high_speed}) and check its driver"
+        )
+    shown = _core.call("text", os.fsencode(module), kind="printable_name")["text"] if module else "FTCSPI"
+    return (
+        f"no FTCSPI adapter found: plug the board's adapter in; {shown} lists none (the FTCSPI on libftdi1 "
+        "lists each MPSSE channel of the FTDI adapters on the bus: FT2232D A, FT2232H and FT4232H A and B, "
+        "FT232H; the simulated one those of VRXSIM_ADAPTERS). 'vrx5120 doctor' tells what is on the bus and "
+        "whether this user may open it"
     )
 
 
-def find_device(found: List[Device], choice: Optional[str]) -> Device:
+def find_device(found: List[Device], choice: Optional[str], library: Optional[Library] = None) -> Device:
     """``#N`` an index, ``name@location`` one adapter, ``name`` the adapter
     of that name (as shown, with \\xNN); None the only adapter, or channel
     A of the one adapter that every entry is a channel of (with a warning
@@ -335,7 +337,7 @@ def find_device(found: List[Device], choice: Optional[str]) -> Device:
     if choice is not None and not isinstance(choice, str):
         raise TypeError(f"device must be '#N', a device name or 'name@location', not {type(choice).__name__} {choice!r}")
     if not found:
-        raise NoAdapter(_NO_ADAPTER)
+        raise NoAdapter(_no_adapter(device_api(library) if library else None, library.ftcspi_path if library else None))
     adapters = [d.as_core() for d in found]
     answer = _core.core().ask("device_choice", choice=choice, adapters=adapters)
     if answer.get("ok") is not True and choice is None:
@@ -408,7 +410,7 @@ def open_device(library: Library, choice: Optional[str], spi_clock: Optional[int
     requested = DEFAULT_SPI_CLOCK if spi_clock is None else spi_clock
     clock = spi_clock_of(requested)  # checks the request before listing
     with _open_lock:
-        device = find_device(list_devices(library), choice)
+        device = find_device(list_devices(library), choice, library)
         if device.high_speed:
             clock = spi_clock_of(requested, high_speed=True)
         divisor = clock[0]
