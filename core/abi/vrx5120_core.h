@@ -1,5 +1,8 @@
 /* The front-end core's C ABI, private to the vrx5120 tool and the Python
- * package: requests and answers are JSON (see docs of the ABI). */
+ * package, versioned by the package: a request is a JSON object naming its
+ * "op" (the ops: dispatch.cpp's table, each in ops_*.cpp), its answer a JSON
+ * object with "ok" and the op's fields, or on a refusal "exit" (the tool's
+ * exit status), "message", "lines", "line", "field" and "block". */
 #ifndef VRX5120_CORE_H
 #define VRX5120_CORE_H
 
