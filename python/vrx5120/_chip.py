@@ -32,6 +32,10 @@ TableInput = Union[str, "os.PathLike[str]", Sequence[Sequence[object]]]
 # The highest register a command byte can name.
 _LAST_REGISTER: int = DESCRIPTION.raw["command_byte"]["address_field"]
 
+# Room taken for a register page before the first transfer, as the tool
+# takes it: more than a page of every register with every difference needs.
+_PAGE_ROOM = 256 * 1024
+
 
 
 class Chip:
@@ -247,20 +251,39 @@ class Chip:
 
     # -- the whole configuration ------------------------------------------
 
-    def write_configuration(self, configuration: Union[Mapping[str, Any], PathLike]) -> WriteResult:
+    def write_configuration(
+        self, configuration: Union[Mapping[str, Any], PathLike], html: Optional[PathLike] = None
+    ) -> WriteResult:
         """write_reg with the nine records, in the shape of the vrx5120
         tool's ``write`` file: {"COMMon": {"b7": 1}, "TXCFG": {...}, ...},
         every record present, fields left out 0, values numbers, booleans or
-        "0x.." strings. A path is read as that JSON file. Takes 2.55 s."""
+        "0x.." strings. A path is read as that JSON file. Takes 2.55 s.
+
+        ``html``: a file for the register page of the tool's ``write
+        --html``: after write_reg, one more read_reg reads all 26 registers
+        back (the result's ``read_back``), drawn beside what write_reg wrote,
+        every difference marked. Its path is checked before write_reg
+        (FileRefused)."""
         self._check_open("write_configuration")
         read = _inputs.configuration(configuration)
+        source = _inputs.printable_name(configuration) if isinstance(configuration, (str, os.PathLike)) else "configuration"
+        page = self._page_file(html, "write_configuration")
+        try:
+            return self._write_configuration(read, source, page)
+        finally:
+            if page is not None:
+                page.abandon()
+
+    def _write_configuration(
+        self, read: _inputs.Configuration, source: str, page: Optional[_files.Replacement]
+    ) -> WriteResult:
         steps = self._description.write_steps
         records = {s.argument: self.library.records[s.run.record]() for s in steps}
         for step in steps:
             _inputs.fill(records[step.argument], read.records[step.run.name])
         left_out = [n for n in read.notes if _LEFT_OUT in n]
         for note in left_out:
-            warnings.warn(f"write_configuration: {_note(note)}", VRX5120Warning, stacklevel=2)
+            warnings.warn(f"write_configuration: {_note(note)}", VRX5120Warning, stacklevel=3)
         export = self._description.exports["write_reg"]
         arguments = [self.handle if a.ctype else ctypes.byref(records[a.name]) for a in export.arguments]
         status = self._function(export.name)(*arguments)
@@ -280,7 +303,17 @@ class Chip:
             error.result = result
             raise error
         for note in notes:
-            warnings.warn(f"write_configuration: {note}", DroppedBitsWarning, stacklevel=2)
+            warnings.warn(f"write_configuration: {note}", DroppedBitsWarning, stacklevel=3)
+        if page is not None:
+            result.read_back = self.read_all(self._description.read_back[0])
+            self._write_page(
+                page,
+                "write",
+                source,
+                result.read_back,
+                outcome["registers"],
+                "the configuration was written and read back",
+            )
         return result
 
     # -- read-back -------------------------------------------------------
@@ -327,15 +360,31 @@ class Chip:
         number: int = value.value
         return number
 
-    def read_all(self, address: int = 0x00) -> Dict[int, int]:
+    def read_all(self, address: int = 0x00, html: Optional[PathLike] = None) -> Dict[int, int]:
         """The 26 registers of the read-back list, address -> value, in one
         read_reg call with read_all 1 (27 reads, 27 ms or more). ``address``
-        is the register read first; it is in the result too."""
+        is the register read first; it is in the result too.
+
+        ``html``: a file for the register page of the tool's ``read --html``:
+        each register's bits under its fields' names, with the decoded
+        values. Its path is checked before the read (FileRefused), and the
+        file replaced whole once the read is done."""
         self._check_open("read_all")
         if isinstance(address, bool) or not isinstance(address, int):
             raise TypeError(f"read_all: address must be a register address, not {type(address).__name__} {address!r}")
         if not 0 <= address <= _LAST_REGISTER:
             raise ValueError(f"read_all: register address {address!r} is not in 0x00..0x1f")
+        page = self._page_file(html, "read_all")
+        if page is None:
+            return self._read_all(address)
+        try:
+            values = self._read_all(address)
+            self._write_page(page, "read", "", values, {}, "the registers were read")
+        finally:
+            page.abandon()
+        return values
+
+    def _read_all(self, address: int) -> Dict[int, int]:
         first = self.library.records["readVRX_5120"]()
         every = self.library.records["rdVRX_5120"]()
         status = self._function("read_reg")(self.handle, address, ctypes.byref(first), 1, ctypes.byref(every))
@@ -347,7 +396,13 @@ class Chip:
 
     # -- register tables -------------------------------------------------
 
-    def apply(self, table: TableInput, verify: bool = True, progress: Optional[Progress] = None) -> ApplyResult:
+    def apply(
+        self,
+        table: TableInput,
+        verify: bool = True,
+        progress: Optional[Progress] = None,
+        html: Optional[PathLike] = None,
+    ) -> ApplyResult:
         """Sends a register table through load_excel, row by row (150 ms
         each), then with ``verify`` reads back and compares.
 
@@ -359,8 +414,16 @@ class Chip:
         differently raises VerifyError. ``progress(done, total)`` is called
         after every row sent. Ctrl-C (SIGINT) stops after the row on its way:
         the KeyboardInterrupt is raised again with ``rows_sent``.
+
+        ``html`` (with ``verify``): a file for the register page of the
+        tool's ``apply --verify --html``: the registers read back, what the
+        table wrote beside them, every difference marked; written before a
+        failed row or a difference is raised. Its path is checked before the
+        first row (FileRefused).
         """
         self._check_open("apply")
+        if html is not None and not verify:
+            raise ValueError("apply: html= draws the read-back of verify: give verify=True too")
         # Checked before the first row goes out, not on its way.
         if progress is not None and not callable(progress):
             raise TypeError(f"apply: progress must be callable as progress(done, total), not {type(progress).__name__}")
@@ -369,6 +432,20 @@ class Chip:
         parsed = _inputs.table(table)
         for warning in parsed.warnings:
             warnings.warn(warning, TableWarning, stacklevel=2)
+        page = self._page_file(html, "apply")
+        try:
+            return self._apply(parsed, verify, progress, page)
+        finally:
+            if page is not None:
+                page.abandon()
+
+    def _apply(
+        self,
+        parsed: _inputs.RegisterTable,
+        verify: bool,
+        progress: Optional[Progress],
+        page: Optional[_files.Replacement],
+    ) -> ApplyResult:
         row_record = self.library.records["VRX_5120"]
         echo_record = self.library.records["ADDVAL"]
         load_excel = self._function("load_excel")
@@ -403,6 +480,9 @@ class Chip:
                 if values[address] != want
             }
             result.verified = not result.mismatches
+            if page is not None:
+                written = {address: want for address, (want, _line) in expected.items()}
+                self._write_page(page, "verify", parsed.name, values, written, "the table was sent and read back")
         if failed:
             error = CallFailed(
                 "load_excel",
@@ -434,11 +514,7 @@ class Chip:
         # Before the first read: the new file made beside the table, with
         # room for it (and for a long adapter name).
         zeros = _core.call("saved_table", registers={a: 0 for a in self._description.read_back}, adapter="", when="")
-        table = _files.Replacement(
-            path,
-            len(zeros["text"].encode("utf-8")) + 1024,
-            [(self.library.path, "the VRX5120 library"), (self.library.ftcspi_path, "the FTCSPI library")],
-        )
+        table = _files.Replacement(path, len(zeros["text"].encode("utf-8")) + 1024, self._own_libraries())
         try:
             values = self.read_all(self._description.read_back[0])
             when = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime())
@@ -456,6 +532,39 @@ class Chip:
         if not isinstance(path, (str, os.PathLike)):
             raise TypeError(f"restore: path must be a path, not {type(path).__name__}")
         return self.apply(path, verify, progress)
+
+    def _own_libraries(self) -> List[Tuple[Optional[str], str]]:
+        # The libraries this process loaded are no files to write.
+        return [(self.library.path, "the VRX5120 library"), (self.library.ftcspi_path, "the FTCSPI library")]
+
+    def _page_file(self, html: Optional[PathLike], call: str) -> Optional[_files.Replacement]:
+        # A register page's new file, made before the first transfer.
+        if html is None:
+            return None
+        if not isinstance(html, (str, os.PathLike)):
+            raise TypeError(f"{call}: html must be a path, not {type(html).__name__}")
+        return _files.Replacement(html, _PAGE_ROOM, self._own_libraries(), what="register page")
+
+    def _write_page(
+        self,
+        page: _files.Replacement,
+        kind: str,
+        source: str,
+        read: Mapping[int, int],
+        written: Mapping[Any, int],
+        done: str,
+    ) -> None:
+        when = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime())
+        answer = _core.call(
+            "html",
+            kind=kind,
+            source=source,
+            adapter=self._adapter_text(),
+            when=when,
+            read={str(a): v for a, v in read.items()},
+            written={str(a): v for a, v in written.items()},
+        )
+        page.commit(answer["text"], done)
 
     def _adapter_text(self) -> str:
         if self.device is not None:

@@ -51,6 +51,8 @@ class WriteResult:
     limited: Dict[str, Tuple[int, int]]
     records: Dict[str, ctypes.Structure] = field(repr=False)
     notes: List[str] = field(default_factory=list)
+    # With html=: the 26 registers read back after write_reg.
+    read_back: Dict[int, int] = field(default_factory=dict, repr=False)
 
 
 @dataclass(frozen=True)
