@@ -57,7 +57,8 @@ Json op_configuration(const Json& request, std::string_view data) {
   }
   return {{"values", values_json(read.records, write_blocks(), true)},
           {"records", records_json(read.records, write_blocks())},
-          {"notes", read.notes}};
+          {"notes", read.notes},
+          {"left_out", read.left_out}};
 }
 
 Json op_table(const Json& request, std::string_view data) {

@@ -76,6 +76,39 @@ Json wire_json(const SentRun& run) {
   return bytes;
 }
 
+// A run of write_reg's limited and packed as the library does it.
+vrx::spi::RegisterRun packed_step(const blocks::Run& run,
+                                  const CallRecords& records) {
+  const std::span<const unsigned char> in = input_record(records, run);
+  std::vector<unsigned char> record(in.begin(), in.end());
+  blocks::limit_record(run, record);
+  return blocks::pack_record(run, record);
+}
+
+bool packs_field(const blocks::Run& run, const RecordField& field) {
+  if (field.packed_as == nullptr) return false;
+  for (const blocks::Field& packed : run.fields)
+    if (std::string_view(packed.name()) == field.packed_as->name()) return true;
+  return false;
+}
+
+// What values wider than their bits set, as notes and as data; prefix
+// ("COMMon.") names the record where the call sent several blocks' runs.
+void add_spills(Json& answer, const CallRecords& after,
+                const std::vector<const RecordField*>& fields,
+                const std::vector<SentRun>& sent, const std::string& prefix) {
+  for (const std::string& note : spill_notes(after, fields, sent))
+    answer["notes"].push_back(prefix + note);
+  for (const SpillNote& note : spill_data(after, fields, sent))
+    answer["sent_as"].push_back({{"field", prefix + note.field},
+                                 {"given", note.given},
+                                 {"used", note.used}});
+  for (const DroppedBits& d : dropped_bits(after, fields, sent))
+    answer["dropped"].push_back({{"field", prefix + d.field->name},
+                                 {"given", d.given},
+                                 {"sent", d.sent}});
+}
+
 }  // namespace
 
 Json op_outcome(const Json& request, std::string_view) {
@@ -109,17 +142,25 @@ Json op_outcome(const Json& request, std::string_view) {
                  {"dropped", Json::array()}};
   if (whole) {
     // What write_reg's runs write, packed from the records given as the
-    // library packs them: what a read-back should find.
+    // library packs them: what a read-back should find. And what values
+    // wider than their bits set in them, packed from the records as the
+    // library left them.
     Json registers = Json::object();
     for (const blocks::FullWriteStep& step : blocks::kFullWriteSteps) {
-      const std::span<const unsigned char> in = input_record(given, *step.run);
-      std::vector<unsigned char> record(in.begin(), in.end());
-      blocks::limit_record(*step.run, record);
-      const vrx::spi::RegisterRun packed =
-          blocks::pack_record(*step.run, record);
+      const vrx::spi::RegisterRun packed = packed_step(*step.run, given);
       for (unsigned i = 0; i < packed.count; ++i)
         registers[std::to_string(vrx::spi::register_of_data_byte(
             packed.command, i))] = packed.data[i];
+      // Told by the block's fields, those of them this run packs.
+      const vrx::spi::RegisterRun out = packed_step(*step.run, after);
+      const RunLayout* run = run_of_block(step.run->name);
+      std::vector<const RecordField*> run_fields;
+      for (const RecordField* field : block_fields(step.run->name, true))
+        if (packs_field(*step.run, *field)) run_fields.push_back(field);
+      add_spills(answer, after, run_fields,
+                 {{run, std::vector<std::uint8_t>(
+                            out.data.begin(), out.data.begin() + out.count)}},
+                 std::string(step.run->name) + ".");
     }
     answer["registers"] = registers;
     return answer;
@@ -146,13 +187,7 @@ Json op_outcome(const Json& request, std::string_view) {
   }
   // FREQNCO sends its tuning word, not the value given.
   if (block == blocks::kFreqNco.name) return answer;
-  answer["notes"] = spill_notes(after, fields, sent);
-  for (const SpillNote& note : spill_data(after, fields, sent))
-    answer["sent_as"].push_back(
-        {{"field", note.field}, {"given", note.given}, {"used", note.used}});
-  for (const DroppedBits& d : dropped_bits(after, fields, sent))
-    answer["dropped"].push_back(
-        {{"field", d.field->name}, {"given", d.given}, {"sent", d.sent}});
+  add_spills(answer, after, fields, sent, "");
   return answer;
 }
 

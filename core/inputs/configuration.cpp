@@ -90,10 +90,10 @@ void read_block(std::string_view block, const ConfigRecord& record,
   for (const RecordField* field : fields) {
     const std::string left_out = left_out_by_write_reg(*field);
     if (!left_out.empty() && field_value(records, *field) != 0)
-      read.notes.push_back("note: " + std::string(block) + "." + field->name +
-                           " is not sent by write_reg (" + left_out +
-                           " goes out as 0); use `set " + std::string(block) +
-                           "` for it");
+      read.left_out.push_back("note: " + std::string(block) + "." +
+                              field->name + " is not sent by write_reg (" +
+                              left_out + " goes out as 0); use `set " +
+                              std::string(block) + "` for it");
   }
 }
 

@@ -12,6 +12,9 @@ struct Configuration {
   CallRecords records;
   // "note: TXCFG.b7 is 2, not 0 or 1: ...": odd but valid values.
   std::vector<std::string> notes;
+  // "note: COMMon.b2 is not sent by write_reg (...)": fields given that
+  // write_reg sends as 0.
+  std::vector<std::string> left_out;
 };
 
 // Throws CoreError (kExitBadInput) naming the file, line, record and field

@@ -109,6 +109,25 @@ TEST(CoreAbi, ConfigurationValuesRecordsAndNotes) {
   EXPECT_EQ(answer.at("notes"),
             json::array({"note: TXCFG.b7 is 2, not 0 or 1: flags are shifted "
                          "into place unmasked"}));
+  EXPECT_EQ(answer.at("left_out"), json::array());
+}
+
+// The notes on fields write_reg sends as 0 come in a list of their own,
+// after the flag notes of every record.
+TEST(CoreAbi, ConfigurationLeftOutFields) {
+  std::string text = nine_records("\"TXCFG\": {\"b6\": 2}");
+  text.replace(text.find("\"COMMon\": {}"), 12, "\"COMMon\": {\"b2\": 3}");
+  const json answer = call({{"op", "configuration"}, {"name", "c.json"}}, text);
+  ASSERT_TRUE(answer.at("ok").get<bool>()) << answer;
+  EXPECT_EQ(
+      answer.at("notes"),
+      json::parse(
+          R"(["note: TXCFG.b6 is 2, not 0 or 1: flags are shifted into place unmasked",
+                            "note: COMMon.b2 is 3, not 0 or 1: flags are shifted into place unmasked"])"));
+  EXPECT_EQ(answer.at("left_out"),
+            json::array({"note: COMMon.b2 is not sent by write_reg (bit 2 of "
+                         "register 0x00 goes out as 0); use `set COMMon` for "
+                         "it"}));
 }
 
 // Data is bytes: NULs and bytes that are no UTF-8 come back escaped in a
@@ -319,6 +338,55 @@ TEST(CoreAbi, SetAndItsOutcome) {
   EXPECT_EQ(call({{"op", "set"}, {"block", "TXCFG"}}).at("message"),
             "set TXCFG: no field given (fields: b7 b6 b5 b4_2 b1_0); --zero "
             "sends every field as 0");
+}
+
+// write_reg's outcome tells what each run's wide values set, qualified by
+// record, packed as write_reg packs the run (it does not send COMMon.b2).
+TEST(CoreAbi, WriteRegOutcomeTellsEachRunsSpill) {
+  const struct {
+    const char* record;
+    const char* fields;
+    const char* notes;
+    const char* sent_as;
+    const char* dropped;
+  } cases[] = {
+      {"COMMon", R"({"b7": 2})",
+       R"(["COMMon.b7: 2 does not fit its 1 bit: 0 was sent in it"])",
+       R"([{"field": "COMMon.b7", "given": 2, "used": 0}])",
+       R"([{"field": "COMMon.b7", "given": 2, "sent": 0}])"},
+      {"TXCFG", R"({"b6": 3})",
+       R"(["TXCFG.b6: 3 does not fit its 1 bit: 1 was sent in it, and b7 went out as 1"])",
+       R"([{"field": "TXCFG.b7", "given": 0, "used": 1},
+           {"field": "TXCFG.b6", "given": 3, "used": 1}])",
+       R"([{"field": "TXCFG.b6", "given": 3, "sent": 1}])"},
+      {"DAC_B_AUX", R"({"b15": 3, "b9_0": 5})",
+       R"(["DAC_B_AUX.b15: 3 does not fit its 1 bit: 1 was sent in it"])",
+       R"([{"field": "DAC_B_AUX.b15", "given": 3, "used": 1}])",
+       R"([{"field": "DAC_B_AUX.b15", "given": 3, "sent": 1}])"},
+      // Not sent by write_reg: nothing went out in its bit.
+      {"COMMon", R"({"b2": 3})", "[]", "[]", "[]"},
+      {"PHINCO", R"({"b15_0": 65535})", "[]", "[]", "[]"},
+  };
+  for (const auto& c : cases) {
+    json configuration = json::object();
+    for (const std::string_view record :
+         {"COMMon", "TXCFG", "PLLCFG", "FREQNCO", "PHINCO", "DAC_A_CFG",
+          "DAC_B_CFG", "DAC_A_AUX", "DAC_B_AUX"})
+      configuration[std::string(record)] = json::object();
+    configuration[c.record] = json::parse(c.fields);
+    const json read = call({{"op", "configuration"}}, configuration.dump());
+    ASSERT_TRUE(read.at("ok").get<bool>()) << read;
+    // None of these values is limited: the library leaves the records.
+    const json outcome = call({{"op", "outcome"},
+                               {"block", "write_reg"},
+                               {"given", read.at("records")},
+                               {"after", read.at("records")}});
+    ASSERT_TRUE(outcome.at("ok").get<bool>()) << outcome;
+    EXPECT_EQ(outcome.at("notes"), json::parse(c.notes)) << c.fields;
+    EXPECT_EQ(outcome.at("sent_as"), json::parse(c.sent_as)) << c.fields;
+    EXPECT_EQ(outcome.at("dropped"), json::parse(c.dropped)) << c.fields;
+    EXPECT_EQ(outcome.at("limited"), json::array()) << c.fields;
+  }
 }
 
 TEST(CoreAbi, DecodeTargetAndSavedTable) {

@@ -80,9 +80,11 @@ int write_configuration(Session& s, CallRecords records,
   if (result == VRX5120_OK)
     s.out << name << ": configuration written (" << kFullWriteRuns
           << " register runs)\n";
-  for (const LimitedValue& limited :
-       call_outcome("write_reg", before, records, std::nullopt).limited)
+  const CallOutcome outcome =
+      call_outcome("write_reg", before, records, std::nullopt);
+  for (const LimitedValue& limited : outcome.limited)
     s.out << "  " << limited.text << "\n";
+  for (const std::string& note : outcome.notes) s.out << "  " << note << "\n";
   check_result(result, "write_reg");
   return kExitOk;
 }

@@ -12,8 +12,9 @@ CallRecords parse_configuration(const std::string& text,
       core_call({{"op", "configuration"}, {"name", name}}, text);
   CallRecords records;
   load_records(records, answer.at("records"));
-  for (const CoreJson& note : answer.at("notes"))
-    std::cerr << note.get<std::string>() << "\n";
+  for (const char* list : {"notes", "left_out"})
+    for (const CoreJson& note : answer.at(list))
+      std::cerr << note.get<std::string>() << "\n";
   return records;
 }
 

@@ -89,6 +89,22 @@ def test_set(chip, log, case):
     assert [n._asdict() for n in result.sent_as] == case["notes"]
 
 
+@cases("writes")
+def test_write(chip, case, tmp_path):
+    path = tmp_path / "c.json"
+    path.write_bytes(bytes_of(case))
+    with warnings.catch_warnings(record=True) as warned:
+        warnings.simplefilter("always")
+        result = chip.write_configuration(path)
+    assert result.notes == case["reading"] + case["notes"]
+    assert [n._asdict() for n in result.sent_as] == case["sent_as"]
+    assert {k: list(v) for k, v in result.limited.items()} == case["limited"]
+    told = [(w.category, str(w.message)) for w in warned]
+    assert told == [(vrx5120.VRX5120Warning, f"write_configuration: {n}") for n in case["left_out"]] + [
+        (vrx5120.DroppedBitsWarning, f"write_configuration: {n}") for n in case["reading"] + case["notes"]
+    ]
+
+
 @cases("spi_clocks")
 def test_spi_clock(case):
     if case.get("refused"):

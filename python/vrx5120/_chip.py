@@ -281,8 +281,7 @@ class Chip:
         records = {s.argument: self.library.records[s.run.record]() for s in steps}
         for step in steps:
             _inputs.fill(records[step.argument], read.records[step.run.name])
-        left_out = [n for n in read.notes if _LEFT_OUT in n]
-        for note in left_out:
+        for note in read.left_out:
             warnings.warn(f"write_configuration: {_note(note)}", VRX5120Warning, stacklevel=3)
         export = self._description.exports["write_reg"]
         arguments = [self.handle if a.ctype else ctypes.byref(records[a.name]) for a in export.arguments]
@@ -290,14 +289,10 @@ class Chip:
         after = {step.run.name: _inputs.hex_of(records[step.argument]) for step in steps}
         outcome = _core.call("outcome", block="write_reg", given=read.records, after=after)
         limited = {item["field"]: (item["given"], item["sent"]) for item in outcome["limited"]}
-        notes = [_note(n) for n in read.notes if _LEFT_OUT not in n] + [_note(n) for n in outcome["notes"]]
-        # What each run's bits went out as: write_reg packs each run as its
-        # block's export does.
-        for step in steps:
-            name = step.run.name
-            run = _core.call("outcome", block=name, given={name: read.records[name]}, after={name: after[name]})
-            notes += [f"{name}.{_note(n)}" for n in run["notes"]]
-        result = WriteResult(limited, records, notes)
+        # The reading's flag notes, then what each run's bits went out as.
+        notes = [_note(n) for n in read.notes] + [_note(n) for n in outcome["notes"]]
+        sent_as = [Note(n["field"], n["given"], n["used"]) for n in outcome["sent_as"]]
+        result = WriteResult(limited, records, notes, sent_as)
         if status != 0:
             error = CallFailed(export.name, status & 0xFFFFFFFF)
             error.result = result
@@ -606,10 +601,6 @@ class _DeferredInterrupt:
     def __exit__(self, *exc: object) -> None:
         if self._previous is not None:
             signal.signal(signal.SIGINT, self._previous)
-
-
-# The words of the notes on fields that write_reg does not send.
-_LEFT_OUT = "is not sent by write_reg"
 
 
 def _note(text: str) -> str:

@@ -48,11 +48,13 @@ def printable_name(path: PathLike) -> str:
 class Configuration:
     """write_reg's nine records: ``values`` block -> field -> value as
     given (every field, 0 when not given), ``records`` the packed input
-    records, ``notes`` what the tool notes on reading it."""
+    records, ``notes`` what the tool notes on reading it (flags neither 0
+    nor 1), ``left_out`` its notes on fields given that write_reg sends as 0."""
 
     values: Dict[str, Dict[str, int]]
     records: Dict[str, Any]
     notes: List[str]
+    left_out: List[str]
 
 
 def configuration(source: Union[Mapping[str, Any], PathLike]) -> Configuration:
@@ -70,7 +72,7 @@ def configuration(source: Union[Mapping[str, Any], PathLike]) -> Configuration:
         )
     # A mapping has no lines: its refusals say "configuration: ...", line None.
     answer = _core.call("configuration", data, name=name, mapping=isinstance(source, Mapping))
-    return Configuration(answer["values"], answer["records"], list(answer.get("notes", [])))
+    return Configuration(answer["values"], answer["records"], list(answer["notes"]), list(answer["left_out"]))
 
 
 def _json_of(mapping: Mapping[Any, Any]) -> str:

@@ -46,11 +46,13 @@ class SetResult:
 class WriteResult:
     """write_reg's call: ``limited`` maps "Record.field" -> (given, used);
     ``notes``, as set's, "Record.field ..." for values whose bits went out
-    other than the record held them (flags that are neither 0 nor 1)."""
+    other than the record held them (flags that are neither 0 nor 1);
+    ``sent_as`` the same as data: Note("Record.field", given, used)."""
 
     limited: Dict[str, Tuple[int, int]]
     records: Dict[str, ctypes.Structure] = field(repr=False)
     notes: List[str] = field(default_factory=list)
+    sent_as: List[Note] = field(default_factory=list)
     # With html=: the 26 registers read back after write_reg.
     read_back: Dict[int, int] = field(default_factory=dict, repr=False)
 
