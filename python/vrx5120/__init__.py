@@ -38,11 +38,11 @@ from ._errors import (
     VRX5120Error,
     VRX5120Warning,
 )
-from ._library import Library, PathLike, load_library
+from ._native.library import Library, PathLike, load_library
 from ._results import ApplyResult, FailedRow, SetResult, WriteResult
-from ._simulation import Simulation
-from ._sim import CallLog, SimCall
-from ._status import status_name, status_text
+from ._simulated.simulation import Simulation
+from ._simulated.sim import CallLog, SimCall
+from ._native.status import status_name, status_text
 
 __version__ = "1.0.0"
 

@@ -11,8 +11,11 @@ import warnings
 import weakref
 from typing import Any, Callable, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union, overload
 
-from . import _core, _devices, _files, _inputs
-from ._description import Block
+from . import _devices
+from ._io import files as _files
+from ._io import inputs as _inputs
+from ._native import core as _core
+from ._native.description import Block
 from ._errors import (
     ZERO_CLOCK_DIVISOR,
     CallFailed,
@@ -22,7 +25,7 @@ from ._errors import (
     VerifyError,
     VRX5120Warning,
 )
-from ._library import Library, PathLike, load_library
+from ._native.library import Library, PathLike, load_library
 from .records import DESCRIPTION
 from ._results import ApplyResult, FailedRow, Note, SetResult, WriteResult
 
@@ -85,7 +88,7 @@ class Chip:
         if simulated:
             if spi_clock is not None:
                 raise ValueError("spi_clock applies to an adapter, not to a simulated chip")
-            from ._simulation import Simulation, sim_api
+            from ._simulated.simulation import Simulation, sim_api
 
             if not self.library.simulated:
                 raise NotSimulated(

@@ -10,10 +10,10 @@ import warnings
 from dataclasses import dataclass, replace
 from typing import Any, Dict, List, Optional, Tuple
 
-from . import _core
+from ._native import core as _core
 from ._errors import AdapterUnavailable, CallFailed, FtcspiNotFound, NoAdapter
-from ._library import WINDOWS, Library
-from ._status import status_text
+from ._native.library import WINDOWS, Library
+from ._native.status import status_text
 
 _NAME_BUFFER = 256
 # A status text: room for the paths in it (the state file, its lock file).

@@ -25,7 +25,7 @@ from __future__ import annotations
 
 from typing import TYPE_CHECKING, Dict, List, Optional, Tuple, Union
 
-from ._status import library_result_name, status_name, status_text
+from ._native.status import library_result_name, status_name, status_text
 
 if TYPE_CHECKING:
     from ._results import ApplyResult, SetResult, WriteResult

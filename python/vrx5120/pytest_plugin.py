@@ -28,9 +28,9 @@ from typing import Iterator
 
 import pytest
 
-from . import _core
+from ._native import core as _core
 from ._chip import Chip
-from ._simulation import Simulation
+from ._simulated.simulation import Simulation
 
 
 # The docstring is one paragraph: pytest --fixtures shows the first only.

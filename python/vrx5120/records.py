@@ -12,7 +12,8 @@ from __future__ import annotations
 import ctypes
 from typing import Dict, Type
 
-from . import _description, _records
+from ._native import description as _description
+from ._native import structures as _records
 
 DESCRIPTION = _description.load()
 BY_NAME: Dict[str, Type[ctypes.Structure]] = _records.build(DESCRIPTION)

@@ -10,7 +10,7 @@ from pathlib import Path
 import pytest
 
 import vrx5120
-from vrx5120 import _core
+from vrx5120._native import core as _core
 
 
 def test_the_core_beside_the_library_speaks_this_abi(chip):

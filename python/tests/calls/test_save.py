@@ -10,7 +10,7 @@ from pathlib import Path
 import pytest
 
 import vrx5120
-from vrx5120 import _inputs
+from vrx5120._io import inputs as _inputs
 
 ROWS = [(0x01, 0xB3), (0x19, 0x5A), (0x1D, 0x07)]
 TIME = re.compile(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ")

@@ -7,10 +7,10 @@ from __future__ import annotations
 import os
 from typing import Iterable, Optional, Tuple
 
-from . import _core
-from ._errors import FileRefused
-from ._inputs import printable_name
-from ._library import PathLike
+from .._native import core as _core
+from .._errors import FileRefused
+from .inputs import printable_name
+from .._native.library import PathLike
 
 
 class Replacement:

@@ -10,8 +10,8 @@ import os
 from dataclasses import dataclass
 from typing import Any, Dict, Iterable, List, Mapping, Sequence, Tuple, Union
 
-from . import _core
-from ._errors import CoreMismatch
+from .._native import core as _core
+from .._errors import CoreMismatch
 
 PathLike = Union[str, "os.PathLike[str]"]
 Records = Dict[str, str]  # run name -> its input record as hex; "clock", "multiplier_code" beside

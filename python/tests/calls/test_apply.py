@@ -89,7 +89,7 @@ def test_a_bad_table_sends_nothing(vrx5120_sim, tmp_path, text, message):
     ],
 )
 def test_table_lines_and_cells(text, rows, tmp_path, monkeypatch):
-    from vrx5120 import _inputs
+    from vrx5120._io import inputs as _inputs
 
     monkeypatch.chdir(tmp_path)
     (tmp_path / "t").write_text(text, "utf-8", newline="")
@@ -107,7 +107,7 @@ def test_table_lines_and_cells(text, rows, tmp_path, monkeypatch):
     ],
 )
 def test_table_messages_name_the_line_and_show_hidden_bytes(text, message, tmp_path, monkeypatch):
-    from vrx5120 import _inputs
+    from vrx5120._io import inputs as _inputs
 
     monkeypatch.chdir(tmp_path)
     (tmp_path / "t").write_text(text, "utf-8", newline="")

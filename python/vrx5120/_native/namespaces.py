@@ -10,7 +10,7 @@ import sys
 import threading
 from typing import Optional, Tuple
 
-from ._errors import FtcspiNotFound, TooManyFtcspis
+from .._errors import FtcspiNotFound, TooManyFtcspis
 
 # glibc gives 16 namespaces, but the static TLS that each copy of the C and
 # C++ runtimes takes leaves room for 3 beyond the main one.

@@ -273,5 +273,5 @@ def parse(raw: Dict[str, Any]) -> Description:
 
 def load() -> Description:
     """The description this package carries."""
-    text = resources.files(__package__).joinpath(DESCRIPTION_FILE).read_text("utf-8")
+    text = resources.files("vrx5120").joinpath(DESCRIPTION_FILE).read_text("utf-8")
     return parse(json.loads(text))

@@ -7,7 +7,7 @@ import ctypes
 from dataclasses import dataclass
 from typing import Iterator, List, Optional, Sequence, Union, overload
 
-from .records import DESCRIPTION
+from ..records import DESCRIPTION
 
 REGISTERS = 32
 

@@ -18,7 +18,7 @@ import threading
 from pathlib import Path
 from typing import Any, Dict, List, Optional
 
-from ._errors import (
+from .._errors import (
     ConfigurationError,
     CoreFailed,
     CoreMismatch,
@@ -146,7 +146,7 @@ def raise_failure(op: str, answer: Dict[str, Any]) -> None:
 
 
 def _package_version() -> str:
-    from . import __version__
+    from .. import __version__
 
     return __version__
 
@@ -159,7 +159,7 @@ def _module_file(dll: ctypes.CDLL) -> Optional[str]:
         size = kernel32.GetModuleFileNameW(ctypes.c_void_p(dll._handle), buffer, len(buffer))
         return buffer.value if size else None
     try:
-        from ._library import _file_of
+        from .library import _file_of
 
         return _file_of(ctypes.cast(dll.vrx5120_core_abi, ctypes.c_void_p).value)
     except AttributeError:
@@ -172,7 +172,7 @@ def candidates() -> List[str]:
     library is looked for), then the system's loader."""
     if os.environ.get(CORE_ENV):
         return [os.environ[CORE_ENV]]
-    from . import _library
+    from . import library as _library
 
     places: List[str] = []
     loaded = _library.loaded_library()

@@ -9,7 +9,9 @@ import warnings
 import pytest
 
 import vrx5120
-from vrx5120 import _devices, _inputs, _status
+from vrx5120 import _devices
+from vrx5120._io import inputs as _inputs
+from vrx5120._native import status as _status
 
 from conftest import SOURCE_TREE
 

@@ -22,7 +22,8 @@ def test_records_match_the_header_layout():
 def test_a_layout_that_differs_is_refused_at_import():
     import pytest
 
-    from vrx5120 import _description, _records
+    from vrx5120._native import description as _description
+    from vrx5120._native import structures as _records
 
     raw = dict(records.DESCRIPTION.raw)
     raw["records"] = dict(raw["records"], STTXCFG=dict(raw["records"]["STTXCFG"], size=16))
@@ -177,7 +178,7 @@ def test_the_packaged_description_is_the_builds(chip):
 def test_the_cores_command_byte_layout_is_the_descriptions():
     """Each run's command byte in a table: the core warns that it announces
     the run's length (when longer than one) and expects its first register."""
-    from vrx5120 import _inputs
+    from vrx5120._io import inputs as _inputs
 
     for run in records.DESCRIPTION.runs:
         table = _inputs.table([(run.command, 0x5A)])

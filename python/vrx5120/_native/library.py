@@ -22,8 +22,10 @@ import threading
 from pathlib import Path
 from typing import Any, Callable, Dict, List, Optional, Tuple, Type, Union, cast
 
-from . import _description, _records, records
-from ._errors import FtcspiNotFound, LibraryNotFound
+from .. import records
+from . import description as _description
+from . import structures as _records
+from .._errors import FtcspiNotFound, LibraryNotFound
 
 PathLike = Union[str, "os.PathLike[str]"]
 
@@ -117,7 +119,7 @@ def _has(dll: ctypes.CDLL, name: str) -> bool:
 
 
 def _load_namespaced(library: str, ftcspi: str) -> "tuple[ctypes.CDLL, ctypes.CDLL]":
-    from ._namespaces import load_in_namespace
+    from .namespaces import load_in_namespace
 
     if not Path(ftcspi).is_file():
         raise FtcspiNotFound(f"no FTCSPI library at {ftcspi}")
@@ -175,7 +177,7 @@ def _missing_functions(dll: ctypes.CDLL, file: str) -> List[str]:
     """The transfers and device functions that an FTCSPI exports and this
     file does not (a function of a library it loaded does not count);
     FTCSPI.dll may offer a transfer by ordinal only."""
-    from ._devices import _FUNCTIONS, _OPTIONAL, _find
+    from .._devices import _FUNCTIONS, _OPTIONAL, _find
 
     wanted: List[Tuple[str, str, int, Optional[int]]] = [
         (w, linux, _TRANSFER_ARGUMENT_BYTES, ordinal) for w, linux, ordinal in _TRANSFERS
@@ -259,10 +261,10 @@ def _loaded_path(dll: ctypes.CDLL, symbol: str) -> Optional[str]:
 
 def _source_tree() -> Optional[Path]:
     """The checkout this package is part of, or was installed from."""
-    here = Path(__file__).resolve().parent
-    roots = [here.parent.parent]
+    package = Path(__file__).resolve().parent.parent
+    roots = [package.parent.parent]
     try:
-        roots.append(Path((here / "checkout.txt").read_text("utf-8").strip()))
+        roots.append(Path((package / "checkout.txt").read_text("utf-8").strip()))
     except OSError:
         pass
     for root in roots:

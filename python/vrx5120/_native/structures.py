@@ -6,7 +6,7 @@ from __future__ import annotations
 import ctypes
 from typing import Any, Dict, Type
 
-from ._description import Description, Record
+from .description import Description, Record
 
 _CTYPES = {
     "int8_t": ctypes.c_int8,

@@ -146,7 +146,7 @@ def test_a_utf8_name_is_opened_by_name(vrx5120_sim):
 
 
 def test_a_name_that_is_no_utf8_is_shown_escaped_and_taken_back(vrx5120_sim):
-    from vrx5120 import _simulation
+    from vrx5120._simulated import simulation as _simulation
 
     vrx5120_sim.adapters(None)  # so that the fixture puts them back after the test
     api = _simulation.sim_api(vrx5120_sim.chip.library)

@@ -5,11 +5,11 @@ from __future__ import annotations
 import weakref
 from typing import TYPE_CHECKING, Dict, List, Optional, Sequence
 
-from ._library import Library
-from ._sim import REGISTERS, CallLog, SimApi
+from .._native.library import Library
+from .sim import REGISTERS, CallLog, SimApi
 
 if TYPE_CHECKING:
-    from ._chip import Chip
+    from .._chip import Chip
 
 _apis: Dict[int, SimApi] = {}
 # Every Simulation, so that a reset by one keeps the others' logs readable

@@ -4,7 +4,7 @@ build writes from the C table."""
 
 from typing import Dict, Optional
 
-from .records import DESCRIPTION
+from ..records import DESCRIPTION
 
 STATUS_NAMES: Dict[int, str] = {s["status"]: s["name"] for s in DESCRIPTION.raw["ftcspi_statuses"]}
 LIBRARY_RESULT_NAMES: Dict[int, str] = {r["result"]: r["name"] for r in DESCRIPTION.raw["library_results"]}
