@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "base/tool_error.h"
-#include "calls/register_page_file.h"
 #include "calls/table_sending.h"
+#include "calls/written/register_page_file.h"
 #include "chip/library_waits.h"
 #include "commands/command.h"
 #include "inputs/input_file.h"

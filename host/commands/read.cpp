@@ -4,8 +4,8 @@
 #include <CLI/CLI.hpp>
 
 #include "base/hex_text.h"
-#include "calls/register_page_file.h"
 #include "calls/register_report.h"
+#include "calls/written/register_page_file.h"
 #include "chip/library_waits.h"
 #include "commands/command.h"
 #include "core/core_text.h"

@@ -6,7 +6,7 @@
 #include "base/tool_error.h"
 #include "base/utc_time.h"
 #include "calls/register_reads.h"
-#include "calls/written_file.h"
+#include "calls/written/written_file.h"
 #include "chip/library_waits.h"
 #include "chip/run_lookup.h"
 #include "commands/command.h"

@@ -4,8 +4,8 @@
 #include <CLI/CLI.hpp>
 
 #include "calls/configuration_writing.h"
-#include "calls/register_page_file.h"
 #include "calls/register_reads.h"
+#include "calls/written/register_page_file.h"
 #include "chip/library_waits.h"
 #include "chip/run_lookup.h"
 #include "commands/command.h"

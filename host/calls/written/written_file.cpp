@@ -1,4 +1,4 @@
-#include "calls/written_file.h"
+#include "calls/written/written_file.h"
 
 #include "core/core_text.h"
 #include "process/standard_streams.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "calls/session.h"
-#include "calls/written_file.h"
+#include "calls/written/written_file.h"
 #include "core/core_pages.h"
 
 namespace vrxtool {

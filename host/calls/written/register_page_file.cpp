@@ -1,4 +1,4 @@
-#include "calls/register_page_file.h"
+#include "calls/written/register_page_file.h"
 
 #include "base/utc_time.h"
 #include "core/core_text.h"
