@@ -6,6 +6,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "files/windows_reason.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,7 +53,8 @@ std::string empty_for_appending(const std::filesystem::path& path,
       CreateFileW(path.c_str(), GENERIC_WRITE,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return windows_reason(GetLastError());
+  if (file == INVALID_HANDLE_VALUE)
+    return vrxfiles::windows_reason(GetLastError());
   std::string reason;
   if (GetFileType(file) == FILE_TYPE_DISK) {
     FILE_ALLOCATION_INFO allocation{};
@@ -59,13 +62,13 @@ std::string empty_for_appending(const std::filesystem::path& path,
     const LARGE_INTEGER start{};
     if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN) ||
         !SetEndOfFile(file))
-      reason = windows_reason(GetLastError());
+      reason = vrxfiles::windows_reason(GetLastError());
     // Where allocation is not offered (wine) the log is written without.
     else if (!SetFileInformationByHandle(file, FileAllocationInfo, &allocation,
                                          sizeof allocation) &&
              (GetLastError() == ERROR_DISK_FULL ||
               GetLastError() == ERROR_HANDLE_DISK_FULL))
-      reason = windows_reason(GetLastError());
+      reason = vrxfiles::windows_reason(GetLastError());
   }
   CloseHandle(file);
   return reason;

@@ -6,10 +6,6 @@ namespace vrxtool {
 
 // strerror of an errno value: "Permission denied".
 std::string errno_reason(int error);
-
-#ifdef _WIN32
-// FormatMessage of a GetLastError() value, without its trailing line end.
-std::string windows_reason(unsigned long error);
-#endif
+// A GetLastError() value: vrxfiles::windows_reason (files/windows_reason.h).
 
 }  // namespace vrxtool
