@@ -43,9 +43,7 @@ typedef __typeof__(&VRX5120_GetDeviceBusPath) vrx5120_get_device_bus_path_fn;
         VRX5120_NAME_TEXT(SPI_GetErrorCodeString)                         \
   }
 
-/* The high-speed functions' exported names, in the order above, and the
- * bytes of arguments of each (a DLL built without a .def exports a
- * __stdcall function as _Name@bytes). */
+/* The high-speed functions' exported names, in the order above. */
 #define FTCSPI_HIGH_SPEED_NAMES                                  \
   {                                                              \
     VRX5120_NAME_TEXT(SPI_GetNumHiSpeedDevices),                 \
@@ -54,8 +52,6 @@ typedef __typeof__(&VRX5120_GetDeviceBusPath) vrx5120_get_device_bus_path_fn;
         VRX5120_NAME_TEXT(SPI_GetHiSpeedDeviceType),             \
         VRX5120_NAME_TEXT(SPI_GetHiSpeedDeviceClock)             \
   }
-#define FTCSPI_HIGH_SPEED_ARGUMENT_BYTES \
-  { 4, 28, 16, 8, 8 }
 #ifndef VRX5120_BUS_PATH_NAME /* also in ftdi/usb/bus_path.h, the same name */
 #define VRX5120_BUS_PATH_NAME VRX5120_NAME_TEXT(VRX5120_GetDeviceBusPath)
 #endif

@@ -1,11 +1,11 @@
 #include "ftcspi/device_functions.h"
 
 #include <array>
-#include <string_view>
 
 #include "base/tool_error.h"
 #include "core/core_text.h"
 #include "ftcspi/status_text.h"
+#include "platform/stdcall_names.h"
 
 namespace vrxtool {
 
@@ -22,50 +22,33 @@ constexpr const char* kWriteCall = "ftcspi_write";
 
 constexpr std::array<const char*, 5> kHighSpeedNames = FTCSPI_HIGH_SPEED_NAMES;
 
-#ifdef _WIN32
-// Bytes of arguments of each, in kNames' and kHighSpeedNames' order: a DLL
-// built without a .def exports a __stdcall function as _Name@bytes.
-constexpr std::array<int, 7> kArgumentBytes = {4, 16, 12, 8, 8, 4, 16};
-constexpr std::array<int, 5> kHighSpeedArgumentBytes =
-    FTCSPI_HIGH_SPEED_ARGUMENT_BYTES;
-
-int argument_bytes(std::string_view name) {
-  for (std::size_t i = 0; i < kNames.size(); ++i)
-    if (kNames[i] == name) return kArgumentBytes[i];
-  for (std::size_t i = 0; i < kHighSpeedNames.size(); ++i)
-    if (kHighSpeedNames[i] == name) return kHighSpeedArgumentBytes[i];
-  return -1;
-}
-
+// FTCSPI's own functions: by name, or as a DLL built without a .def exports
+// them (_Name@bytes, Name@bytes), the bytes from the declared pointer type.
+template <typename Function>
 void* find(const DynamicLibrary& library, const char* name) {
   if (void* plain = library.dependency_symbol(kModule, name)) return plain;
-  const int bytes = argument_bytes(name);
-  if (bytes < 0) return nullptr;
-  // Built by append: GCC 12's -Wrestrict misfires on "lit" + string&&.
-  std::string plain_name(name);
-  plain_name.append("@").append(std::to_string(bytes));
-  std::string underscored("_");
-  underscored.append(plain_name);
-  for (const std::string& decorated : {underscored, plain_name})
+#ifdef _WIN32
+  for (const std::string& decorated :
+       stdcall_decorations(name, kStdcallArgumentBytes<Function>))
     if (void* found = library.dependency_symbol(kModule, decorated.c_str()))
       return found;
+#endif
   return nullptr;
 }
-#else
-void* find(const DynamicLibrary& library, const char* name) {
-  return library.dependency_symbol(kModule, name);
-}
-#endif
 
 template <typename Function>
-bool bind_one(const DynamicLibrary& library, const char* name,
-              const std::string& module, Function& to) {
-  void* address = find(library, name);
+bool bind_at(void* address, const std::string& module, Function& to) {
   // A function of another module would act on handles FTCSPI never gave.
   if (address == nullptr || DynamicLibrary::module_of(address) != module)
     return false;
   to = reinterpret_cast<Function>(address);
   return true;
+}
+
+template <typename Function>
+bool bind_one(const DynamicLibrary& library, const char* name,
+              const std::string& module, Function& to) {
+  return bind_at(find<Function>(library, name), module, to);
 }
 
 }  // namespace
@@ -106,7 +89,9 @@ std::optional<FtcspiDevices> bind_ftcspi_devices(const DynamicLibrary& library,
         high.get_hi_speed_device_name_loc_id_channel;
     d.open_hi_speed_device = high.open_hi_speed_device;
   }
-  bind_one(library, VRX5120_BUS_PATH_NAME, d.module, d.get_device_bus_path);
+  // This project's own, exported by its plain name only.
+  bind_at(library.dependency_symbol(kModule, VRX5120_BUS_PATH_NAME), d.module,
+          d.get_device_bus_path);
   return d;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/stdcall_names.h"
 #include "spi/ftcspi_devices.h"
 
 namespace vrxtool {
@@ -9,16 +10,8 @@ namespace vrxtool {
 namespace {
 
 #ifdef _WIN32
-// Bytes of arguments of a __stdcall function, as its decoration counts them.
-template <typename>
-struct ArgumentBytes;
-template <typename Result, typename... Arguments>
-struct ArgumentBytes<Result(__stdcall*)(Arguments...)> {
-  static constexpr unsigned value =
-      (0u + ... + ((sizeof(Arguments) + 3) & ~3u));
-};
 #define VRX5120_ARGUMENT_BYTES(function) \
-  ArgumentBytes<decltype(&function)>::value
+  kStdcallArgumentBytes<decltype(&function)>
 #else
 #define VRX5120_ARGUMENT_BYTES(function) 0u
 #endif
@@ -47,11 +40,8 @@ bool exports(const DynamicLibrary& library, const Required& function) {
 #ifdef _WIN32
   if (function.ordinal != 0 && library.own_ordinal(function.ordinal) != nullptr)
     return true;
-  std::string decorated(function.name);
-  decorated.append("@").append(std::to_string(function.argument_bytes));
-  std::string underscored("_");
-  underscored.append(decorated);
-  for (const std::string& name : {underscored, decorated})
+  for (const std::string& name :
+       stdcall_decorations(function.name, function.argument_bytes))
     if (library.own_symbol(name.c_str()) != nullptr) return true;
 #endif
   return false;
