@@ -134,7 +134,8 @@ Json op_blocks(const Json&, std::string_view) {
     return out;
   };
   return {{"set", list(set_blocks(), false)},
-          {"write", list(write_blocks(), true)}};
+          {"write", list(write_blocks(), true)},
+          {"test_registers", std::string(test_register_block())}};
 }
 
 Json op_number(const Json& request, std::string_view) {

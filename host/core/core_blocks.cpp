@@ -6,10 +6,14 @@ namespace vrxtool {
 
 namespace {
 
+const CoreJson& blocks_answer() {
+  static const CoreJson answer = core_call({{"op", "blocks"}});
+  return answer;
+}
+
 std::vector<BlockFields> blocks_of(const char* kind) {
-  const CoreJson answer = core_call({{"op", "blocks"}});
   std::vector<BlockFields> blocks;
-  for (const CoreJson& block : answer.at(kind))
+  for (const CoreJson& block : blocks_answer().at(kind))
     blocks.push_back({block.at("name").get<std::string>(),
                       block.at("fields").get<std::vector<std::string>>()});
   return blocks;
@@ -25,6 +29,12 @@ const std::vector<BlockFields>& set_blocks() {
 const std::vector<BlockFields>& write_blocks() {
   static const std::vector<BlockFields> blocks = blocks_of("write");
   return blocks;
+}
+
+const std::string& test_register_block() {
+  static const std::string name =
+      blocks_answer().at("test_registers").get<std::string>();
+  return name;
 }
 
 std::string block_names(const std::vector<BlockFields>& blocks) {

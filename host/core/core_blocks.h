@@ -21,6 +21,9 @@ struct BlockFields {
 const std::vector<BlockFields>& set_blocks();
 const std::vector<BlockFields>& write_blocks();
 
+// The export that writes the six test registers: DAC_Current.
+const std::string& test_register_block();
+
 // "COMMon TXCFG ...": the names, separated by blanks.
 std::string block_names(const std::vector<BlockFields>& blocks);
 

@@ -11,9 +11,6 @@ namespace vrxtool {
 
 namespace {
 
-// The export that writes the six test registers.
-constexpr std::string_view test_register_block = "DAC_Current";
-
 constexpr std::size_t kWidth = 78;
 constexpr std::size_t kNameColumn = 19;
 
@@ -75,7 +72,7 @@ std::string read_help_footer() {
   std::string runs;
   for (const RunLayout* run : vrx::blocks::kTestRegisterRuns)
     runs.append(runs.empty() ? "" : " ").append(run->name);
-  return text + entry(std::string(test_register_block), "all of " + runs);
+  return text + entry(test_register_block(), "all of " + runs);
 }
 
 }  // namespace vrxtool
