@@ -36,14 +36,10 @@ std::map<std::uint8_t, std::uint8_t> byte_map(const Json& given,
 Json op_html(const Json& request, std::string_view) {
   RegisterPage page;
   const std::string kind = text_argument(request, "kind");
-  if (kind == "read")
-    page.kind = PageKind::kRead;
-  else if (kind == "verify")
-    page.kind = PageKind::kVerify;
-  else if (kind == "write")
-    page.kind = PageKind::kWrite;
-  else
+  const std::optional<PageKind> named = vrxcoreabi::page_kind_named(kind);
+  if (!named)
     throw bad_input("vrx5120 core: bad request: no page kind '" + kind + "'");
+  page.kind = *named;
   page.source = text_argument_or(request, "source", "");
   page.adapter = text_argument_or(request, "adapter", "");
   page.when = text_argument_or(request, "when", "");

@@ -1,11 +1,11 @@
 #pragma once
-// Records in answers and requests: each run's input record as hex bytes
-// (the library's byte-packed layout, by the run's name), FREQNCO's scalar
-// arguments beside them, and every field's value by name.
+// Records in answers and requests, encoded as coreabi/records_json.h says,
+// and every field's value by name.
 #include <string_view>
 #include <vector>
 
 #include "abi/dispatch.h"
+#include "coreabi/records_json.h"
 #include "registers/record_fields.h"
 
 namespace vrxcore {
@@ -20,7 +20,6 @@ CallRecords records_from(const Json& given);
 Json values_json(const CallRecords& records,
                  const std::vector<std::string_view>& blocks, bool for_write);
 
-std::string hex_bytes(std::span<const unsigned char> bytes);
-std::vector<unsigned char> bytes_of_hex(const std::string& text);
+using vrxcoreabi::hex_bytes;
 
 }  // namespace vrxcore

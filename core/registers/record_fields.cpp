@@ -16,43 +16,6 @@ namespace blocks = vrx::blocks;
 
 constexpr std::string_view kTestRegisterBlock = "DAC_Current";
 
-// Where the input record of each run sits in CallRecords.
-struct RunRecord {
-  const blocks::Run* run;
-  std::size_t offset;
-  std::size_t size;
-};
-
-#define VRX_RUN_RECORD(run, member)                        \
-  RunRecord {                                              \
-    &run, offsetof(CallRecords, member),                   \
-        sizeof(static_cast<CallRecords*>(nullptr)->member) \
-  }
-
-const std::vector<RunRecord>& run_records() {
-  static const std::vector<RunRecord> records = {
-      VRX_RUN_RECORD(blocks::kCommon, common),
-      VRX_RUN_RECORD(blocks::kTxCfg, txcfg),
-      VRX_RUN_RECORD(blocks::kPllCfg, pllcfg),
-      VRX_RUN_RECORD(blocks::kFreqNco, freqnco),
-      VRX_RUN_RECORD(blocks::kPhiNco, phinco),
-      VRX_RUN_RECORD(blocks::kDacACfg, dac_a_cfg),
-      VRX_RUN_RECORD(blocks::kDacBCfg, dac_b_cfg),
-      VRX_RUN_RECORD(blocks::kDacAAux, dac_a_aux),
-      VRX_RUN_RECORD(blocks::kDacBAux, dac_b_aux),
-      VRX_RUN_RECORD(blocks::kMinus, minus),
-      VRX_RUN_RECORD(blocks::kPllTest, pll_test),
-      VRX_RUN_RECORD(blocks::kDacTest0, dac_test0),
-      VRX_RUN_RECORD(blocks::kDacTest1, dac_test1),
-      VRX_RUN_RECORD(blocks::kDacTest2, dac_test2),
-      VRX_RUN_RECORD(blocks::kDacTest3, dac_test3),
-      VRX_RUN_RECORD(blocks::kFunctionalTest, functional_test),
-  };
-  return records;
-}
-
-#undef VRX_RUN_RECORD
-
 bool is_test_register(const blocks::Run* run) {
   for (const blocks::Run* test : blocks::kTestRegisterRuns)
     if (test == run) return true;
@@ -74,7 +37,7 @@ FieldType type_of(const blocks::Field& field) {
 // Every field of every run, by block; DAC_Current's qualified by record.
 std::vector<RecordField> make_fields() {
   std::vector<RecordField> fields;
-  for (const RunRecord& record : run_records()) {
+  for (const vrxcoreabi::RunRecord& record : vrxcoreabi::kRunRecords) {
     const bool test = is_test_register(record.run);
     const std::string_view block =
         test ? kTestRegisterBlock : std::string_view(record.run->name);
@@ -118,22 +81,6 @@ unsigned bits_of(FieldType type) {
 }  // namespace
 
 std::string_view test_register_block() { return kTestRegisterBlock; }
-
-std::span<const unsigned char> input_record(const CallRecords& records,
-                                            const vrx::blocks::Run& run) {
-  for (const RunRecord& record : run_records())
-    if (record.run->address == run.address)
-      return {reinterpret_cast<const unsigned char*>(&records) + record.offset,
-              record.size};
-  return {};
-}
-
-std::span<unsigned char> input_record(CallRecords& records,
-                                      const vrx::blocks::Run& run) {
-  const std::span<const unsigned char> bytes =
-      input_record(static_cast<const CallRecords&>(records), run);
-  return {const_cast<unsigned char*>(bytes.data()), bytes.size()};
-}
 
 const std::vector<std::string_view>& write_blocks() {
   static const std::vector<std::string_view> names = [] {

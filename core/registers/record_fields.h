@@ -1,42 +1,21 @@
 #pragma once
-// The records the exports take, one of each, and their fields by name: how
-// `set` and `write` turn "b4_2=9" into a record, check the value given, and
-// report what the library limited. The fields are those of the library's
-// description of its register runs.
+// The fields of the records the exports take (CallRecords, shared with the
+// core's clients in coreabi/), by name: how `set` and `write` turn "b4_2=9"
+// into a record, check the value given, and report what the library limited.
+// The fields are those of the library's description of its register runs.
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "VRX5120.h"
 #include "blocks/register_map.h"
+#include "coreabi/call_records.h"
 
 namespace vrxcore {
 
-// Every record a call may need, zeroed. clock and multiplier_code are the
-// scalar arguments of FREQNCO.
-struct CallRecords {
-  STCOMMon common{};
-  STTXCFG txcfg{};
-  STPLLCFG pllcfg{};
-  STFREQNCO freqnco{};
-  std::uint32_t clock = 0;
-  std::uint8_t multiplier_code = 0;
-  STPHINCO phinco{};
-  STDAC_A_CFG dac_a_cfg{};
-  STDAC_B_CFG dac_b_cfg{};
-  STDAC_A_AUX dac_a_aux{};
-  STDAC_B_AUX dac_b_aux{};
-  PLLTest pll_test{};
-  DACTest0 dac_test0{};
-  DACTest1 dac_test1{};
-  DACTest2 dac_test2{};
-  DACTest3 dac_test3{};
-  Functional_test functional_test{};
-  name minus{};
-};
+using vrxcoreabi::CallRecords;
+using vrxcoreabi::input_record;
 
 enum class FieldType { kInt32, kUint32, kUint8, kUint16 };
 
@@ -52,12 +31,6 @@ struct RecordField {
   const vrx::blocks::Run* run = nullptr;
   const vrx::blocks::Field* packed_as = nullptr;
 };
-
-// The bytes of the input record of a run (by its address), empty for none.
-std::span<const unsigned char> input_record(const CallRecords& records,
-                                            const vrx::blocks::Run& run);
-std::span<unsigned char> input_record(CallRecords& records,
-                                      const vrx::blocks::Run& run);
 
 // DAC_Current: the export that writes the six test registers.
 std::string_view test_register_block();

@@ -75,6 +75,15 @@ TEST(CoreAbi, BadRequestsAreFailureAnswers) {
       {"{\"op\": \"outcome\", \"block\": \"TXCFG\", \"given\": {\"TXCFG\": "
        "\"00\"}, \"after\": {}}",
        "takes 14 bytes"},
+      {"{\"op\": \"outcome\", \"block\": \"TXCFG\", \"given\": {\"TXCFG\": "
+       "\"0\"}, \"after\": {}}",
+       "odd hex '0'"},
+      {"{\"op\": \"outcome\", \"block\": \"TXCFG\", \"given\": {\"TXCFG\": "
+       "5}, \"after\": {}}",
+       "record TXCFG must be hex bytes"},
+      {"{\"op\": \"outcome\", \"block\": \"TXCFG\", \"given\": [], "
+       "\"after\": {}}",
+       "records must be an object"},
       {"{\"op\": \"spi_clock\"}", "no \"text\""},
       {"{\"op\": \"file_commit\", \"ticket\": 99}", "no file prepared"},
       {"{\"op\": \"text\", \"kind\": \"other\"}", "no text kind"},

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "coreabi/exit_status.h"
+
 namespace vrxcore {
 
-// The tool's exit statuses that the core's refusals end it with.
-enum ExitStatus : int {
-  kExitBadInput = 2,   // command line, table, configuration, name
-  kExitNoAdapter = 6,  // no adapter, or not the one asked for
-};
+// The tool's exit statuses, which the core's refusals end it with.
+using vrxcoreabi::ExitStatus;
+using enum vrxcoreabi::ExitStatus;
 
 class CoreError : public std::runtime_error {
  public:

@@ -4,19 +4,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "coreabi/exit_status.h"
+
 namespace vrxtool {
 
-enum ExitStatus : int {
-  kExitOk = 0,
-  kExitMismatch = 1,    // apply --verify: a register reads back differently
-  kExitBadInput = 2,    // command line, table, configuration, state file
-  kExitNoLibrary = 3,   // the library or one of its exports is missing
-  kExitCallFailed = 4,  // an export returned a failure result
-  // Sent, then a later step failed: the state file or call log could not
-  // be written, or the results could not be put out.
-  kExitAfterSending = 5,
-  kExitNoAdapter = 6,  // no adapter, or not the one asked for, or in use
-};
+// The exit statuses, which the core's refusals carry too.
+using vrxcoreabi::ExitStatus;
+using enum vrxcoreabi::ExitStatus;
 
 class ToolError : public std::runtime_error {
  public:

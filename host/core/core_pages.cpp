@@ -13,16 +13,14 @@ CoreJson page_answer(const RegisterPage& page) {
       out[std::to_string(address)] = value;
     return out;
   };
-  const char* kind = page.kind == PageKind::kRead     ? "read"
-                     : page.kind == PageKind::kVerify ? "verify"
-                                                      : "write";
-  return core_call({{"op", "html"},
-                    {"kind", kind},
-                    {"source", page.source},
-                    {"adapter", page.adapter},
-                    {"when", page.when},
-                    {"read", bytes(page.read)},
-                    {"written", bytes(page.written)}});
+  return core_call(
+      {{"op", "html"},
+       {"kind", std::string(vrxcoreabi::page_kind_name(page.kind))},
+       {"source", page.source},
+       {"adapter", page.adapter},
+       {"when", page.when},
+       {"read", bytes(page.read)},
+       {"written", bytes(page.written)}});
 }
 
 }  // namespace
