@@ -3,6 +3,7 @@
 #include <new>
 
 #include "text/core_error.h"
+#include "text/json_text.h"
 #include "text/printable.h"
 
 namespace vrxcore {
@@ -57,10 +58,9 @@ const Json& argument(const Json& request, const char* key) {
 }
 
 std::string text_argument(const Json& request, const char* key) {
-  const Json& value = argument(request, key);
-  if (!value.is_string())
-    throw bad_request(std::string("\"") + key + "\" must be a string");
-  return value.get<std::string>();
+  std::optional<std::string> text = json_text(argument(request, key));
+  if (!text) throw bad_request(std::string("\"") + key + "\" must be a string");
+  return std::move(*text);
 }
 
 std::string text_argument_or(const Json& request, const char* key,

@@ -8,7 +8,9 @@
 #include "inputs/set_assignments.h"
 #include "spi/command_byte.h"
 #include "text/core_error.h"
+#include "text/json_text.h"
 #include "text/numbers.h"
+#include "text/printable.h"
 
 namespace vrxcore {
 
@@ -82,10 +84,11 @@ Json op_set(const Json& request, std::string_view) {
       throw bad_input(
           "vrx5120 core: bad request: \"assignments\" must be a list");
     for (const Json& word : *given) {
-      if (!word.is_string())
+      std::optional<std::string> text = json_text(word);
+      if (!text)
         throw bad_input(
             "vrx5120 core: bad request: an assignment must be a string");
-      assignments.push_back(word.get<std::string>());
+      assignments.push_back(std::move(*text));
     }
   }
   // Or as [name, value] pairs, a value a JSON whole number, boolean or text.
@@ -93,22 +96,25 @@ Json op_set(const Json& request, std::string_view) {
     if (!given->is_array())
       throw bad_input("vrx5120 core: bad request: \"fields\" must be a list");
     for (const Json& pair : *given) {
-      if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string())
+      const std::optional<std::string> name =
+          pair.is_array() && pair.size() == 2 ? json_text(pair[0])
+                                              : std::nullopt;
+      if (!name)
         throw bad_input(
             "vrx5120 core: bad request: a field is a [name, value] pair");
       const Json& value = pair[1];
       std::string text;
-      if (value.is_string())
-        text = value.get<std::string>();
+      if (const auto given_text = json_text(value))
+        text = *given_text;
       else if (value.is_boolean())
         text = value.get<bool>() ? "1" : "0";
       else if (value.is_number_integer())
         text = value.dump();
       else
         throw bad_input("vrx5120 core: bad request: the value of " +
-                        pair[0].get<std::string>() +
+                        printable_name(*name) +
                         " must be a whole number, a boolean or text");
-      assignments.push_back(pair[0].get<std::string>() + "=" + text);
+      assignments.push_back(*name + "=" + text);
     }
   }
   const BlockSetting setting =
@@ -161,13 +167,15 @@ Json op_number(const Json& request, std::string_view) {
   }
   const std::string block_name = text_argument(request, "block");
   const std::string_view block = find_block(block_name, set_blocks());
-  if (block.empty()) throw bad_input("unknown block '" + block_name + "'");
+  if (block.empty())
+    throw bad_input("unknown block '" + printable_name(block_name) + "'");
   const std::string field_name = text_argument(request, "field");
   const std::vector<const RecordField*> fields = block_fields(block, false);
   const RecordField* field = find_field(fields, field_name);
   if (field == nullptr)
     throw bad_input("set " + std::string(block) + ": unknown field '" +
-                    field_name + "' (fields: " + field_names(fields) + ")");
+                    printable_name(field_name) +
+                    "' (fields: " + field_names(fields) + ")");
   const std::string where =
       text_argument_or(request, "where", "set " + std::string(block));
   try {

@@ -21,7 +21,7 @@ std::string listed(const std::vector<ListedAdapter>& adapters) {
 std::string quoted(const DeviceChoice& choice) {
   std::string text = choice.name;
   if (choice.location) text += "@" + location_text(*choice.location);
-  return "'" + text + "'";
+  return "'" + printable_name(text) + "'";
 }
 
 // Channel A of the one physical adapter all entries belong to, or nullptr.
@@ -60,7 +60,7 @@ DeviceChoice parse_device_choice(const std::string& text) {
   if (!text.empty() && text.front() == '#') {
     choice.index = parse_u32(std::string_view(text).substr(1));
     if (!choice.index)
-      throw bad_input("--device " + text +
+      throw bad_input("--device " + printable_name(text) +
                       ": '#' takes an adapter's index, as vrx5120 devices "
                       "lists it (#0, #1, ...)");
     return choice;
@@ -75,7 +75,7 @@ DeviceChoice parse_device_choice(const std::string& text) {
   }
   if (!choice.location) choice.name = text;
   if (choice.name.empty())
-    throw bad_input("--device " + text +
+    throw bad_input("--device " + printable_name(text) +
                     ": expected #INDEX, NAME or NAME@LOCATION (see vrx5120 "
                     "devices)");
   return choice;

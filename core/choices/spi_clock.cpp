@@ -5,6 +5,7 @@
 #include "blocks/spi_clock.h"
 #include "text/core_error.h"
 #include "text/numbers.h"
+#include "text/printable.h"
 
 namespace vrxcore {
 
@@ -20,7 +21,7 @@ std::uint32_t parse_clock_hz(const std::string& text) {
   const auto number = parse_number(digits);
   if (!number || *number == 0 ||
       static_cast<std::uint64_t>(*number) * scale > UINT32_MAX)
-    throw bad_input("--spi-clock " + text +
+    throw bad_input("--spi-clock " + printable_name(text) +
                     ": expected a clock in Hz above 0 (1000000, 500k, 1M)");
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(*number) *
                                     scale);

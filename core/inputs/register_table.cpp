@@ -7,6 +7,7 @@
 #include "inputs/table_lines.h"
 #include "spi/command_byte.h"
 #include "text/core_error.h"
+#include "text/json_text.h"
 #include "text/numbers.h"
 #include "text/printable.h"
 
@@ -63,8 +64,8 @@ class TableParser {
     const char* what[2] = {"command byte", "data byte"};
     for (std::size_t i = 0; i < 2; ++i) {
       const nlohmann::json& cell = cells[i];
-      if (cell.is_string()) {
-        bytes[i] = byte(number, what[i], trim_blanks(cell.get<std::string>()));
+      if (const auto text = json_text(cell)) {
+        bytes[i] = byte(number, what[i], trim_blanks(*text));
       } else if (cell.is_number_integer()) {
         const bool below = cell.is_number_integer() &&
                            !cell.is_number_unsigned() &&

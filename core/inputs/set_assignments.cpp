@@ -3,6 +3,7 @@
 #include <set>
 
 #include "text/core_error.h"
+#include "text/printable.h"
 
 namespace vrxcore {
 
@@ -26,14 +27,14 @@ void assign_fields(BlockSetting& setting,
   for (const std::string& assignment : assignments) {
     const auto equals = assignment.find('=');
     if (equals == std::string::npos)
-      throw refused(where + ": '" + assignment +
+      throw refused(where + ": '" + printable_name(assignment) +
                         "' is not field=value (fields: " + field_names(fields) +
                         ")",
                     "");
     const std::string name = assignment.substr(0, equals);
     const RecordField* field = find_field(fields, name);
     if (field == nullptr)
-      throw refused(where + ": unknown field '" + name +
+      throw refused(where + ": unknown field '" + printable_name(name) +
                         "' (fields: " + field_names(fields) + ")",
                     name);
     if (!given.insert(field).second)
@@ -71,7 +72,7 @@ BlockSetting check_block_setting(const std::string& name,
                                  bool zero) {
   const std::string_view block = find_block(name, set_blocks());
   if (block.empty())
-    throw bad_input("unknown block '" + name +
+    throw bad_input("unknown block '" + printable_name(name) +
                     "' (blocks: " + block_names(set_blocks()) + ")");
   const std::vector<const RecordField*> fields = block_fields(block, false);
   // All zeros is rarely meant; say so to send it.

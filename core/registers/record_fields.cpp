@@ -222,7 +222,7 @@ std::int64_t parse_field_value(const RecordField& field, std::string_view text,
         ": the field takes " + field_range(field));
   if (!value)
     throw bad_input(where + ": " + std::string(field.name) + " value '" +
-                    std::string(text) +
+                    printable_name(text) +
                     "' is not a number (decimal, or hex with 0x)");
   check_fits(field, *value, where);
   return *value;

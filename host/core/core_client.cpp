@@ -11,6 +11,40 @@ namespace {
 
 constexpr int kCoreAbi = 1;
 
+// Every text that is no UTF-8 (a file name or word from the command line is
+// any bytes) as {"bytes": "HEX"}, which the core takes as those bytes.
+void carry_bytes(CoreJson& value) {
+  if (value.is_structured()) {
+    for (CoreJson& each : value) carry_bytes(each);
+    return;
+  }
+  if (!value.is_string()) return;
+  try {
+    (void)value.dump();
+  } catch (const CoreJson::type_error&) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : value.get_ref<const std::string&>()) {
+      const auto byte = static_cast<unsigned char>(c);
+      hex += kDigits[byte >> 4U];
+      hex += kDigits[byte & 0xfU];
+    }
+    value = {{"bytes", hex}};
+  }
+}
+
+// The request as JSON text, every text in it as it is.
+std::string request_text(const CoreJson& request) {
+  try {
+    return request.dump();
+  } catch (const CoreJson::type_error&) {
+    CoreJson carried = request;
+    carry_bytes(carried);
+    // Keys are the ABI's own words.
+    return carried.dump(-1, ' ', false, CoreJson::error_handler_t::replace);
+  }
+}
+
 }  // namespace
 
 CoreJson core_call(const CoreJson& request, std::string_view data,
@@ -21,10 +55,7 @@ CoreJson core_call(const CoreJson& request, std::string_view data,
                                         std::to_string(vrx5120_core_abi()) +
                                         ", not " + std::to_string(kCoreAbi) +
                                         ": it is not the one of this vrx5120");
-  // A byte that is no UTF-8 (from the command line) is replaced, never
-  // thrown over: the core escapes what it shows.
-  const std::string text =
-      request.dump(-1, ' ', false, CoreJson::error_handler_t::replace);
+  const std::string text = request_text(request);
   const std::unique_ptr<char, void (*)(char*)> answer(
       vrx5120_core_call(text.data(), text.size(),
                         reinterpret_cast<const unsigned char*>(data.data()),
