@@ -497,6 +497,63 @@ TEST(CoreAbi, ChoicesAndTexts) {
       "abc... (6 bytes)");
 }
 
+// A text that is no UTF-8 (a file name is any bytes on Linux) goes as
+// {"bytes": HEX}: taken as exactly those bytes, shown escaped.
+TEST(CoreAbi, TextsThatAreNoUtf8GoAsBytes) {
+  const json adapters = json::parse(
+      R"([{"name": "B\\xe9", "location": 1}, {"name": "B\ufffd", "location": 2}])");
+  const struct {
+    json request;
+    const char* field;  // of the answer
+    json expected;
+  } cases[] = {
+      {{{"op", "device_choice"},
+        {"choice", {{"bytes", "42e9"}}},
+        {"adapters", adapters}},
+       "index",
+       0},
+      {{{"op", "device_choice"},
+        {"choice", {{"bytes", "42e9e9"}}},
+        {"adapters", adapters}},
+       "message",
+       "no adapter 'B\\xe9\\xe9'; FTCSPI lists:\n  #0  B\\xe9@0x1\n  #1  "
+       "B\ufffd@0x2\n"},
+      {{{"op", "set"},
+        {"block", "TXCFG"},
+        {"assignments", {{{"bytes", "62373de9"}}}}},
+       "message",
+       "set TXCFG: b7 value '\\xe9' is not a number (decimal, or hex with 0x)"},
+      {{{"op", "set"},
+        {"block", "TXCFG"},
+        {"fields", {{{{"bytes", "62e9"}}, 1}}}},
+       "message",
+       "set TXCFG: unknown field 'b\\xe9' (fields: b7 b6 b5 b4_2 b1_0)"},
+      {{{"op", "spi_clock"}, {"text", {{"bytes", "31e9"}}}},
+       "message",
+       "--spi-clock 1\\xe9: expected a clock in Hz above 0 (1000000, 500k, "
+       "1M)"},
+      {{{"op", "table_rows"}, {"rows", {{{{"bytes", "307831"}}, "2"}}}},
+       "rows",
+       json::parse("[[1, 1, 2]]")},
+      // Not two hex digits a byte, or more than the bytes: no text.
+      {{{"op", "spi_clock"}, {"text", {{"bytes", "31e"}}}},
+       "message",
+       "vrx5120 core: bad request: \"text\" must be a string"},
+      {{{"op", "spi_clock"}, {"text", {{"bytes", "zz"}}}},
+       "message",
+       "vrx5120 core: bad request: \"text\" must be a string"},
+      {{{"op", "spi_clock"}, {"text", {{"bytes", "31"}, {"more", 1}}}},
+       "message",
+       "vrx5120 core: bad request: \"text\" must be a string"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request.dump());
+    const json answer = call(c.request);
+    ASSERT_TRUE(answer.contains(c.field)) << answer;
+    EXPECT_EQ(answer.at(c.field), c.expected);
+  }
+}
+
 // A file replaced through files/: refused before anything else, written
 // whole at the commit, left alone when abandoned.
 TEST(CoreAbi, FilesPreparedThenCommittedOrAbandoned) {
@@ -529,6 +586,42 @@ TEST(CoreAbi, FilesPreparedThenCommittedOrAbandoned) {
   EXPECT_EQ(
       call({{"op", "file_commit"}, {"ticket", prepared.at("ticket")}}).at("ok"),
       false);
+
+#ifndef _WIN32
+  // The run's own files refused by their bytes, whatever bytes they are;
+  // a name that only shows the same is another file (Linux: a file name is
+  // any bytes).
+  if (std::FILE* file = std::fopen((dir / "t\xe9.so").c_str(), "wb"))
+    std::fclose(file);
+  const std::string own = (dir / "t\xe9.so").string();
+  std::string own_hex;
+  for (const char c : own) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
+    own_hex += digits;
+  }
+  const struct {
+    json path;
+    bool refused;
+  } others[] = {
+      {{{"bytes", own_hex}}, true},
+      {(dir / "t\ufffd.so").string(), false},
+  };
+  for (const auto& other : others) {
+    SCOPED_TRACE(other.path.dump());
+    const json answer = call(
+        {{"op", "file_prepare"},
+         {"refuse", {{{"path", other.path}, {"what", "the FTCSPI library"}}}}},
+        own);
+    if (other.refused) {
+      EXPECT_EQ(answer.at("message"), "it is the FTCSPI library of this run");
+    } else {
+      ASSERT_TRUE(answer.at("ok").get<bool>()) << answer;
+      call({{"op", "file_abandon"}, {"ticket", answer.at("ticket")}});
+    }
+  }
+  std::filesystem::remove(own);
+#endif
 
   const json again = call({{"op", "file_prepare"}}, path);
   ASSERT_TRUE(call({{"op", "file_abandon"}, {"ticket", again.at("ticket")}})

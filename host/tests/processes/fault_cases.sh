@@ -418,6 +418,32 @@ row fifo_as_call_log_is_refused 2 \
   'mkfifo calls.fifo && timeout 20 "${emulator[@]}" "$tool" --state state --sim-log calls.fifo set TXCFG b7=1' \
   'has "calls.fifo: it is not a regular file" && [ ! -e state ]' posix_only
 
+# ---- file names and words that are no UTF-8 (POSIX: a name is any bytes) ---
+# Each is taken by its bytes, never as another name that shows the same
+# (byte 0xe9 is no UTF-8; \xef\xbf\xbd is U+FFFD, what a lossy decoding
+# would make of it), and shown escaped.
+row device_named_not_utf8_opens_that_adapter 0 \
+  'VRXSIM_ADAPTERS=$'"'"'Bench \xe9@0x101,Bench \xef\xbf\xbd@0x201'"'"' T --state state --device $'"'"'Bench \xe9'"'"' set TXCFG b7=1' \
+  '[ "$(register_1)" = 80 ] && has "adapter Bench \\\\xe9@0x101 open"' posix_only
+row word_not_utf8_is_shown_escaped 2 \
+  'T --state state --sim-log calls.log set TXCFG $'"'"'b7=\xe9'"'"'' \
+  'has "b7 value .\\\\xe9. is not a number" && nothing_sent' posix_only
+row save_and_apply_of_names_not_utf8 0 \
+  'mkdir $'"'"'d\xe9'"'"' && T --state state save $'"'"'d\xe9/t\xe9.csv'"'"' &&
+   T --state state apply $'"'"'d\xe9/t\xe9.csv'"'"'' \
+  'has "^d\\\\xe9/t\\\\xe9\.csv: 26 registers saved" out &&
+   has "^d\\\\xe9/t\\\\xe9\.csv: 26 rows sent" out &&
+   [ -s $'"'"'d\xe9/t\xe9.csv'"'"' ] && [ "$(ls -b d*/)" = "t\\351.csv" ]' posix_only
+row save_over_a_state_file_named_not_utf8_is_refused 2 \
+  'T --state $'"'"'s\xe9'"'"' set TXCFG b7=1 >/dev/null 2>&1 &&
+   T --state $'"'"'s\xe9'"'"' --sim-log calls.log save $'"'"'./s\xe9'"'"'' \
+  'has "the state file s\\\\xe9 is an input of this run" && nothing_sent' posix_only
+row html_over_a_library_named_not_utf8_is_refused 2 \
+  'cp "$(dirname "$tool")/libVRX5120.so" $'"'"'l\xe9.so'"'"' && cp $'"'"'l\xe9.so'"'"' before &&
+   T --library $'"'"'./l\xe9.so'"'"' --state state --sim-log calls.log read --all --html $'"'"'l\xe9.so'"'"'' \
+  'has "cannot write register page l\\\\xe9\.so: it is the VRX5120 library of this run" &&
+   cmp -s $'"'"'l\xe9.so'"'"' before && nothing_sent' posix_only
+
 # ---- what was sent, on any FTCSPI --------------------------------------------
 row minus_reports_its_bytes_on_a_vendor_ftcspi 0 'vendor set minus b1=1 b0=1' \
   'has "^minus: sent 0x0f 0x03$" out'

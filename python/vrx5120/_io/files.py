@@ -27,7 +27,7 @@ class Replacement:
     ) -> None:
         self.name = printable_name(path)
         self.what = what
-        others = [{"path": other, "what": what} for other, what in refuse if other]
+        others = [{"path": os.fsdecode(other), "what": what} for other, what in refuse if other]
         answer = _core.core().ask("file_prepare", os.fsencode(path), reserve=reserve, descriptors=True, refuse=others)
         if answer.get("ok") is not True:
             raise FileRefused(f"cannot write {what} {self.name}: {answer.get('message')}")

@@ -94,7 +94,7 @@ class Core:
 
     def ask(self, op: str, data: Optional[bytes] = None, **arguments: Any) -> Dict[str, Any]:
         """The answer of one op as it is, success or failure."""
-        request = json.dumps({"op": op, **arguments}, ensure_ascii=False).encode("utf-8", "surrogateescape")
+        request = json.dumps(carried({"op": op, **arguments}), ensure_ascii=False).encode("utf-8", "surrogateescape")
         body = b"" if data is None else bytes(data)
         pointer = self._call(request, len(request), body, len(body))
         if not pointer:
@@ -113,6 +113,23 @@ class Core:
 
     def __repr__(self) -> str:
         return f"<vrx5120 core {self.path} ABI {self.abi} version {self.version}>"
+
+
+def carried(value: Any) -> Any:
+    """value with every str that is no UTF-8 (a file name's bytes as
+    os.fsdecode gives them, with surrogate escapes) as {"bytes": HEX}, which
+    the core takes as those bytes: JSON text cannot hold them."""
+    if isinstance(value, str):
+        try:
+            value.encode("utf-8")
+        except UnicodeEncodeError:
+            return {"bytes": value.encode("utf-8", "surrogateescape").hex()}
+        return value
+    if isinstance(value, dict):
+        return {key: carried(each) for key, each in value.items()}
+    if isinstance(value, (list, tuple)):
+        return [carried(each) for each in value]
+    return value
 
 
 def python_words(text: str) -> str:
