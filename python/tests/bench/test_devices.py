@@ -2,6 +2,8 @@
 virtual adapters: list, open by index, name and name@location, the clock,
 and a close after every open."""
 
+import os
+
 import pytest
 
 import vrx5120
@@ -163,3 +165,14 @@ def test_channels_of_one_adapter_take_channel_a_with_a_warning(vrx5120_sim):
     vrx5120_sim.adapters("FT2232H:One@0x10,FT2232H:Two@0x20")
     with pytest.raises(vrx5120.NoAdapter, match="4 FTCSPI adapters found"):
         vrx5120.Chip()
+
+
+def test_a_name_that_is_no_utf8_opens_that_adapter(vrx5120_sim):
+    """A byte that is no UTF-8 (kept as a surrogate escape) is that byte,
+    not U+FFFD, which another adapter is named with."""
+    vrx5120_sim.adapters(os.fsdecode(b"Bench \xe9@0x101") + ",Bench \ufffd@0x201")
+    for device in (os.fsdecode(b"Bench \xe9"), "Bench \\xe9"):
+        with vrx5120.Chip(device=device) as chip:
+            assert chip.device.location_id == 0x101 and chip.device.shown == "Bench \\xe9"
+    with pytest.raises(vrx5120.NoAdapter, match=r"no adapter 'Bench \\xe9\\xe9'"):
+        vrx5120.Chip(device=os.fsdecode(b"Bench \xe9\xe9"))

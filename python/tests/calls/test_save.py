@@ -3,6 +3,7 @@ writes them, and back through apply."""
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 from pathlib import Path
@@ -132,3 +133,42 @@ def test_a_failed_save_at_the_close_says_where_the_registers_are(vrx5120_sim, tm
     run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=env)
     assert "would be larger than 16 MiB" in run.stdout
     assert f"meanwhile they are kept in its lock file {state}.@0x00000101.lock, which" in run.stdout, run.stdout
+
+
+# Run in a process of its own: a process loads one library.
+_OWN_FILES = r"""
+import os, sys
+from pathlib import Path
+import pytest, vrx5120
+folder = Path(os.fsdecode(sys.argv[1]))
+with vrx5120.Chip(simulated=True) as chip:
+    own = [(chip.library.path, "VRX5120"), (chip.library.ftcspi_path, "FTCSPI")]
+    assert [Path(path).parent for path, _ in own] == [folder] * 2, own
+    for path, what in own:
+        with pytest.raises(vrx5120.FileRefused, match=rf"lib\\xe9/lib{what}\.so: it is the {what} library of this run"):
+            chip.save(path)
+        with pytest.raises(vrx5120.FileRefused, match=f"it is the {what} library of this run"):
+            chip.read_all(html=path)
+    table = folder / os.fsdecode(b"t\xe9.csv")
+    chip.save(table)
+    assert sorted(os.listdir(os.fsencode(folder))) == [b"libFTCSPI.so", b"libVRX5120-core.so.1", b"libVRX5120.so", b"t\xe9.csv"]
+    assert chip.restore(table).rows == 26
+print("checked")
+"""
+
+
+@pytest.mark.skipif(sys.platform == "win32", reason="a file name is any bytes on POSIX only")
+def test_names_that_are_no_utf8_are_taken_by_their_bytes(vrx5120_sim, tmp_path):
+    """A library in a folder whose name is no UTF-8 (str paths with
+    surrogate escapes, as os.fsdecode gives them): saving over it or its
+    FTCSPI is refused before the reads, another table is written under its
+    own bytes."""
+    folder = os.path.join(os.fsencode(tmp_path), b"lib\xe9")
+    os.mkdir(folder)
+    built = Path(vrx5120_sim.chip.library.path).parent
+    for name in ("libVRX5120.so", "libFTCSPI.so", "libVRX5120-core.so.1"):
+        shutil.copy(built / name, os.path.join(folder, os.fsencode(name)))
+    env = dict(os.environ, VRX5120_LIBRARY=os.fsdecode(os.path.join(folder, b"libVRX5120.so")))
+    env.pop("VRX5120_FTCSPI", None)
+    run = subprocess.run([sys.executable, "-c", _OWN_FILES, folder], env=env, capture_output=True, text=True, timeout=120)
+    assert run.returncode == 0 and run.stdout == "checked\n", run.stderr

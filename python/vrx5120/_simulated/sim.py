@@ -129,7 +129,7 @@ class SimApi:
             self._set_adapter_registers(index, buffer)
 
     def set_adapters(self, listing: Optional[str]) -> None:
-        if self._set_adapters(None if listing is None else listing.encode()) != 0:
+        if self._set_adapters(None if listing is None else listing.encode("utf-8", "surrogateescape")) != 0:
             raise ValueError(f"adapters: {listing!r} is not a list of NAME@LOCATION[!busy|!unplugs|!nosync]")
 
     def device_call(self, index: int) -> Optional[str]:
