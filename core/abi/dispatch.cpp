@@ -2,8 +2,8 @@
 
 #include <new>
 
+#include "coreabi/text_bytes.h"
 #include "text/core_error.h"
-#include "text/json_text.h"
 #include "text/printable.h"
 
 namespace vrxcore {
@@ -58,7 +58,7 @@ const Json& argument(const Json& request, const char* key) {
 }
 
 std::string text_argument(const Json& request, const char* key) {
-  std::optional<std::string> text = json_text(argument(request, key));
+  std::optional<std::string> text = vrxcoreabi::text_of(argument(request, key));
   if (!text) throw bad_request(std::string("\"") + key + "\" must be a string");
   return std::move(*text);
 }

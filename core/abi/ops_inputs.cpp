@@ -3,12 +3,12 @@
 
 #include "abi/dispatch.h"
 #include "abi/records_json.h"
+#include "coreabi/text_bytes.h"
 #include "inputs/configuration.h"
 #include "inputs/register_table.h"
 #include "inputs/set_assignments.h"
 #include "spi/command_byte.h"
 #include "text/core_error.h"
-#include "text/json_text.h"
 #include "text/numbers.h"
 #include "text/printable.h"
 
@@ -84,7 +84,7 @@ Json op_set(const Json& request, std::string_view) {
       throw bad_input(
           "vrx5120 core: bad request: \"assignments\" must be a list");
     for (const Json& word : *given) {
-      std::optional<std::string> text = json_text(word);
+      std::optional<std::string> text = vrxcoreabi::text_of(word);
       if (!text)
         throw bad_input(
             "vrx5120 core: bad request: an assignment must be a string");
@@ -97,14 +97,14 @@ Json op_set(const Json& request, std::string_view) {
       throw bad_input("vrx5120 core: bad request: \"fields\" must be a list");
     for (const Json& pair : *given) {
       const std::optional<std::string> name =
-          pair.is_array() && pair.size() == 2 ? json_text(pair[0])
+          pair.is_array() && pair.size() == 2 ? vrxcoreabi::text_of(pair[0])
                                               : std::nullopt;
       if (!name)
         throw bad_input(
             "vrx5120 core: bad request: a field is a [name, value] pair");
       const Json& value = pair[1];
       std::string text;
-      if (const auto given_text = json_text(value))
+      if (const auto given_text = vrxcoreabi::text_of(value))
         text = *given_text;
       else if (value.is_boolean())
         text = value.get<bool>() ? "1" : "0";

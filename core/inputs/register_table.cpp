@@ -4,10 +4,10 @@
 #include <optional>
 #include <string_view>
 
+#include "coreabi/text_bytes.h"
 #include "inputs/table_lines.h"
 #include "spi/command_byte.h"
 #include "text/core_error.h"
-#include "text/json_text.h"
 #include "text/numbers.h"
 #include "text/printable.h"
 
@@ -64,7 +64,7 @@ class TableParser {
     const char* what[2] = {"command byte", "data byte"};
     for (std::size_t i = 0; i < 2; ++i) {
       const nlohmann::json& cell = cells[i];
-      if (const auto text = json_text(cell)) {
+      if (const auto text = vrxcoreabi::text_of(cell)) {
         bytes[i] = byte(number, what[i], trim_blanks(*text));
       } else if (cell.is_number_integer()) {
         const bool below = cell.is_number_integer() &&

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/tool_error.h"
+#include "coreabi/text_bytes.h"
 #include "vrx5120_core.h"
 
 namespace vrxtool {
@@ -11,35 +12,15 @@ namespace {
 
 constexpr int kCoreAbi = 1;
 
-// Every text that is no UTF-8 (a file name or word from the command line is
-// any bytes) as {"bytes": "HEX"}, which the core takes as those bytes.
-void carry_bytes(CoreJson& value) {
-  if (value.is_structured()) {
-    for (CoreJson& each : value) carry_bytes(each);
-    return;
-  }
-  if (!value.is_string()) return;
-  try {
-    (void)value.dump();
-  } catch (const CoreJson::type_error&) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (const char c : value.get_ref<const std::string&>()) {
-      const auto byte = static_cast<unsigned char>(c);
-      hex += kDigits[byte >> 4U];
-      hex += kDigits[byte & 0xfU];
-    }
-    value = {{"bytes", hex}};
-  }
-}
-
 // The request as JSON text, every text in it as it is.
 std::string request_text(const CoreJson& request) {
   try {
     return request.dump();
   } catch (const CoreJson::type_error&) {
+    // A text that is no UTF-8 (a file name or word from the command line is
+    // any bytes) goes as its bytes.
     CoreJson carried = request;
-    carry_bytes(carried);
+    vrxcoreabi::carry_bytes(carried);
     // Keys are the ABI's own words.
     return carried.dump(-1, ' ', false, CoreJson::error_handler_t::replace);
   }
