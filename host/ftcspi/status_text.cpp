@@ -24,17 +24,15 @@ std::string comparable(const std::string& text) {
   return out;
 }
 
-// FTCSPI's text for status, printable characters only; "" when it has none.
+// FTCSPI's text for status, escaped as a name in a message is (a path in it
+// is any bytes: "state file t\xe9:1: ..."); "" when it has none.
 std::string ftcspi_text(std::uint32_t status) {
   if (g_text_of == nullptr) return {};
   char language[] = "EN";
   char buffer[kTextSize] = {};
   if (g_text_of(language, status, buffer, kTextSize) != 0) return {};
   buffer[kTextSize - 1] = '\0';
-  std::string text;
-  for (const char* c = buffer; *c != '\0'; ++c)
-    text += std::isprint(static_cast<unsigned char>(*c)) ? *c : '?';
-  return text;
+  return printable_name(buffer);
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ class DeviceApi:
         buffer = ctypes.create_string_buffer(_TEXT_BUFFER)
         if function(b"EN", status, buffer, _TEXT_BUFFER) != 0:
             return ""
-        return buffer.value.decode("latin-1")  # byte by byte: status_text shows each unprintable one as ?
+        return buffer.value.decode("utf-8", "surrogateescape")  # every byte kept: status_text escapes it
 
 
 _apis = {}

@@ -438,6 +438,9 @@ row save_over_a_state_file_named_not_utf8_is_refused 2 \
   'T --state $'"'"'s\xe9'"'"' set TXCFG b7=1 >/dev/null 2>&1 &&
    T --state $'"'"'s\xe9'"'"' --sim-log calls.log save $'"'"'./s\xe9'"'"'' \
   'has "the state file s\\\\xe9 is an input of this run" && nothing_sent' posix_only
+row state_file_named_not_utf8_is_named_in_the_ftcspi_text 2 \
+  'echo garbage >$'"'"'s\xe9'"'"' && T --state $'"'"'s\xe9'"'"' set TXCFG b7=1' \
+  'has "\(FTCSPI: Device not opened: state file s\\\\xe9:1: no .vrx5120-sim-state 2. header"' posix_only
 row html_over_a_library_named_not_utf8_is_refused 2 \
   'cp "$(dirname "$tool")/libVRX5120.so" $'"'"'l\xe9.so'"'"' && cp $'"'"'l\xe9.so'"'"' before &&
    T --library $'"'"'./l\xe9.so'"'"' --state state --sim-log calls.log read --all --html $'"'"'l\xe9.so'"'"'' \

@@ -3,6 +3,8 @@ virtual adapters: list, open by index, name and name@location, the clock,
 and a close after every open."""
 
 import os
+import subprocess
+import sys
 
 import pytest
 
@@ -176,3 +178,18 @@ def test_a_name_that_is_no_utf8_opens_that_adapter(vrx5120_sim):
             assert chip.device.location_id == 0x101 and chip.device.shown == "Bench \\xe9"
     with pytest.raises(vrx5120.NoAdapter, match=r"no adapter 'Bench \\xe9\\xe9'"):
         vrx5120.Chip(device=os.fsdecode(b"Bench \xe9\xe9"))
+
+
+@pytest.mark.skipif(sys.platform == "win32", reason="a file name is any bytes on POSIX only")
+def test_ftcspis_text_names_a_state_file_that_is_no_utf8_escaped(vrx5120_sim, tmp_path):
+    """The simulated FTCSPI's text names the state file it refused by its
+    bytes; shown escaped, as the tool shows it, not as another name."""
+    state = os.path.join(os.fsencode(tmp_path), b"s\xe9")
+    with open(state, "wb") as file:
+        file.write(b"garbage\n")
+    code = "import vrx5120\ntry:\n    vrx5120.Chip()\nexcept vrx5120.VRX5120Error as e:\n    print(e)\n"
+    env = dict(os.environ, VRX5120_LIBRARY=vrx5120_sim.chip.library.path, VRXSIM_STATE=os.fsdecode(state))
+    run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=env, timeout=120)
+    assert f"(FTCSPI: Device not opened: state file {tmp_path}/s\\xe9:1: no 'vrx5120-sim-state 2' header" in run.stdout, (
+        run.stdout + run.stderr
+    )

@@ -26,13 +26,29 @@ def status_text(status: int, ftcspi_text: str = "") -> str:
     FTCSPI's own text of it, where it has one that says more than the name,
     follows as "(FTCSPI: ...)" (a simulated adapter's state file refused,
     with its line); for a number FTCSPI does not use, it is the name."""
-    own = "".join(c if c.isprintable() and c.isascii() else "?" for c in ftcspi_text)
+    own = _shown(ftcspi_text)
     name = status_name(status)
     if name is None:
         return f"FTCSPI status {status} ({status:#010x}), {own or 'not an FTCSPI status'}"
     if own and _comparable(own) != _comparable(name):
         return f"FTCSPI status {status}, {name} (FTCSPI: {own})"
     return f"FTCSPI status {status}, {name}"
+
+
+def _shown(text: str) -> str:
+    # Escaped as the tool shows a name (a path in it is any bytes, kept as
+    # surrogate escapes: "state file t\xe9:1: ..."); without the core, each
+    # byte that is no printable ASCII as "?".
+    if not text:
+        return text
+    from . import core as _core
+    from .._errors import CoreMismatch, CoreNotFound
+
+    try:
+        shown: str = _core.call("text", text.encode("utf-8", "surrogateescape"), kind="printable_name")["text"]
+        return shown
+    except (CoreNotFound, CoreMismatch, UnicodeEncodeError):
+        return "".join(c if c.isprintable() and c.isascii() else "?" for c in text)
 
 
 def _comparable(text: str) -> str:
