@@ -33,7 +33,9 @@ using namespace doctor;
 constexpr const char* kFooter =
     R"(Sends nothing to the chip but reads, unless --write-test. Changes no
 system file: what to do is printed, not done. Exit status: 0 every check
-passed (a note may say what is unclear), 2 bad options, or several adapters
+passed (a note may say what is unclear; on the simulated chip, which a build
+tree's tool takes by default, the last line says that no adapter was
+checked), 2 bad options, or several adapters
 to choose from (--device), 3 the FTCSPI library does not load, 6 FTCSPI lists no adapter
 (or none of that name), 10 no adapter with FTDI's or VRX5120_FTDI_IDS IDs
 on the USB bus, 11 no udev rule gives access, 12 the user is not in the
@@ -116,9 +118,7 @@ int DoctorCommand::checks(Report& report, const GlobalOptions& options) {
     loaded.text = e.message();
     if (e.status() == kExitNoLibrary)
       throw Failure(kDoctorNoFtcspi, loaded,
-                    ftcspi_choices_hint() +
-                        "; on Linux an install's lib/vrx5120/ftdi/"
-                        "libFTCSPI.so is the FTCSPI on libftdi1");
+                    ftcspi_choices_hint() + "; " + real_adapter_ftcspi_hint());
     throw Failure(kDoctorBadInput, loaded, "correct the options above");
   }
   const FtcspiDevices& ftcspi = *run_->connection().ftcspi();
@@ -178,6 +178,12 @@ int DoctorCommand::checks(Report& report, const GlobalOptions& options) {
   const auto values = check_read_back(report, session);
   if (write_test_)
     check_write(report, session, values.at(write_test_register()));
+  // The checks passed, but on no board: say so where a bench engineer who
+  // left out --ftcspi in a build tree looks last.
+  if (simulated)
+    return report.pass(
+        "every check passed on the simulated chip; no adapter was checked: " +
+        real_adapter_ftcspi_hint());
   return report.pass();
 }
 

@@ -47,27 +47,32 @@ int Report::fail(const Failure& failure) {
   Check check = failure.check();
   check.outcome = Outcome::kFailed;
   add(check);
-  finish("failed", failure.status(), failure.to_do());
+  finish("failed", failure.status(), failure.to_do(), "");
   return failure.status();
 }
 
-int Report::pass() {
-  finish("passed", 0, "");
+int Report::pass(const std::string& note) {
+  finish("passed", 0, "", note);
   return 0;
 }
 
-void Report::finish(const char* result, int status, const std::string& to_do) {
+void Report::finish(const char* result, int status, const std::string& to_do,
+                    const std::string& note) {
   if (json_) {
     nlohmann::ordered_json document = {{"result", result},
                                        {"exit_status", status},
                                        {"to_do", nullptr},
+                                       {"note", nullptr},
                                        {"checks", checks_}};
     if (!to_do.empty()) document["to_do"] = utf8_or_escaped(to_do);
+    if (!note.empty()) document["note"] = utf8_or_escaped(note);
     out_ << document.dump(2) << "\n";
     return;
   }
   if (!to_do.empty())
     out_ << "to do: " << printable_message(to_do) << "\n";
+  else if (!note.empty())
+    out_ << printable_message(note) << "\n";
   else
     out_ << "every check passed\n";
 }

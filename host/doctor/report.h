@@ -66,11 +66,13 @@ class Report {
   void add(const Check& check);
   // The failure that ended the checks; returns its exit status.
   int fail(const Failure& failure);
-  // Every check passed (notes included); returns 0.
-  int pass();
+  // Every check passed (notes included); returns 0. The last line is
+  // "every check passed", or the note given (what the checks did not cover).
+  int pass(const std::string& note = "");
 
  private:
-  void finish(const char* result, int status, const std::string& to_do);
+  void finish(const char* result, int status, const std::string& to_do,
+              const std::string& note);
 
   std::ostream& out_;
   bool json_;

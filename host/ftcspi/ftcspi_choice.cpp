@@ -107,6 +107,37 @@ std::string ftcspi_choices_hint() {
          std::string(kEnvironment) + "=PATH, or the simulated chip with --sim";
 }
 
+std::string real_adapter_ftcspi_hint() {
+#ifdef _WIN32
+  return "for a real adapter put the vendor's FTCSPI.dll beside VRX5120.dll "
+         "(or give --ftcspi PATH\\FTCSPI.dll)";
+#else
+  std::error_code error;
+  const std::string file = shared_library_name("FTCSPI");
+  const std::filesystem::path program = program_directory();
+  // A build tree has it in ftdi/ beside this program: named as the user
+  // would type it from where they are.
+  const std::filesystem::path built = program / "ftdi" / file;
+  if (std::filesystem::is_regular_file(built, error)) {
+    std::filesystem::path shown = std::filesystem::proximate(
+        built, std::filesystem::current_path(error), error);
+    if (error || shown.empty() || *shown.begin() == "..") shown = built;
+    return "for a real adapter give --ftcspi " +
+           printable_name(shown.lexically_normal().string()) +
+           ", the FTCSPI on libftdi1 (an install's default)";
+  }
+  const std::filesystem::path installed =
+      (program / ".." / "lib" / "vrx5120" / "ftdi" / file).lexically_normal();
+  if (std::filesystem::is_regular_file(installed, error))
+    return "for a real adapter leave out --sim: this install's default is "
+           "the FTCSPI on libftdi1, " +
+           printable_name(installed.string());
+  return "for a real adapter give --ftcspi with the FTCSPI on libftdi1 (an "
+         "install's lib/vrx5120/ftdi/" +
+         file + ", its default)";
+#endif
+}
+
 std::string ftcspi_help_text(const std::filesystem::path& library) {
   std::string text =
       "FTCSPI library: --ftcspi PATH, else $VRX5120_FTCSPI, else the one the\n"

@@ -39,6 +39,12 @@ void load_ftcspi_choice(const FtcspiChoice& choice);
 // How to choose another FTCSPI, for the messages of a run where none loads.
 std::string ftcspi_choices_hint();
 
+// Which FTCSPI drives a real adapter here, as one clause for messages: on
+// Linux the FTCSPI on libftdi1 of this build tree ("for a real adapter give
+// --ftcspi build/native/ftdi/libFTCSPI.so, ...") or of this install (its
+// default), on Windows the vendor's FTCSPI.dll.
+std::string real_adapter_ftcspi_hint();
+
 // For --help: the order of the choice, and the default this program has.
 std::string ftcspi_help_text(const std::filesystem::path& library);
 

@@ -170,6 +170,7 @@ case_no_ftcspi() {
   expect_status $? 3
   expect_out "FAILED FTCSPI library: "
   expect_out "to do: choose an FTCSPI library with --ftcspi"
+  expect_out "; for a real adapter give --ftcspi $ftdi, the FTCSPI on libftdi1"
 }
 
 # The simulated chip: no USB checks, and the write test leaves register
@@ -184,6 +185,32 @@ case_simulated_chip() {
   grep -q "outputs' phase may move" err || fail "no warning before the write"
   "$tool" --sim --state "$work/state" -q read PHINCO >out 2>err
   expect_out "0x1234"
+}
+
+# A build tree's tool takes the simulated chip when no FTCSPI is given: the
+# checks pass, and the last line says that no adapter was checked and which
+# FTCSPI drives one (the build's FTCSPI on libftdi1), in the JSON too.
+case_default_is_simulated() {
+  local note="every check passed on the simulated chip; no adapter was checked: for a real adapter give --ftcspi $ftdi, the FTCSPI on libftdi1 (an install's default)"
+  VRXSIM_STATE=private "$tool" doctor >out 2>err
+  expect_status $? 0
+  expect_out "(the simulated chip)"
+  [ "$(tail -n 1 out)" = "$note" ] || fail "last line not: $note"
+  VRXSIM_STATE=private "$tool" doctor --json >out 2>err
+  expect_status $? 0
+  NOTE=$note python3 -c '
+import json, os
+d = json.load(open("out"))
+assert d["result"] == "passed" and d["exit_status"] == 0, d
+assert d["note"] == os.environ["NOTE"] and d["to_do"] is None, d
+assert d["checks"][0]["simulated"] is True, d
+' || fail "JSON"
+  # On the FTCSPI on libftdi1 no such note: it fails first without adapter.
+  doctor --json
+  python3 -c '
+import json
+assert json.load(open("out"))["note"] is None
+' || fail "a note on the FTCSPI on libftdi1"
 }
 
 # A transfer of the simulated chip fails: --sim-fail N:4 makes the Nth an
