@@ -278,9 +278,9 @@ VRX_FTDI_API uint32_t ftcspi_get_error_code_string(char* language,
   if (language == nullptr) return kFtcNullLanguageCodeBufferPointer;
   if (buffer == nullptr) return kFtcNullErrorMessageBufferPointer;
   if (std::strcmp(language, "EN") != 0) return kFtcInvalidLanguageCode;
-  const bool known = status <= 5 || (status >= 20 && status <= 65);
+  const bool known = ftcspi_status_has_text(status);
   std::string text =
-      known ? ftcspi_status_name(status) : "unknown status code ";
+      known ? ftcspi_status_name(status) : kFtcspiUnknownStatusText;
   if (!known) text += std::to_string(status);
   if (known && status != 0 && status == exports().failed_status &&
       !exports().failure_reason.empty())

@@ -192,7 +192,21 @@ constexpr const char* ftcspi_status_name(std::uint32_t status) {
   }
 }
 
+// The statuses SPI_GetErrorCodeString has a text for: 0..5 and 20..65. Any
+// other, the USB driver's 6..19 among them, gives the text
+// kFtcspiUnknownStatusText with the number after it ("unknown status code
+// 66") and kFtcInvalidStatusCode; the FTCSPI on libftdi1 and the simulated
+// one answer so both.
+constexpr bool ftcspi_status_has_text(std::uint32_t status) {
+  return status <= FTCSPI_INSUFFICIENT_RESOURCES ||
+         (status >= FTCSPI_FAILED_TO_COMPLETE_COMMAND &&
+          status <= FTCSPI_INVALID_STATUS_CODE);
+}
+inline constexpr char kFtcspiUnknownStatusText[] = "unknown status code ";
+
 static_assert(ftcspi_status_name(kFtcDeviceNotFound)[0] == 'd');
+static_assert(!ftcspi_status_has_text(6) && !ftcspi_status_has_text(19) &&
+              ftcspi_status_has_text(20) && !ftcspi_status_has_text(66));
 static_assert(ftcspi_status_name(FTCSPI_INVALID_STATUS_CODE + 1) == nullptr);
 
 }  // namespace vrx::spi

@@ -256,6 +256,13 @@ FTCSPI_EXPORT uint32_t FTCSPI_CALL ftcspi_get_error_code_string(
   if (language == nullptr) return kFtcNullLanguageCodeBufferPointer;
   if (buffer == nullptr) return kFtcNullErrorMessageBufferPointer;
   if (std::strcmp(language, "EN") != 0) return kFtcInvalidLanguageCode;
+  if (!ftcspi_status_has_text(status)) {
+    const std::string unknown =
+        kFtcspiUnknownStatusText + std::to_string(status);
+    if (unknown.size() >= buffer_size) return kFtcErrorMessageBufferTooSmall;
+    std::memcpy(buffer, unknown.c_str(), unknown.size() + 1);
+    return kFtcInvalidStatusCode;
+  }
   std::string text;
   {
     State& s = state();

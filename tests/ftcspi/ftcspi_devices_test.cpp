@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -354,12 +355,37 @@ TEST_F(DeviceTest, StatusTexts) {
   char en[] = "EN";
   char de[] = "DE";
   char text[64] = {};
-  EXPECT_EQ(d_.error_text(en, 2, text, sizeof text), 0u);
-  EXPECT_STREQ(text, "Device not found");
-  EXPECT_EQ(d_.error_text(en, 27, text, sizeof text), 0u);
-  EXPECT_STREQ(text, "Device in use");
+  // FTCSPI has texts for 0..5 and 20..65 only: the USB driver's 6..19 and
+  // any other number give the unknown text with the number, and 65.
+  struct Case {
+    std::uint32_t status;
+    std::uint32_t result;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 0, "Success"},
+      {2, 0, "Device not found"},
+      {5, 0, "Insufficient resources"},
+      {6, 65, "unknown status code 6"},
+      {7, 65, "unknown status code 7"},
+      {19, 65, "unknown status code 19"},
+      {20, 0, "Failed to complete command"},
+      {27, 0, "Device in use"},
+      {65, 0, "Invalid status code"},
+      {66, 65, "unknown status code 66"},
+      {1000, 65, "unknown status code 1000"},
+      {0xFFFFFFFFu, 65, "unknown status code 4294967295"},
+  };
+  for (const Case& c : cases) {
+    std::memset(text, '#', sizeof text);
+    EXPECT_EQ(d_.error_text(en, c.status, text, sizeof text), c.result)
+        << c.status;
+    EXPECT_STREQ(text, c.text) << c.status;
+  }
+  // The unknown text too needs room for its terminator.
+  EXPECT_EQ(d_.error_text(en, 66, text, 22), 63u);
+  EXPECT_EQ(d_.error_text(en, 66, text, 23), 65u);
   EXPECT_EQ(d_.error_text(de, 2, text, sizeof text), 64u);
-  EXPECT_EQ(d_.error_text(en, 999, text, sizeof text), 65u);
   EXPECT_EQ(d_.error_text(en, 2, text, 16), 63u);
   EXPECT_EQ(d_.error_text(nullptr, 2, text, sizeof text), 61u);
   EXPECT_EQ(d_.error_text(en, 2, nullptr, sizeof text), 62u);

@@ -118,9 +118,16 @@ TEST_F(DeviceFunctions, ErrorCodeStrings) {
   char message[64] = {};
   EXPECT_EQ(status_text(0), "success");
   EXPECT_EQ(status_text(21), "failed to synchronize device MPSSE");
-  EXPECT_EQ(ftcspi_get_error_code_string(language, 7, message, sizeof message),
-            65u);
-  EXPECT_EQ(std::string(message), "unknown status code 7");
+  // FTCSPI has texts for 0..5 and 20..65 only.
+  for (const std::uint32_t unknown : {6u, 7u, 19u, 66u, 1000u}) {
+    EXPECT_EQ(ftcspi_get_error_code_string(language, unknown, message,
+                                           sizeof message),
+              65u);
+    EXPECT_EQ(std::string(message),
+              "unknown status code " + std::to_string(unknown));
+  }
+  EXPECT_EQ(status_text(5), "insufficient resources");
+  EXPECT_EQ(status_text(65), "invalid status code");
   EXPECT_EQ(ftcspi_get_error_code_string(nullptr, 2, message, 64), 61u);
   EXPECT_EQ(ftcspi_get_error_code_string(language, 2, nullptr, 64), 62u);
   EXPECT_EQ(ftcspi_get_error_code_string(other, 2, message, 64), 64u);
