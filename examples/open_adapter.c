@@ -1,3 +1,4 @@
+/* clang-format off */
 /*
  * The order every host follows (a LabVIEW VI too): FTCSPI lists and opens
  * the adapter and sets it up, the VRX5120 library's calls use its handle,
@@ -8,9 +9,13 @@
  * Built against both libraries, e.g. on Linux with the FTCSPI on libftdi1
  * (run paths included, so that it starts with no environment set)
  *   cc open_adapter.c $(pkg-config --cflags --libs vrx5120-ftdi)
- * and on Windows with the vendor's FTCSPI.dll (or the simulated one):
- *   i686-w64-mingw32-gcc open_adapter.c -Iinclude -Llib -lVRX5120 FTCSPI.dll
+ * and on Windows in the ZIP's folder with the simulated FTCSPI.dll (or the
+ * vendor's, by its path in place of simulator/FTCSPI.dll):
+ *   i686-w64-mingw32-gcc examples/open_adapter.c -Iinclude -Llib -lVRX5120 simulator/FTCSPI.dll -Wl,--enable-stdcall-fixup -o open_adapter.exe
+ * then run open_adapter.exe with bin\VRX5120.dll and that FTCSPI.dll copied
+ * beside it.
  */
+/* clang-format on */
 #include <VRX5120.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -37,7 +42,9 @@ int main(int argc, char **argv) {
   }
   char name[128];
   uint32_t location = 0;
-  status = SPI_GetDeviceNameLocID(index, name, sizeof name, &location);
+  /* One less than the buffer: the vendor's FTCSPI takes a name exactly
+   * that long and writes its terminating NUL one byte past it. */
+  status = SPI_GetDeviceNameLocID(index, name, sizeof name - 1, &location);
   if (status != FTCSPI_SUCCESS) return failed("SPI_GetDeviceNameLocID", status);
 
   uint32_t handle = 0;

@@ -86,7 +86,9 @@ int main(int argc, char **argv) {
     strncpy(name, argv[1], sizeof name - 1);
     location = (uint32_t)strtoul(argv[2], NULL, 0);
   } else if ((status = ftcspi.get_num_devices(&count)) != 0 || count == 0 ||
-             (status = ftcspi.get_device_name_loc_id(0, name, sizeof name,
+             /* one less: the vendor's FTCSPI writes a full-length name's
+              * NUL one byte past the size given */
+             (status = ftcspi.get_device_name_loc_id(0, name, sizeof name - 1,
                                                      &location)) != 0) {
     fprintf(stderr, "no adapter listed (FTCSPI status %lu)\n",
             (unsigned long)status);

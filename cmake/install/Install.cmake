@@ -35,9 +35,16 @@ else()
   string(REGEX REPLACE "/$" "" up "${up}")
   set(VRX5120_PC_PREFIX "\${pcfiledir}/${up}")
 endif()
-# As in the CMake package: the link-only FTCSPI's folder for the link check.
+# The folders of the FTCSPIs installed: the simulator's, and on Linux, as in
+# the CMake package, the link-only FTCSPI's for the link check (the ZIP has
+# no link-only folder, so its .pc names none).
+cmake_path(SET pc_simulatordir NORMALIZE "${VRX5120_INSTALL_SIMULATORDIR}")
+set(VRX5120_PC_FTCSPI_DIRS "simulatordir=\${prefix}/${pc_simulatordir}\n")
 set(VRX5120_PC_LINK_FTCSPI "")
 if(NOT WIN32)
+  cmake_path(SET pc_linkonlydir NORMALIZE "${VRX5120_INSTALL_LINKONLYDIR}")
+  string(APPEND VRX5120_PC_FTCSPI_DIRS
+         "linkonlydir=\${prefix}/${pc_linkonlydir}\n")
   set(VRX5120_PC_LINK_FTCSPI "-Wl,-rpath-link,\${linkonlydir}")
 endif()
 configure_file(cmake/install/vrx5120.pc.in ${PROJECT_BINARY_DIR}/vrx5120.pc @ONLY)

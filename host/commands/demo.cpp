@@ -1,5 +1,6 @@
 // vrx5120 demo: a short tour on a fresh simulated chip.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 
 #include "base/tool_error.h"
@@ -26,6 +27,17 @@ constexpr char kToolGuide[] =
     "the tool's guide, docs/tool.md (installed: man vrx5120)";
 #endif
 
+// The demo's file name as the user has it: the install's (the ZIP's
+// examples\), else, run from a build tree, the source tree's.
+std::string shown_demo_file(const std::string& name) {
+  const std::filesystem::path installed =
+      program_directory() / kDemoFilesFromProgram / name;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(installed, error))
+    return printable_name(shown_from_here(installed).string());
+  return "host/examples/" + name;
+}
+
 class DemoCommand : public Command {
  public:
   void add_options(CLI::App& command) override {
@@ -45,13 +57,13 @@ int DemoCommand::run(Session& s) {
   s.out << "VRX5120 demo on a fresh simulated chip\nlibrary: "
         << printable_name(s.library) << "\n\n";
 
-  s.out << "1. The whole configuration through write_reg "
-           "(host/examples/demo-config.json):\n";
+  s.out << "1. The whole configuration through write_reg ("
+        << shown_demo_file("demo-config.json") << "):\n";
   write_configuration_text(s, std::string(kDemoConfig), "demo-config.json");
 
   s.out << "\n2. A register table through load_excel, one row every "
-        << wait_text(vrx::blocks::kTableRowWaitMs)
-        << " (host/examples/demo-table.csv):\n"
+        << wait_text(vrx::blocks::kTableRowWaitMs) << " ("
+        << shown_demo_file("demo-table.csv") << "):\n"
         << kDemoTable;
   const RegisterTable table =
       parse_register_table(std::string(kDemoTable), "demo-table.csv");

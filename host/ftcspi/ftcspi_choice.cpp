@@ -118,14 +118,10 @@ std::string real_adapter_ftcspi_hint() {
   // A build tree has it in ftdi/ beside this program: named as the user
   // would type it from where they are.
   const std::filesystem::path built = program / "ftdi" / file;
-  if (std::filesystem::is_regular_file(built, error)) {
-    std::filesystem::path shown = std::filesystem::proximate(
-        built, std::filesystem::current_path(error), error);
-    if (error || shown.empty() || *shown.begin() == "..") shown = built;
+  if (std::filesystem::is_regular_file(built, error))
     return "for a real adapter give --ftcspi " +
-           printable_name(shown.lexically_normal().string()) +
+           printable_name(shown_from_here(built).string()) +
            ", the FTCSPI on libftdi1 (an install's default)";
-  }
   const std::filesystem::path installed =
       (program / ".." / "lib" / "vrx5120" / "ftdi" / file).lexically_normal();
   if (std::filesystem::is_regular_file(installed, error))

@@ -221,4 +221,13 @@ std::string shown_module_path(const std::string& module) {
   return normal.string();
 }
 
+std::filesystem::path shown_from_here(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  std::filesystem::path shown;
+  if (!error) shown = std::filesystem::proximate(path, here, error);
+  if (error || shown.empty() || *shown.begin() == "..") shown = path;
+  return shown.lexically_normal().make_preferred();
+}
+
 }  // namespace vrxtool

@@ -51,5 +51,10 @@ std::filesystem::path program_directory();
 // names a library found through $ORIGIN/../lib) shown as "lib/x.so" when
 // both name the same file; otherwise unchanged.
 std::string shown_module_path(const std::string& module);
+// A file of the program's install or build tree as the user would type it
+// from the current folder: relative when it lies below that folder
+// ("build/native/ftdi/libFTCSPI.so", "examples\\demo-config.json"), else as
+// given; normalised, with this platform's separators.
+std::filesystem::path shown_from_here(const std::filesystem::path& path);
 
 }  // namespace vrxtool

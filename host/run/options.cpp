@@ -38,12 +38,16 @@ void add_global_options(CLI::App& app, GlobalOptions& options) {
                  "the adapter to open: #INDEX, NAME or NAME@LOCATION, as "
                  "`vrx5120 devices` lists them, \\xNN escapes and all "
                  "(default: the only one)");
+  const auto mhz = [](vrx::blocks::ClockBase base) {
+    return std::to_string(vrx::blocks::half_base_clock_hz(base) / 1'000'000);
+  };
   app.add_option("--spi-clock", options.spi_clock,
                  "SPI clock in Hz (1000000, 500k, 1M): the fastest of " +
-                     std::to_string(vrx::blocks::half_base_clock_hz(
-                                        vrx::blocks::ClockBase::k12MHz) /
-                                    1'000'000) +
-                     " MHz / (1 + divisor) not above it (default 1M)");
+                     mhz(vrx::blocks::ClockBase::k12MHz) +
+                     " MHz / (1 + divisor) not above it, on a high-speed "
+                     "channel (FT2232H, FT4232H) of " +
+                     mhz(vrx::blocks::ClockBase::k60MHz) +
+                     " MHz / (1 + divisor) (default 1M)");
   app.add_option("--handle", options.handle,
                  "a device handle that another program opened through "
                  "FTCSPI, passed to every call; no adapter is opened, "

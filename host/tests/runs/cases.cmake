@@ -551,6 +551,26 @@ tool_case(state_with_ftcspi_is_refused
 tool_case(demo_with_ftcspi_is_refused
   ARGS --ftcspi @WORK@/other.so demo EXIT 2 NOTHING_SENT
   STDERR "runs on the simulated chip, and --ftcspi chooses another FTCSPI")
+# doctor's checks pass on the simulated chip, but its last line says that
+# no adapter was checked and how to reach one here; without an FTCSPI its
+# to-do says what applies on this platform only.
+if(WIN32)
+  set(real_adapter "put the vendor's FTCSPI.dll beside VRX5120.dll")
+  set(missing_ftcspi FTCSPI.dll)
+  set(other_platform "libftdi1")
+else()
+  set(real_adapter "give --ftcspi [^\n]*ftdi/libFTCSPI.so, the FTCSPI on libftdi1")
+  set(missing_ftcspi libFTCSPI.so)
+  set(other_platform "FTCSPI.dll")
+endif()
+tool_case(doctor_on_the_simulated_chip_says_no_adapter_was_checked
+  ARGS doctor EXIT 0
+  STDOUT "\nevery check passed on the simulated chip; no adapter was checked: for a real adapter ${real_adapter}[^\n]*\n$")
+tool_case(doctor_without_ftcspi_says_what_applies_here VENDOR
+  ARGS --ftcspi @WORK@/none/${missing_ftcspi} doctor EXIT 3
+  STDOUT "\nto do: choose an FTCSPI library with --ftcspi PATH[^\n]*; for a real adapter ${real_adapter}"
+  NOT_STDOUT "${other_platform}")
+
 # Where an adapter is opened, the FTCSPI it is opened through.
 tool_case(opening_names_the_ftcspi
   ARGS --sim read TXCFG EXIT 0
