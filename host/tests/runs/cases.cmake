@@ -553,8 +553,9 @@ tool_case(demo_with_ftcspi_is_refused
   STDERR "runs on the simulated chip, and --ftcspi chooses another FTCSPI")
 # doctor's checks pass on the simulated chip, but its last line says that
 # no adapter was checked and how to reach one here; without an FTCSPI its
-# to-do says what applies on this platform only.
-if(WIN32)
+# to-do says what applies on this platform only (run_case.cmake knows the
+# platform by the tool's file name).
+if(TOOL MATCHES "[.]exe$")
   set(real_adapter "put the vendor's FTCSPI.dll beside VRX5120.dll")
   set(missing_ftcspi FTCSPI.dll)
   set(other_platform "libftdi1")
