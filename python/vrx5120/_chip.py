@@ -288,7 +288,14 @@ class Chip:
             warnings.warn(f"write_configuration: {_note(note)}", VRX5120Warning, stacklevel=3)
         export = self._description.exports["write_reg"]
         arguments = [self.handle if a.ctype else ctypes.byref(records[a.name]) for a in export.arguments]
-        status = self._function(export.name)(*arguments)
+        # One call of 2.55 s: SIGINT is held until it returns, so that the
+        # interruption comes with what write_reg did.
+        with _DeferredInterrupt() as interrupt:
+            status = self._function(export.name)(*arguments)
+        if interrupt.pending:
+            if status == 0:
+                raise KeyboardInterrupt(f"{source}: the configuration was written whole before the interruption")
+            raise KeyboardInterrupt(f"{source}: before the interruption, {CallFailed(export.name, status & 0xFFFFFFFF)}")
         after = {step.run.name: _inputs.hex_of(records[step.argument]) for step in steps}
         outcome = _core.call("outcome", block="write_reg", given=read.records, after=after)
         limited = {item["field"]: (item["given"], item["sent"]) for item in outcome["limited"]}
@@ -466,6 +473,10 @@ class Chip:
                         raise KeyboardInterrupt
         except KeyboardInterrupt as stopped:
             setattr(stopped, "rows_sent", sent)
+            if not stopped.args:
+                # The tool's words, on the rows load_excel took.
+                text = f"{parsed.name}: {sent - len(failed)} of {total} rows sent before the interruption"
+                stopped.args = (text + (f" ({len(failed)} more failed)" if failed else ""),)
             raise
         result = ApplyResult(parsed.name, total, failed, list(parsed.warnings), {}, None)
         if verify:

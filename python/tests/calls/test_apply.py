@@ -155,6 +155,8 @@ def test_an_interrupted_apply_stops_after_the_row_and_says_how_many_were_sent(vr
     with pytest.raises(KeyboardInterrupt) as caught:
         chip.apply([(0x01, 0xB3), (0x02, 0x01), (0x03, 0x02), (0x04, 0x03)], progress=report)
     assert caught.value.rows_sent == 2
+    # The tool's words, so that the traceback says it too.
+    assert str(caught.value) == "rows: 2 of 4 rows sent before the interruption"
     assert progress == [(1, 4), (2, 4)]
     assert vrx5120_sim.log.writes() == [b"\x01\xb3", b"\x02\x01"]
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler

@@ -1,6 +1,7 @@
 """The whole configuration through write_reg, then read back."""
 
 import json
+import signal
 
 import pytest
 
@@ -64,6 +65,32 @@ def test_write_reg_failure_raises_after_all_nine(vrx5120_sim):
         vrx5120_sim.chip.write_configuration({k: {} for k in CONFIGURATION})
     assert caught.value.status == 5
     assert len(vrx5120_sim.log.writes()) == 9
+
+
+@pytest.mark.parametrize(
+    "fail, message",
+    [
+        (None, "configuration: the configuration was written whole before the interruption"),
+        (5, "configuration: before the interruption, write_reg failed: "),
+    ],
+)
+def test_an_interrupt_inside_write_reg_comes_after_it_and_says_what_it_did(vrx5120_sim, monkeypatch, fail, message):
+    # SIGINT while write_reg is in the library: held until it returns.
+    chip = vrx5120_sim.chip
+    write_reg = chip.library.functions["write_reg"]
+
+    def interrupted(*arguments):
+        signal.raise_signal(signal.SIGINT)
+        return write_reg(*arguments)
+
+    monkeypatch.setitem(chip.library.functions, "write_reg", interrupted)
+    if fail is not None:
+        vrx5120_sim.fail(2, fail)
+    with pytest.raises(KeyboardInterrupt) as caught:
+        chip.write_configuration({k: {} for k in CONFIGURATION})
+    assert str(caught.value).startswith(message)
+    assert len(vrx5120_sim.log.writes()) == 9
+    assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
 
 
 @pytest.mark.parametrize(

@@ -54,6 +54,51 @@ def test_a_missing_library_is_a_clear_error(tmp_path):
     assert "cannot find the VRX5120 library" in run.stdout and "no such file" in run.stdout
 
 
+@pytest.mark.parametrize(
+    "checkout, told, remedy",
+    [
+        (
+            "gone",
+            "the checkout it was installed from, {root}, which no longer exists",
+            "reinstall the package from where its checkout is now (pip install ./python)",
+        ),
+        (
+            "unbuilt",
+            "the checkout it was installed from, {root}, which has no build (no {root}/build/",
+            "build the checkout (cmake --preset native && cmake --build --preset native)",
+        ),
+    ],
+)
+def test_a_package_whose_checkout_moved_says_where_it_looked(tmp_path, checkout, told, remedy):
+    # Installed from a checkout (checkout.txt) that has since moved away or
+    # lost its build: the message names it, then the installed library.
+    import vrx5120
+
+    site = tmp_path / "site"
+    shutil.copytree(Path(vrx5120.__file__).parent, site / "vrx5120", ignore=shutil.ignore_patterns("checkout.txt"))
+    root = tmp_path / "clone2"
+    if checkout == "unbuilt":
+        (root / "api").mkdir(parents=True)
+        (root / "api" / "VRX5120.h").write_text("")
+    (site / "vrx5120" / "checkout.txt").write_text(f"{root}\n")
+    calls = ["vrx5120.Chip(simulated=True)", "vrx5120.devices()"]
+    run = _python(
+        "import vrx5120\n"
+        f"for call in {calls!r}:\n"
+        " try:\n  eval(call)\n except vrx5120.LibraryNotFound as e: print(e)\n",
+        PYTHONPATH=str(site),
+        LD_LIBRARY_PATH="",
+    )
+    if "cannot find" not in run.stdout:
+        pytest.skip("a VRX5120 library is installed on this machine")
+    lines = run.stdout.splitlines()
+    assert len(lines) == 2 and lines[0] == lines[1], run.stdout + run.stderr
+    message = lines[0]
+    assert message.startswith("cannot find the VRX5120 library: looked in " + told.format(root=root)), message
+    assert ", then the installed library (" in message
+    assert message.endswith(f"; {remedy}, install the library, or set $VRX5120_LIBRARY to the library's path"), message
+
+
 @pytest.mark.skipif(sys.platform == "win32", reason="copies the Linux library")
 def test_the_library_without_its_ftcspi_is_told_apart(chip, tmp_path):
     # A copy alone in a folder: it loads its libFTCSPI.so from beside it.

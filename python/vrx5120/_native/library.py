@@ -259,18 +259,48 @@ def _loaded_path(dll: ctypes.CDLL, symbol: str) -> Optional[str]:
         return None
 
 
+def _is_checkout(root: Path) -> bool:
+    return (root / "api" / "VRX5120.h").is_file()
+
+
+def _remembered_checkout() -> Optional[Path]:
+    """The checkout an installed package was installed from (checkout.txt),
+    whether or not it is still there."""
+    try:
+        text = (Path(__file__).resolve().parent.parent / "checkout.txt").read_text("utf-8").strip()
+    except OSError:
+        return None
+    return Path(text) if text else None
+
+
 def _source_tree() -> Optional[Path]:
     """The checkout this package is part of, or was installed from."""
-    package = Path(__file__).resolve().parent.parent
-    roots = [package.parent.parent]
-    try:
-        roots.append(Path((package / "checkout.txt").read_text("utf-8").strip()))
-    except OSError:
-        pass
+    roots = [Path(__file__).resolve().parent.parent.parent.parent]
+    remembered = _remembered_checkout()
+    if remembered is not None:
+        roots.append(remembered)
     for root in roots:
-        if (root / "api" / "VRX5120.h").is_file():
+        if _is_checkout(root):
             return root
     return None
+
+
+def _checkout_searched() -> Optional[str]:
+    """What the search found of the checkout's build tree, for the message
+    when no library loads; None for a package from no checkout."""
+    root = _source_tree()
+    remembered = _remembered_checkout()
+    if root is None:
+        if remembered is None:
+            return None
+        if not remembered.exists():
+            return f"the checkout it was installed from, {remembered}, which no longer exists"
+        return f"the checkout it was installed from, {remembered}, which no longer holds the VRX5120 sources"
+    how = "the checkout it was installed from" if root == remembered else "the checkout it sits in"
+    built = [root / folder / LIBRARY_FILE for folder in _BUILD_FOLDERS]
+    if not any(b.is_file() for b in built):
+        return f"{how}, {root}, which has no build (no {' nor '.join(str(b) for b in built)})"
+    return f"{how}, {root}"
 
 
 def _installed() -> List[str]:
@@ -358,11 +388,11 @@ def load_library(
                     os.environ.setdefault(SIM_STATE_ENV, "private")
                     return _further_library(_loaded, simulator)
             return _loaded
-        errors = []
+        errors: List[Tuple[str, str]] = []  # (candidate, what became of it)
         ftcspi_missing = None
         for candidate in candidates(path):
             if os.sep in candidate and not Path(candidate).is_file():
-                errors.append(f"{candidate}: no such file")
+                errors.append((candidate, f"{candidate}: no such file"))
                 continue
             chosen = wanted_ftcspi
             if simulated and chosen is None and os.sep in candidate:
@@ -375,15 +405,38 @@ def load_library(
                 return _loaded
             except FtcspiNotFound as error:
                 ftcspi_missing = ftcspi_missing or error
-                errors.append(str(error))
+                errors.append((candidate, str(error)))
             except LibraryNotFound as error:
-                errors.append(str(error))
+                errors.append((candidate, str(error)))
         if ftcspi_missing is not None:
             raise ftcspi_missing
-        raise LibraryNotFound(
-            "cannot find the VRX5120 library (give its path, or set "
-            f"${LIBRARY_ENV}): " + "; ".join(errors)
-        )
+        if path is not None or os.environ.get(LIBRARY_ENV):
+            raise LibraryNotFound(
+                "cannot find the VRX5120 library (give its path, or set "
+                f"${LIBRARY_ENV}): " + "; ".join(e for _c, e in errors)
+            )
+        raise LibraryNotFound(_not_found_text(errors))
+
+
+def _not_found_text(errors: List[Tuple[str, str]]) -> str:
+    """Where the library was looked for when neither a path nor
+    $VRX5120_LIBRARY was given, and what to do."""
+    checkout = _checkout_searched()
+    root = _source_tree()
+    built = [str(root / folder / LIBRARY_FILE) for folder in _BUILD_FOLDERS] if root is not None else []
+    looked = []
+    if checkout is not None:
+        looked.append(checkout + "".join(f" ({e})" for c, e in errors if c in built))
+    looked.append("the installed library (" + "; ".join(e for c, e in errors if c not in built) + ")")
+    remedy = "install the library"
+    if checkout is not None and root is None:
+        remedy = "reinstall the package from where its checkout is now (pip install ./python), " + remedy
+    elif checkout is not None:
+        remedy = "build the checkout (cmake --preset native && cmake --build --preset native), " + remedy
+    return (
+        "cannot find the VRX5120 library: looked in " + ", then ".join(looked)
+        + f"; {remedy}, or set ${LIBRARY_ENV} to the library's path"
+    )
 
 
 def loaded_library() -> Optional[Library]:
