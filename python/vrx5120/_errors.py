@@ -10,6 +10,7 @@
     ├── CoreMismatch (RuntimeError)     the core is of another ABI than the package
     ├── CoreFailed (RuntimeError)       the core failed an op for another reason than its input
     ├── FileRefused (OSError)           save() cannot write its file
+    ├── FileUnreadable (OSError)        a table or configuration file cannot be read
     ├── NotSimulated (RuntimeError)     simulated=True on another FTCSPI
     ├── TooManyFtcspis (RuntimeError)   no room for one more FTCSPI in this process
     ├── TableError (ValueError)         a register table is refused: .lines
@@ -124,6 +125,56 @@ class FileRefused(VRX5120Error, OSError):
     """A file that save() cannot write: refused before anything is read (a
     folder, a folder that is not there) or failed on its way; the text is
     the tool's."""
+
+
+class FileUnreadable(VRX5120Error, OSError):
+    """A register table or configuration file that cannot be read (the
+    tool's "cannot read register table NAME: REASON"), before anything is
+    sent. It is also the OSError subclass that opening it raised
+    (FileNotFoundError, IsADirectoryError for a folder, PermissionError,
+    NotADirectoryError), with its ``errno``, ``strerror`` and ``filename``,
+    so that code catching those goes on catching it."""
+
+    def __init__(self, message: str, errno: Optional[int] = None, strerror: Optional[str] = None,
+                 filename: Optional[str] = None) -> None:
+        super().__init__(message)
+        self.errno = errno  # type: ignore[assignment]
+        self.strerror = strerror  # type: ignore[assignment]
+        self.filename = filename
+
+    def __str__(self) -> str:
+        return str(self.args[0])
+
+    @staticmethod
+    def of(error: OSError, message: str) -> "FileUnreadable":
+        """The FileUnreadable that is also error's own class of OSError."""
+        kind = next((k for k in _UNREADABLE if isinstance(error, k.__bases__[1])), FileUnreadable)
+        return kind(message, error.errno, error.strerror, error.filename)
+
+
+class _FileNotFound(FileUnreadable, FileNotFoundError):
+    pass
+
+
+class _IsAFolder(FileUnreadable, IsADirectoryError):
+    pass
+
+
+class _NotAFolder(FileUnreadable, NotADirectoryError):
+    pass
+
+
+class _NoPermission(FileUnreadable, PermissionError):
+    pass
+
+
+_UNREADABLE = (_FileNotFound, _IsAFolder, _NotAFolder, _NoPermission)
+
+for _kind, _name in zip(_UNREADABLE, ("NotFound", "IsAFolder", "NotAFolder", "NoPermission")):
+    # Shown (and pickled) as FileUnreadable.NotFound and so on.
+    _kind.__name__, _kind.__qualname__ = _name, f"FileUnreadable.{_name}"
+    setattr(FileUnreadable, _name, _kind)
+del _kind, _name
 
 
 class TooManyFtcspis(VRX5120Error, RuntimeError):

@@ -3,6 +3,7 @@ adapters shared by several Chips of one process. Each raises an error that
 says what is wrong, from the package's own checks, and sends nothing."""
 
 import gc
+import os
 import re
 
 import pytest
@@ -55,11 +56,41 @@ def test_a_deep_configuration_file_is_refused_without_recursion(vrx5120_sim, tmp
         vrx5120_sim.chip.write_configuration(path)
 
 
-def test_missing_files_raise_file_not_found(vrx5120_sim, tmp_path):
-    with pytest.raises(FileNotFoundError):
-        vrx5120_sim.chip.write_configuration(tmp_path / "none.json")
-    with pytest.raises(FileNotFoundError):
-        vrx5120_sim.chip.apply(tmp_path / "none.csv")
+def _unreadable(tmp_path, kind):
+    if kind == "missing":
+        return tmp_path / "none"
+    if kind == "a folder":
+        return tmp_path
+    (tmp_path / "file").write_text("")
+    if kind == "under a file":
+        return tmp_path / "file" / "table"
+    (tmp_path / "file").chmod(0)
+    if os.access(tmp_path / "file", os.R_OK):
+        pytest.skip("this user reads files whatever their mode")
+    return tmp_path / "file"
+
+
+@pytest.mark.parametrize(
+    "kind, also, reason",
+    [
+        ("missing", FileNotFoundError, "No such file or directory"),
+        ("a folder", IsADirectoryError, "it is a folder"),
+        ("under a file", NotADirectoryError, "Not a directory"),
+        ("unreadable", PermissionError, "Permission denied"),
+    ],
+)
+@pytest.mark.parametrize(
+    "call, what", [("apply", "register table"), ("write_configuration", "configuration")]
+)
+def test_a_file_that_cannot_be_read_is_the_packages_error_and_the_systems(vrx5120_sim, tmp_path, kind, also, reason, call, what):
+    # The tool's text; both VRX5120Error and the OSError that open raised.
+    path = _unreadable(tmp_path, kind)
+    with pytest.raises(vrx5120.FileUnreadable) as caught:
+        getattr(vrx5120_sim.chip, call)(path)
+    error = caught.value
+    assert isinstance(error, vrx5120.VRX5120Error) and isinstance(error, also)
+    assert str(error) == f"cannot read {what} {path}: {reason}"
+    assert error.filename == str(path) and error.errno is not None
     assert vrx5120_sim.log.writes() == []
 
 

@@ -79,6 +79,9 @@ BAD_INPUT = [
     (lambda c: c.set("TXCFG", b4_2=256), "does not fit the field: 0..255 (8 bits)"),
     (lambda c: c.set("TXCFG", b4_2=-1), "does not fit"),
     (lambda c: c.set("TXCFG", b7=1 << 32), "does not fit the field: -2147483648..4294967295 (32 bits)"),
+    # Beyond 64 bits, shown as written, as the tool shows it.
+    (lambda c: c.set("TXCFG", b7=2**64), "b7 18446744073709551616 is above 4294967295"),
+    (lambda c: c.apply([(1, -(2**64))]), "data byte -18446744073709551616 is below"),
     (lambda c: c.set("TXCFG", b7="0xg"), "is not a number"),
     (lambda c: c.set("TXCFG", {"b7": 1}, B7=0), "given twice"),
     (lambda c: c.set("TXCFG", {"b7": 1}, b7=0), "given twice"),

@@ -5,13 +5,14 @@ set's assignments; and the records they fill."""
 from __future__ import annotations
 
 import ctypes
+import errno
 import json
 import os
 from dataclasses import dataclass
 from typing import Any, Dict, Iterable, List, Mapping, Sequence, Tuple, Union
 
 from .._native import core as _core
-from .._errors import CoreMismatch
+from .._errors import CoreMismatch, FileUnreadable
 
 PathLike = Union[str, "os.PathLike[str]"]
 Records = Dict[str, str]  # run name -> its input record as hex; "clock", "multiplier_code" beside
@@ -21,18 +22,26 @@ _MAX_INPUT_BYTES = 1 << 20
 
 
 def read_input(path: PathLike, what: str) -> bytes:
-    """A file's bytes as the core is given them (FileNotFoundError and the
-    like as they are); one larger than the tool reads refused as it is."""
-    with open(path, "rb") as file:
-        # One byte past the bound tells a file at the bound from a larger one.
-        data = file.read(_MAX_INPUT_BYTES + 1)
+    """A file's bytes as the core is given them; one that cannot be read is
+    a FileUnreadable (also the OSError that open raised, FileNotFoundError
+    and the like), one larger than the tool reads refused as it is; both
+    with the tool's "cannot read register table NAME: ..."."""
+    failed = f"cannot read {'register table' if what == 'table' else what} {printable_name(path)}"
+    try:
+        # As the tool says it, wherever the system would say otherwise.
+        if os.path.isdir(path):
+            raise IsADirectoryError(errno.EISDIR, "it is a folder", os.fspath(path))
+        with open(path, "rb") as file:
+            # One byte past the bound tells a file at the bound from a larger one.
+            data = file.read(_MAX_INPUT_BYTES + 1)
+    except OSError as error:
+        raise FileUnreadable.of(error, f"{failed}: {error.strerror or error}") from None
     if len(data) > _MAX_INPUT_BYTES:
         _core.raise_failure(
             what,
             {
                 "exit": _core.EXIT_BAD_INPUT,
-                "message": f"cannot read {'register table' if what == 'table' else what} {printable_name(path)}: "
-                "larger than 1 MiB, too large for a table or configuration of this chip",
+                "message": f"{failed}: larger than 1 MiB, too large for a table or configuration of this chip",
             },
         )
     return data
@@ -93,8 +102,8 @@ def _json_of(mapping: Mapping[Any, Any]) -> str:
         return repr(value)  # written as text: refused as no whole number
 
     def wide(values: object) -> object:
-        # Ints of any size: beyond 64 bits as "0x.." text, which has no
-        # digit limit; the core says they are above the field.
+        # Ints of any size: beyond 64 bits as text (see int_text), which
+        # JSON numbers cannot hold; the core says they are above the field.
         if not isinstance(values, Mapping):
             return values
         return {k: int_text(v) if _wide_int(v) else v for k, v in values.items()}
@@ -107,11 +116,13 @@ def _wide_int(value: object) -> bool:
 
 
 def int_text(value: int) -> str:
-    """An int as the tool takes a number: decimal, or beyond 64 bits "0x.."
-    (Python writes no more than 4300 decimal digits)."""
-    if value.bit_length() <= 64:
+    """An int as the tool takes a number, and its messages show it as
+    written: decimal, or "0x.." past the decimal digits Python writes (4300
+    unless told otherwise)."""
+    try:
         return str(value)
-    return ("-" if value < 0 else "") + hex(abs(value))
+    except ValueError:
+        return ("-" if value < 0 else "") + hex(abs(value))
 
 
 @dataclass(frozen=True)
