@@ -92,9 +92,25 @@ def pytest_configure(config: pytest.Config) -> None:
     )
 
 
+_NO_BOARD = "needs a board: --vrx5120-device=DEVICE"
+
+
+@pytest.hookimpl(tryfirst=True)
 def pytest_runtest_setup(item: pytest.Item) -> None:
-    if item.get_closest_marker("vrx5120_board") is not None and item.config.getoption("vrx5120_device") is None:
-        pytest.skip("needs a board: --vrx5120-device=DEVICE")
+    # Before the fixtures, and reported at the test's own place.
+    board = item.get_closest_marker("vrx5120_board") is not None
+    if (board or "vrx5120_board" in getattr(item, "fixturenames", ())) and item.config.getoption(
+        "vrx5120_device"
+    ) is None:
+        _skip_here(_NO_BOARD)
+
+
+def _skip_here(reason: str) -> None:
+    try:
+        skipped = pytest.skip.Exception(reason, _use_item_location=True)
+    except TypeError:  # a pytest before 7
+        pytest.skip(reason)
+    raise skipped
 
 
 @pytest.fixture
@@ -104,7 +120,7 @@ def vrx5120_board(request: pytest.FixtureRequest) -> Iterator[Chip]:
     test is skipped without --vrx5120-device."""
     device = request.config.getoption("vrx5120_device")
     if device is None:
-        pytest.skip("needs a board: --vrx5120-device=DEVICE")
+        pytest.skip(_NO_BOARD)
     clock = request.config.getoption("vrx5120_spi_clock")
     # Read as the tool reads --spi-clock.
     spi_clock = None if clock is None else int(_core.call("spi_clock", text=clock)["requested"])

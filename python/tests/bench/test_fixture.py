@@ -91,7 +91,14 @@ def test_another_chip_and_the_board_fixture_and_marker(pytester):
     options = [] if _installed else ["-p", "vrx5120.pytest_plugin"]
     result = pytester.runpytest_subprocess("-p", "no:cacheprovider", *options, "-rs")
     result.assert_outcomes(passed=1, skipped=2)
-    result.stdout.fnmatch_lines(["*needs a board: --vrx5120-device=DEVICE*"])
+    # Each skip at the test's own line, not in the plugin.
+    result.stdout.fnmatch_lines(
+        [
+            "SKIPPED [[]1[]] test_bench.py:*: needs a board: --vrx5120-device=DEVICE",
+            "SKIPPED [[]1[]] test_bench.py:*: needs a board: --vrx5120-device=DEVICE",
+        ]
+    )
+    assert "pytest_plugin" not in result.stdout.str()
     # The simulated FTCSPI's adapter as the board.
     board = ["--vrx5120-device", "#0", "--vrx5120-spi-clock", "500k"]
     result = pytester.runpytest_subprocess("-p", "no:cacheprovider", *options, *board)

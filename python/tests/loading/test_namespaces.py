@@ -19,6 +19,7 @@ import vrx5120
 
 FURTHER = {further!r}
 MODEL = {model!r}
+NOT_A_LIBRARY = {not_a_library!r}
 
 def test_the_fixture_a_private_chip_and_other_ftcspis(vrx5120_sim):
     private = vrx5120.Chip(simulated=True)
@@ -43,6 +44,9 @@ def test_the_fixture_a_private_chip_and_other_ftcspis(vrx5120_sim):
 def test_past_three_further_ftcspis_a_clear_error(vrx5120_sim):
     for ftcspi in FURTHER[:3] if not MODEL else FURTHER[:2] + [MODEL]:
         vrx5120.devices(ftcspi=ftcspi)
+    # A file that is no library is told as such, not counted.
+    with pytest.raises(vrx5120.FtcspiNotFound, match="it is no shared library"):
+        vrx5120.devices(ftcspi=NOT_A_LIBRARY)
     with pytest.raises(vrx5120.TooManyFtcspis, match="at most 4 FTCSPIs per process") as caught:
         vrx5120.devices(ftcspi=FURTHER[3])
     assert "process of its own" in str(caught.value) and "NotFound" not in type(caught.value).__name__
@@ -64,7 +68,12 @@ def test_ftcspis_side_by_side_in_one_pytest_session(pytester, chip, tmp_path):
         (tmp_path / str(number)).mkdir()
         further.append(str(shutil.copy(vendor_like, tmp_path / str(number) / "libFTCSPI.so")))
     model = build / "ftdi" / "model-ftcspi" / "libFTCSPI.so"
-    pytester.makepyfile(test_session=SESSION.format(further=further, model=str(model) if model.is_file() else ""))
+    (tmp_path / "passwd").write_text("root:x:0:0:root:/root:/bin/bash\n")
+    pytester.makepyfile(
+        test_session=SESSION.format(
+            further=further, model=str(model) if model.is_file() else "", not_a_library=str(tmp_path / "passwd")
+        )
+    )
     options = [] if _installed else ["-p", "vrx5120.pytest_plugin"]
     result = pytester.runpytest_subprocess("-p", "no:cacheprovider", *options)
     result.assert_outcomes(passed=2)

@@ -123,6 +123,8 @@ def _load_namespaced(library: str, ftcspi: str) -> "tuple[ctypes.CDLL, ctypes.CD
 
     if not Path(ftcspi).is_file():
         raise FtcspiNotFound(f"no FTCSPI library at {ftcspi}")
+    # Told before it counts against the FTCSPIs a process can hold.
+    _check_is_library(ftcspi)
     try:
         dll, ftcspi_dll = load_in_namespace(str(Path(library).resolve()), str(Path(ftcspi).resolve()))
     except OSError as error:
@@ -131,6 +133,19 @@ def _load_namespaced(library: str, ftcspi: str) -> "tuple[ctypes.CDLL, ctypes.CD
     if missing:
         raise FtcspiNotFound(f"{ftcspi} is not an FTCSPI: it does not export {', '.join(missing)}")
     return dll, ftcspi_dll
+
+
+def _check_is_library(path: str) -> None:
+    """FtcspiNotFound for a file that is no shared library at all."""
+    magic = b"MZ" if WINDOWS else b"\x7fELF"
+    try:
+        with open(path, "rb") as file:
+            start = file.read(len(magic))
+    except OSError as error:
+        raise FtcspiNotFound(f"cannot load FTCSPI {path}: {error.strerror or error}") from None
+    if start != magic:
+        kind = "DLL" if WINDOWS else "shared library (no ELF header)"
+        raise FtcspiNotFound(f"cannot load FTCSPI {path}: it is no {kind}")
 
 
 def _load_ftcspi_first(path: str) -> None:
