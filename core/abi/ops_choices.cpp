@@ -16,7 +16,8 @@ CoreError bad_request(const std::string& why) {
 }
 
 // An adapter as a request gives it: its name and bus path shown (escaped as
-// escaped_name does), its location, and where told high_speed and channel.
+// escaped_name does), its location, and where told high_speed, channel and
+// device_type.
 ListedAdapter adapter_of(const Json& given, std::uint32_t index) {
   if (!given.is_object()) throw bad_request("an adapter is an object");
   ListedAdapter adapter;
@@ -30,6 +31,9 @@ ListedAdapter adapter_of(const Json& given, std::uint32_t index) {
       number_argument(given, "location", UINT32_MAX));
   adapter.high_speed = flag_argument(given, "high_speed");
   adapter.channel = text_argument_or(given, "channel", "");
+  if (given.contains("device_type"))
+    adapter.device_type = static_cast<std::uint32_t>(
+        number_argument(given, "device_type", UINT32_MAX));
   if (const auto path = given.find("bus_path");
       path != given.end() && !path->is_null())
     adapter.bus_path = unescaped_name(text_argument(given, "bus_path"));
@@ -61,7 +65,7 @@ Json op_device_choice(const Json& request, std::string_view) {
 }
 
 // {"adapters": [...as device_choice takes them]} -> {adapters: [{device,
-// channel}], lines}: how both front ends name each entry.
+// channel, device_type}], lines}: how both front ends name each entry.
 Json op_adapter_names(const Json& request, std::string_view) {
   const Json& listed = argument(request, "adapters");
   if (!listed.is_array()) throw bad_request("\"adapters\" must be a list");
@@ -70,9 +74,13 @@ Json op_adapter_names(const Json& request, std::string_view) {
     adapters.push_back(
         adapter_of(each, static_cast<std::uint32_t>(adapters.size())));
   Json named = Json::array();
-  for (const ListedAdapter& adapter : adapters)
+  for (const ListedAdapter& adapter : adapters) {
+    const std::string type = device_type_name(adapter);
     named.push_back(
-        {{"device", device_text(adapter)}, {"channel", channel_of(adapter)}});
+        {{"device", device_text(adapter)},
+         {"channel", channel_of(adapter)},
+         {"device_type", type.empty() ? Json(nullptr) : Json(type)}});
+  }
   return {{"adapters", named}, {"lines", adapter_lines(adapters)}};
 }
 

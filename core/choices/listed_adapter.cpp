@@ -30,4 +30,9 @@ std::string channel_of(const ListedAdapter& adapter) {
   return "";
 }
 
+std::string device_type_name(const ListedAdapter& adapter) {
+  if (!adapter.high_speed) return "";
+  return adapter.device_type == 2 ? "FT4232H" : "FT2232H";
+}
+
 }  // namespace vrxcore

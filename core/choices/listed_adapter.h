@@ -14,7 +14,8 @@ struct ListedAdapter {
   // Listed by FTCSPI's high-speed functions: a channel of a FT2232H or
   // FT4232H.
   bool high_speed = false;
-  std::string channel;  // high speed: "A" or "B"
+  std::string channel;            // high speed: "A" or "B"
+  std::uint32_t device_type = 0;  // high speed: 1 FT2232H, 2 FT4232H
   // The physical adapter, where the FTCSPI tells it: channels of one
   // adapter share it.
   std::optional<std::string> bus_path;
@@ -29,5 +30,7 @@ std::string adapter_lines(const std::vector<ListedAdapter>& adapters);
 // The channel letter of an entry: a high-speed entry's channel, or the
 // last letter of a name that ends in " A", " B", ...; "" if none.
 std::string channel_of(const ListedAdapter& adapter);
+// The chip of a high-speed entry, "FT2232H" or "FT4232H"; "" for another.
+std::string device_type_name(const ListedAdapter& adapter);
 
 }  // namespace vrxcore

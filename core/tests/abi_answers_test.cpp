@@ -475,12 +475,15 @@ TEST(CoreAbi, ChoicesAndTexts) {
        {"adapters",
         json::parse(R"([{"name": "VRX5120 Sim B", "location": 258, "index": 4},
                         {"name": "FT4232H", "location": 17, "high_speed": true,
-                         "channel": "C"}])")}});
-  EXPECT_EQ(named.at("adapters"),
-            json::parse(R"([{"device": "VRX5120 Sim B@0x102", "channel": "B"},
-                            {"device": "FT4232H@0x11", "channel": "C"}])"));
+                         "channel": "C", "device_type": 2},
+                        {"name": "Dual", "location": 18, "high_speed": true,
+                         "channel": "A", "device_type": 1}])")}});
+  EXPECT_EQ(named.at("adapters"), json::parse(R"([
+      {"device": "VRX5120 Sim B@0x102", "channel": "B", "device_type": null},
+      {"device": "FT4232H@0x11", "channel": "C", "device_type": "FT4232H"},
+      {"device": "Dual@0x12", "channel": "A", "device_type": "FT2232H"}])"));
   EXPECT_EQ(named.at("lines"),
-            "  #4  VRX5120 Sim B@0x102\n  #1  FT4232H@0x11\n");
+            "  #4  VRX5120 Sim B@0x102\n  #1  FT4232H@0x11\n  #2  Dual@0x12\n");
   const json clock = call({{"op", "spi_clock"}, {"text", "1M"}});
   EXPECT_EQ(clock.at("divisor"), 5);
   EXPECT_EQ(clock.at("hz"), 1000000);

@@ -48,11 +48,10 @@ ToolError no_adapter_found(const FtcspiDevices& ftcspi) {
 CoreJson adapters_json(const std::vector<ListedAdapter>& adapters) {
   CoreJson listed = CoreJson::array();
   for (const ListedAdapter& adapter : adapters) {
-    CoreJson entry = {{"index", adapter.index},
-                      {"name", escaped_name(adapter.name)},
-                      {"location", adapter.location},
-                      {"high_speed", adapter.high_speed},
-                      {"channel", adapter.channel}};
+    CoreJson entry = {
+        {"index", adapter.index},       {"name", escaped_name(adapter.name)},
+        {"location", adapter.location}, {"high_speed", adapter.high_speed},
+        {"channel", adapter.channel},   {"device_type", adapter.device_type}};
     if (adapter.bus_path) entry["bus_path"] = escaped_name(*adapter.bus_path);
     listed.push_back(std::move(entry));
   }
@@ -73,8 +72,9 @@ std::string channel_of(const ListedAdapter& adapter) {
 }
 
 std::string device_type_name(const ListedAdapter& adapter) {
-  if (!adapter.high_speed) return "";
-  return adapter.device_type == 2 ? "FT4232H" : "FT2232H";
+  const CoreJson type =
+      names_of({adapter}).at("adapters").at(0).at("device_type");
+  return type.is_null() ? std::string() : type.get<std::string>();
 }
 
 std::string shown_name(const ListedAdapter& adapter) {

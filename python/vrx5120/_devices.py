@@ -157,10 +157,12 @@ class Device:
     status: Optional[int] = None
     open_here: bool = False  # a Chip of this process has it open
     # Listed by FTCSPI's high-speed functions (after the plain entries): a
-    # channel of a FT2232H (device_type 1) or FT4232H (2).
+    # channel of a FT2232H or FT4232H (device_type "FT2232H", "FT4232H").
     high_speed: bool = False
-    channel: str = ""  # high speed: "A" or "B"
-    device_type: int = 0
+    # A high-speed entry's channel, another's the letter after its name's
+    # last blank ("VRX5120 Sim A"), else None; as the tool's devices --json.
+    channel: Optional[str] = None
+    device_type: Optional[str] = None
     # The physical adapter, where the FTCSPI tells it: channels of one
     # adapter share it.
     bus_path: Optional[str] = None
@@ -185,7 +187,7 @@ class Device:
             "name": self.shown,
             "location": self.location_id,
             "high_speed": self.high_speed,
-            "channel": self.channel,
+            "channel": self.channel or "",
             "bus_path": None if self.bus_path is None else shown_name(self.bus_path),
         }
 
@@ -236,8 +238,9 @@ def _listed(library: Library) -> List[Device]:
             raise CallFailed(_name("get_device_name_loc_id"), status, f"adapter #{index}")
         raw_name = name.value.decode("utf-8", "surrogateescape")
         found.append(Device(index, raw_name, location.value, bus_path=api.bus_path(index)))
+    codes = [0] * len(found)
     if not api.high_speed:
-        return found
+        return _named(found, codes)
     first = len(found)
     for index in range(_count(api, "get_num_hi_speed_devices")):
         name = ctypes.create_string_buffer(_NAME_BUFFER)
@@ -258,11 +261,24 @@ def _listed(library: Library) -> List[Device]:
                 location.value,
                 high_speed=True,
                 channel=channel.value.decode("ascii", "replace"),
-                device_type=device_type.value,
                 bus_path=api.bus_path(index),
             )
         )
-    return found
+        codes.append(device_type.value)
+    return _named(found, codes)
+
+
+def _named(found: List[Device], device_types: List[int]) -> List[Device]:
+    """The entries with their channel and device type as the tool's
+    ``devices --json`` gives them (the core's)."""
+    if not found:
+        return found
+    adapters = [dict(d.as_core(), device_type=code) for d, code in zip(found, device_types)]
+    named = _core.call("adapter_names", adapters=adapters)["adapters"]
+    return [
+        replace(d, channel=n["channel"] or None, device_type=n["device_type"])
+        for d, n in zip(found, named)
+    ]
 
 
 def list_devices(library: Library, probe: bool = False) -> List[Device]:
@@ -298,7 +314,7 @@ def _open_call(api: DeviceApi, device: Device, handle: ctypes.c_uint32) -> int:
     """Opens an entry as its listing asks; FTCSPI's status."""
     if device.high_speed:
         # FTCSPI upper-cases the channel in place: a buffer of its own.
-        channel = ctypes.create_string_buffer(device.channel.encode("ascii"))
+        channel = ctypes.create_string_buffer((device.channel or "").encode("ascii"))
         status: int = api.functions["open_hi_speed_device"](
             name_bytes(device.name), device.location_id, channel, ctypes.byref(handle)
         )

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "adapters/adapter_list.h"
 #include "adapters/device_choice.h"
 #include "base/tool_error.h"
 #include "core/core_client.h"
@@ -231,6 +232,26 @@ TEST(SharedCases, AdapterNames) {
     const std::string name = bytes_of_hex(c.at("bytes"));
     EXPECT_EQ(escaped_name(name), c.at("shown"));
     EXPECT_EQ(unescaped_name(c.at("shown").get<std::string>()), name);
+  }
+}
+
+// Each entry's channel and device type as devices --json gives them.
+TEST(SharedCases, ListedChannelsAndDeviceTypes) {
+  std::ifstream file(std::string(VRX5120_CASES_DIR) + "/adapter_names.json",
+                     std::ios::binary);
+  for (const json& c : json::parse(file).at("listed")) {
+    SCOPED_TRACE(c.at("name").get<std::string>());
+    const json& a = c.at("adapter");
+    ListedAdapter adapter;
+    adapter.name = a.at("name");
+    adapter.location = a.at("location");
+    adapter.high_speed = a.value("high_speed", false);
+    adapter.channel = a.value("channel", "");
+    adapter.device_type = a.value("device_type", 0u);
+    const std::string channel = channel_of(adapter);
+    EXPECT_EQ(channel.empty() ? json(nullptr) : json(channel), c.at("channel"));
+    const std::string type = device_type_name(adapter);
+    EXPECT_EQ(type.empty() ? json(nullptr) : json(type), c.at("device_type"));
   }
 }
 

@@ -135,11 +135,11 @@ def test_high_speed_channels_are_listed_after_the_plain_ones(vrx5120_sim):
     vrx5120_sim.adapters("Bench A@0x1011,FT2232H:Dual RS232-HS@0x2031!busy,FT4232H:Quad RS232-HS@0x3041")
     listed = vrx5120.devices(probe=True)
     assert [(d.index, d.name, d.location_id, d.high_speed, d.channel, d.device_type, d.can_open) for d in listed] == [
-        (0, "Bench A", 0x1011, False, "", 0, True),
-        (1, "Dual RS232-HS A", 0x2031, True, "A", 1, False),
-        (2, "Dual RS232-HS B", 0x2032, True, "B", 1, False),
-        (3, "Quad RS232-HS A", 0x3041, True, "A", 2, True),
-        (4, "Quad RS232-HS B", 0x3042, True, "B", 2, True),
+        (0, "Bench A", 0x1011, False, "A", None, True),
+        (1, "Dual RS232-HS A", 0x2031, True, "A", "FT2232H", False),
+        (2, "Dual RS232-HS B", 0x2032, True, "B", "FT2232H", False),
+        (3, "Quad RS232-HS A", 0x3041, True, "A", "FT4232H", True),
+        (4, "Quad RS232-HS B", 0x3042, True, "B", "FT4232H", True),
     ]
     assert [d.bus_path for d in listed] == ["sim-0x1011"] + ["sim-0x2031"] * 2 + ["sim-0x3041"] * 2
     assert vrx5120_sim.open_handles == 0

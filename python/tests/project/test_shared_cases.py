@@ -144,6 +144,18 @@ def test_adapter_name(case):
     assert _devices.find_device([_devices.Device(0, name, 1), _devices.Device(1, "other", 2)], case["shown"]).index == 0
 
 
+_LISTED = json.loads((CASES / "adapter_names.json").read_text("utf-8"))["listed"]
+
+
+@pytest.mark.parametrize("case", _LISTED, ids=[c["name"] for c in _LISTED])
+def test_a_listed_entrys_channel_and_device_type(case):
+    # As FTCSPI lists it, then as devices() gives it.
+    a = case["adapter"]
+    raw = _devices.Device(0, a["name"], a["location"], high_speed=a.get("high_speed", False), channel=a.get("channel"))
+    (named,) = _devices._named([raw], [a.get("device_type", 0)])
+    assert (named.channel, named.device_type) == (case["channel"], case["device_type"])
+
+
 _CHOICES = json.loads((CASES / "device_choices.json").read_text("utf-8"))
 
 
