@@ -95,9 +95,9 @@ def pytest_configure(config: pytest.Config) -> None:
 _NO_BOARD = "needs a board: --vrx5120-device=DEVICE"
 
 
-@pytest.hookimpl(tryfirst=True)
 def pytest_runtest_setup(item: pytest.Item) -> None:
-    # Before the fixtures, and reported at the test's own place.
+    # Before pytest's own setup makes the fixtures (a plugin's hook runs
+    # before the built-in ones), and reported at the test's own place.
     board = item.get_closest_marker("vrx5120_board") is not None
     if (board or "vrx5120_board" in getattr(item, "fixturenames", ())) and item.config.getoption(
         "vrx5120_device"
