@@ -139,7 +139,7 @@ bool Replacement::prepare(const std::filesystem::path& path,
     descriptor_ = *descriptor;
     return true;
   }
-  if (!check_kind(target_, error) ||
+  if (!check_kind(target_, error) || !system_part::writable(target_, error) ||
       (options.refuse_held && !system_part::replaceable(target_, error)))
     return false;
   for (int attempt = 0; attempt < kNameTries; ++attempt) {

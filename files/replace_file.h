@@ -6,7 +6,8 @@
 // and a power cut after the rename keeps the new one. A symlink is followed
 // to its target, which is the file replaced (the link stays); the new file
 // takes the replaced one's mode (and owner, where the process may set it).
-// Anything but a regular file or nothing at the path is refused. On Windows
+// Anything but a regular file or nothing at the path is refused, and so is
+// a file this user may not write (made read-only). On Windows
 // ReplaceFileW (MoveFileExW for a new file), with write-through.
 // Failures return false with a reason that does not repeat the path.
 #include <cstdint>

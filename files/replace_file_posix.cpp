@@ -99,6 +99,14 @@ bool reserve(std::intptr_t handle, std::uint64_t bytes, std::string* error) {
 
 bool names_device(const std::filesystem::path&) { return false; }
 
+bool writable(const std::filesystem::path& target, std::string* error) {
+  // A rename would replace a file its user made read-only; a shell's
+  // redirect refuses it. A read-only file system is told by the new file.
+  if (access(target.c_str(), W_OK) == 0 || errno != EACCES) return true;
+  *error = "it is read-only";
+  return false;
+}
+
 bool replaceable(const std::filesystem::path&, std::string*) { return true; }
 
 bool put_in_place(std::intptr_t handle, const std::filesystem::path& temporary,

@@ -28,6 +28,11 @@ bool names_device(const std::filesystem::path& path);
 // replaced. POSIX: always true.
 bool replaceable(const std::filesystem::path& target, std::string* error);
 
+// Whether this user may write target, where it exists: POSIX access(W_OK)
+// (refused with "it is read-only"; other faults are left to the making of
+// the new file beside it), Windows the read-only attribute.
+bool writable(const std::filesystem::path& target, std::string* error);
+
 // Writes content into the new file (cut to its size), flushes it, gives it
 // target's mode and owner when target exists, closes it and renames it over
 // target, then flushes the folder. Always closes handle; on failure removes

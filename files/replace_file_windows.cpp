@@ -89,6 +89,15 @@ bool names_device(const std::filesystem::path& path) {
          full[1] == L'\\' && full[2] == L'.' && full[3] == L'\\';
 }
 
+bool writable(const std::filesystem::path& target, std::string* error) {
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & FILE_ATTRIBUTE_READONLY) == 0)
+    return true;
+  *error = "it is read-only";
+  return false;
+}
+
 bool replaceable(const std::filesystem::path& target, std::string* error) {
   if (!file_exists(target)) return true;
   // What ReplaceFileW needs of the file it replaces: a program that has it

@@ -44,14 +44,20 @@ Json op_configuration(const Json& request, std::string_view data) {
     // A mapping made into JSON by the caller has no lines of its own:
     // "name: ..." and no line, where a file's refusal says "name:3: ...".
     if (!flag_argument(request, "mapping")) throw;
+    // Each fault's line of the message.
     const std::string prefix = name + ":";
     std::string message = error.message();
-    if (error.line && message.rfind(prefix, 0) == 0) {
-      const std::size_t digits =
-          message.find_first_not_of("0123456789", prefix.size());
-      if (digits != std::string::npos && digits > prefix.size() &&
-          message.compare(digits, 2, ": ") == 0)
-        message.erase(prefix.size(), digits + 1 - prefix.size());
+    for (std::size_t at = 0; error.line && at < message.size();) {
+      if (message.compare(at, prefix.size(), prefix) == 0) {
+        const std::size_t number = at + prefix.size();
+        const std::size_t digits =
+            message.find_first_not_of("0123456789", number);
+        if (digits != std::string::npos && digits > number &&
+            message.compare(digits, 2, ": ") == 0)
+          message.erase(number, digits + 1 - number);
+      }
+      const std::size_t end = message.find('\n', at);
+      at = end == std::string::npos ? end : end + 1;
     }
     CoreError plain(error.status(), message);
     plain.field = error.field;

@@ -53,8 +53,11 @@ std::string unknown_field_hint(std::string_view block, const std::string& key) {
   return {};
 }
 
+// Every bad value of a file is told, one line each, in the file's order.
+using Faults = std::vector<CoreError>;
+
 void read_block(std::string_view block, const ConfigRecord& record,
-                const std::string& name, Configuration& read) {
+                const std::string& name, Configuration& read, Faults& faults) {
   CallRecords& records = read.records;
   const std::vector<const RecordField*> fields = block_fields(block, true);
   std::map<const RecordField*, int> seen;  // field -> line
@@ -64,24 +67,30 @@ void read_block(std::string_view block, const ConfigRecord& record,
     const RecordField* field = find_field(fields, given.key);
     const std::string path =
         std::string(block) + "." + (field ? field->name : given.key);
-    if (field == nullptr)
-      throw bad_input(where + ": unknown field '" + printable(given.key) +
-                      "' (fields: " + field_names(fields) + ")" +
-                      unknown_field_hint(block, given.key))
-          .at_line(given.line)
-          .naming(path);
-    if (const auto first = seen.find(field); first != seen.end())
-      throw bad_input(where + ": " + std::string(field->name) +
-                      " is given twice (first at line " +
-                      std::to_string(first->second) + ")")
-          .at_line(given.line)
-          .naming(path);
+    if (field == nullptr) {
+      faults.push_back(bad_input(where + ": unknown field '" +
+                                 printable(given.key) +
+                                 "' (fields: " + field_names(fields) + ")" +
+                                 unknown_field_hint(block, given.key))
+                           .at_line(given.line)
+                           .naming(path));
+      continue;
+    }
+    if (const auto first = seen.find(field); first != seen.end()) {
+      faults.push_back(bad_input(where + ": " + std::string(field->name) +
+                                 " is given twice (first at line " +
+                                 std::to_string(first->second) + ")")
+                           .at_line(given.line)
+                           .naming(path));
+      continue;
+    }
     seen.emplace(field, given.line);
     std::int64_t number = 0;
     try {
       number = config_number(*field, given.value, where);
     } catch (CoreError& error) {
-      throw error.at_line(given.line).naming(path);
+      faults.push_back(error.at_line(given.line).naming(path));
+      continue;
     }
     store_field(records, *field, number);
     if (const std::string note = flag_note(*field, number, true); !note.empty())
@@ -97,6 +106,23 @@ void read_block(std::string_view block, const ConfigRecord& record,
   }
 }
 
+// One error for all: their messages a line each, their lines; the line and
+// the field it names are the first one's.
+CoreError all_of(const Faults& faults) {
+  if (faults.size() == 1) return faults.front();
+  std::string message;
+  std::vector<int> lines;
+  for (const CoreError& fault : faults) {
+    message.append(message.empty() ? "" : "\n").append(fault.message());
+    if (fault.line) lines.push_back(*fault.line);
+  }
+  CoreError all = bad_input(message);
+  all.line = faults.front().line;
+  all.field = faults.front().field;
+  all.lines = lines;
+  return all;
+}
+
 // Names given twice in another case (TXCFG beside txcfg, B7 beside b7) are
 // refused here; the reader refuses them written alike.
 }  // namespace
@@ -106,38 +132,43 @@ Configuration parse_configuration(const std::string& text,
   const std::vector<ConfigRecord> document =
       read_configuration_json(text, name, write_block_list());
   Configuration read;
+  Faults faults;
   std::map<std::string_view, int> seen;  // block -> line
   for (const ConfigRecord& record : document) {
     const std::string_view block = find_block(record.key, write_blocks());
     const std::string where = name + ":" + std::to_string(record.line) + ": ";
     if (block.empty()) {
       const bool other = !find_block(record.key, set_blocks()).empty();
-      throw bad_input(where +
-                      (other
-                           ? "'" + record.key +
+      faults.push_back(
+          bad_input(where +
+                    (other ? "'" + record.key +
                                  "' is not written by write_reg "
                                  "(use `vrx5120 set " +
                                  record.key + "`)"
                            : "unknown record '" + printable(record.key) + "'") +
-                      " (records:" + write_block_list() + ")")
-          .at_line(record.line)
-          .naming(record.key);
+                    " (records:" + write_block_list() + ")")
+              .at_line(record.line)
+              .naming(record.key));
+      continue;
     }
-    if (const auto first = seen.find(block); first != seen.end())
-      throw bad_input(where + std::string(block) +
-                      " is given twice (first at line " +
-                      std::to_string(first->second) + ")")
-          .at_line(record.line)
-          .naming(std::string(block));
+    if (const auto first = seen.find(block); first != seen.end()) {
+      faults.push_back(bad_input(where + std::string(block) +
+                                 " is given twice (first at line " +
+                                 std::to_string(first->second) + ")")
+                           .at_line(record.line)
+                           .naming(std::string(block)));
+      continue;
+    }
     seen.emplace(block, record.line);
-    read_block(block, record, name, read);
+    read_block(block, record, name, read, faults);
   }
   for (const std::string_view block : write_blocks())
     if (seen.count(block) == 0)
-      throw bad_input(
-          name + ": no " + std::string(block) +
-          " record; write_reg writes all nine:" + write_block_list())
-          .naming(std::string(block));
+      faults.push_back(
+          bad_input(name + ": no " + std::string(block) +
+                    " record; write_reg writes all nine:" + write_block_list())
+              .naming(std::string(block)));
+  if (!faults.empty()) throw all_of(faults);
   return read;
 }
 

@@ -18,7 +18,10 @@ struct Configuration {
 };
 
 // Throws CoreError (kExitBadInput) naming the file, line, record and field
-// and showing the value as written.
+// and showing the value as written; every bad record, field and value is
+// told, a line each in the file's order (a fault of the JSON itself stops
+// the reading at once). Its line and field are the first fault's, its lines
+// all of them.
 Configuration parse_configuration(const std::string& text,
                                   const std::string& name);
 

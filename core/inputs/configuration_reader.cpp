@@ -4,6 +4,8 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
 
 #include "text/core_error.h"
 #include "text/printable.h"
@@ -51,14 +53,33 @@ class CountingIterator {
   const char** furthest_;
 };
 
+// Numbers beyond a double by where they start in the text.
+using Overflows = std::map<std::size_t, std::string>;
+
+// Numbers beyond a double read past before the rest is left unchecked.
+constexpr std::size_t kMostOverflows = 20;
+
 class ConfigurationSax {
  public:
+  // overflows: numbers beyond a double that an earlier reading found, by
+  // where they start, written over by "null" and blanks in text.
   ConfigurationSax(const std::string& text, const std::string& name,
-                   const std::string& records_hint)
-      : text_(text), name_(name), hint_(records_hint), read_(text.data()) {}
+                   const std::string& records_hint, const Overflows& overflows,
+                   bool may_restart)
+      : text_(text),
+        name_(name),
+        hint_(records_hint),
+        overflows_(overflows),
+        may_restart_(may_restart),
+        read_(text.data()) {}
 
   const char** cursor() { return &read_; }
   std::vector<ConfigRecord> take() { return std::move(records_); }
+  // A number beyond a double, where it starts, when the reading stopped at
+  // one that is a field's value.
+  const std::optional<std::pair<std::size_t, std::string>>& overflow() const {
+    return overflow_;
+  }
 
   // Depth 1 is the document's object, 2 a record's, deeper ones are values
   // no field takes.
@@ -101,7 +122,17 @@ class ConfigurationSax {
     return true;
   }
 
-  bool null() { return other_value("null"); }
+  bool null() {
+    // One written over: its field gets the number as it was written.
+    const std::size_t at = static_cast<std::size_t>(read_ - text_.data());
+    if (auto after = overflows_.upper_bound(at); after != overflows_.begin()) {
+      const auto& [start, written] = *std::prev(after);
+      if (start + 4 <= at && at <= start + written.size())
+        return written_as_integer(written) ? beyond_64_bits(written)
+                                           : other_value(written);
+    }
+    return other_value("null");
+  }
   bool boolean(bool value) {
     if (!field_value()) return true;
     ConfigValue& v = records_.back().fields.back().value;
@@ -146,13 +177,27 @@ class ConfigurationSax {
                    const json::exception& error) {
     // A number beyond a double: a whole number of any length is told as too
     // large for its field by the checks, the rest (1e400) named like any
-    // other bad value. The parser stops here: the checks of what was read
-    // end at this field at the latest.
+    // other bad value. The parser stops here; the text is read again with
+    // it written over, up to kMostOverflows times, then it is told at once.
     if (error.id == 406 && depth_ == 2 && !records_.empty() &&
         !records_.back().fields.empty()) {
+      // Read again with it written over, to check the fields after it too.
+      const std::size_t start =
+          last_token.size() >= 4
+              ? text_.rfind(last_token, std::min(position, text_.size()))
+              : std::string::npos;
+      if (may_restart_ && start != std::string::npos) {
+        overflow_.emplace(start, last_token);
+        return false;
+      }
       if (!written_as_integer(last_token)) throw bad_value(last_token);
-      beyond_64_bits(last_token);
-      return false;
+      const ConfigRecord& record = records_.back();
+      const ConfigField& field = record.fields.back();
+      throw bad_input(name_ + ":" + std::to_string(field.line) + ": " +
+                      printable(record.key) + ": " + printable(field.key) +
+                      " " + printable(last_token) + " does not fit the field")
+          .at_line(field.line)
+          .naming(record.key + "." + field.key);
     }
     // The line of the bad byte, the last one read (the parser's own line
     // counts a newline that is the bad byte into the next line).
@@ -251,6 +296,9 @@ class ConfigurationSax {
   const std::string& text_;
   const std::string& name_;
   const std::string& hint_;
+  const Overflows& overflows_;
+  const bool may_restart_;
+  std::optional<std::pair<std::size_t, std::string>> overflow_;
   const char* read_;
   const char* counted_ = text_.data();
   int line_ = 1;
@@ -259,20 +307,10 @@ class ConfigurationSax {
   std::vector<ConfigRecord> records_;
 };
 
-}  // namespace
-
-std::vector<ConfigRecord> read_configuration_json(
-    const std::string& text, const std::string& name,
-    const std::string& records_hint) {
-  ConfigurationSax sax(text, name, records_hint);
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  const bool whole = json::sax_parse(CountingIterator(begin, sax.cursor()),
-                                     CountingIterator(end, sax.cursor()), &sax,
-                                     json::input_format_t::json, true,
-                                     /*ignore_comments=*/true);
-  // The parser takes a NUL byte between tokens for the end of the text:
-  // whatever follows it would go unread.
+// The parser takes a NUL byte between tokens for the end of the text:
+// whatever follows it would go unread.
+void check_no_nul(const std::string& text, const std::string& name,
+                  bool whole) {
   if (const auto nul = text.find('\0'); whole && nul != std::string::npos) {
     const auto line =
         1 + std::count(text.begin(),
@@ -281,7 +319,39 @@ std::vector<ConfigRecord> read_configuration_json(
                     ": not valid JSON: more after the end of the document")
         .at_line(static_cast<int>(line));
   }
-  return sax.take();
+}
+
+}  // namespace
+
+std::vector<ConfigRecord> read_configuration_json(
+    const std::string& text, const std::string& name,
+    const std::string& records_hint) {
+  // The parser stops at a number beyond a double (1e400): the text is read
+  // again with it written over by "null" and blanks, which its field takes
+  // for the number as written.
+  Overflows overflows;
+  std::string written_over;
+  for (;;) {
+    const std::string& read = overflows.empty() ? text : written_over;
+    ConfigurationSax sax(read, name, records_hint, overflows,
+                         overflows.size() < kMostOverflows);
+    const char* begin = read.data();
+    const char* end = begin + read.size();
+    const bool whole = json::sax_parse(CountingIterator(begin, sax.cursor()),
+                                       CountingIterator(end, sax.cursor()),
+                                       &sax, json::input_format_t::json, true,
+                                       /*ignore_comments=*/true);
+    if (const auto& overflow = sax.overflow()) {
+      const auto& [start, written] = *overflow;
+      if (overflows.empty()) written_over = text;
+      written_over.replace(start, written.size(),
+                           "null" + std::string(written.size() - 4, ' '));
+      overflows.emplace(start, written);
+      continue;
+    }
+    check_no_nul(text, name, whole);
+    return sax.take();
+  }
 }
 
 }  // namespace vrxcore

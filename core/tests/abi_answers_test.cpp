@@ -191,6 +191,55 @@ TEST(CoreAbi, ConfigurationFaultsNameTheirField) {
   EXPECT_EQ(missing.at("lines"), json::array());
 }
 
+// Every fault is told, a line each in the file's order: its lines are all
+// of theirs, its line and field the first's; a mapping's lines lose their
+// numbers each.
+TEST(CoreAbi, ConfigurationTellsEveryFault) {
+  std::string text = nine_records("\"TXCFG\": {\"b4_2\": 900}");
+  text.replace(text.find("\"PHINCO\": {}"), 12,
+               "\"PHINCO\": {\"b15_0\": 18446744073709551615, \"b1\": 2}");
+  text.replace(text.find("\"DAC_B_AUX\": {}"), 15, "\"FOO\": {}");
+  const struct {
+    bool mapping;
+    const char* message;
+    json line;
+    json lines;
+  } cases[] = {
+      {false,
+       "c.json:2: TXCFG: b4_2 900 does not fit the field: 0..255 (8 bits)\n"
+       "c.json:6: PHINCO: b15_0 18446744073709551615 does not fit the field: "
+       "0..65535 (16 bits)\n"
+       "c.json:6: PHINCO: unknown field 'b1' (fields: b15_0)\n"
+       "c.json:10: unknown record 'FOO' (records: COMMon TXCFG PLLCFG FREQNCO "
+       "PHINCO DAC_A_CFG DAC_B_CFG DAC_A_AUX DAC_B_AUX)\n"
+       "c.json: no DAC_B_AUX record; write_reg writes all nine: COMMon TXCFG "
+       "PLLCFG FREQNCO PHINCO DAC_A_CFG DAC_B_CFG DAC_A_AUX DAC_B_AUX",
+       2, json::array({2, 6, 6, 10})},
+      {true,
+       "c.json: TXCFG: b4_2 900 does not fit the field: 0..255 (8 bits)\n"
+       "c.json: PHINCO: b15_0 18446744073709551615 does not fit the field: "
+       "0..65535 (16 bits)\n"
+       "c.json: PHINCO: unknown field 'b1' (fields: b15_0)\n"
+       "c.json: unknown record 'FOO' (records: COMMon TXCFG PLLCFG FREQNCO "
+       "PHINCO DAC_A_CFG DAC_B_CFG DAC_A_AUX DAC_B_AUX)\n"
+       "c.json: no DAC_B_AUX record; write_reg writes all nine: COMMon TXCFG "
+       "PLLCFG FREQNCO PHINCO DAC_A_CFG DAC_B_CFG DAC_A_AUX DAC_B_AUX",
+       nullptr, json::array()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mapping);
+    const json answer = call(
+        {{"op", "configuration"}, {"name", "c.json"}, {"mapping", c.mapping}},
+        text);
+    ASSERT_FALSE(answer.at("ok").get<bool>());
+    EXPECT_EQ(answer.at("exit"), 2);
+    EXPECT_EQ(answer.at("message"), c.message);
+    EXPECT_EQ(answer.at("line"), c.line);
+    EXPECT_EQ(answer.at("lines"), c.lines);
+    EXPECT_EQ(answer.at("field"), "TXCFG.b4_2");
+  }
+}
+
 TEST(CoreAbi, TableRowsWarningsAndExpectedRegisters) {
   const json answer = call({{"op", "table"}, {"name", "t.csv"}},
                            "command,data\n0x01,0xb3\n0x81,1\n0x21,2\n0x01,4\n");

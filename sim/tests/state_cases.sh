@@ -190,6 +190,29 @@ case_no_room_for_the_state_refuses_the_open() {
   cmp -s state before || fail "the state file changed"
 }
 
+# A state file its user made read-only refuses the open, which would
+# otherwise end in saving over it. Root, whom access checks let pass, runs
+# the client as nobody (wine tells the read-only attribute by the mode).
+case_read_only_state_refuses_the_open() {
+  chmod 777 .
+  local who=()
+  [ $windows = 0 ] && [ "$(id -u)" = 0 ] &&
+    who=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  as_who() {
+    "${who[@]}" "${emulator[@]}" "$client" "$@" >out 2>err.raw
+    rc=$?
+    tr -d '\r' <err.raw >err
+  }
+  as_who open write 0x05 0x01 close
+  expect_rc 0
+  chmod 444 state
+  cp state before
+  as_who open write 0x01 0x11 close
+  expect_rc 3
+  expect_err "^open: status 3: Device not opened: state file state cannot be saved: it is read-only"
+  cmp -s state before || fail "the state file changed"
+}
+
 # An adapter another process has open: this one waits, says so once, and
 # gives up after VRXSIM_WAIT with status 27.
 case_adapter_held_elsewhere_waits_then_is_in_use() {

@@ -46,6 +46,16 @@ in_private_mount() {
 }
 # Fills the tmpfs at ./m.
 fill_m='dd if=/dev/zero of=m/fill bs=4096 2>/dev/null;'
+# The tool run as a user whom a file's mode binds: root (whom access checks
+# let pass) drops to nobody; wine tells a file's read-only attribute by its
+# mode whoever runs it.
+U() {
+  if [ $windows = 0 ] && [ "$(id -u)" = 0 ]; then
+    setpriv --reuid=65534 --regid=65534 --clear-groups "${emulator[@]}" "$tool" "$@"
+  else
+    T "$@"
+  fi
+}
 # Nothing went out: the call log has no line.
 nothing_sent() { [ ! -s calls.log ]; }
 # Run without an emulator (valgrind would see the closed descriptors).
@@ -150,6 +160,25 @@ row save_through_a_symlink_keeps_the_link_and_the_mode 0 \
    T -q --state state save t.csv' \
   '[ -L t.csv ] && grep -q "^command,data" real/t.csv && [ "$(stat -c %a real/t.csv)" = 640 ]' \
   posix_only
+# A table its user made read-only is refused as a shell's redirect would,
+# before the first read, and stays as it was (d is open to every user).
+row save_over_a_read_only_table_is_refused_before_the_reads 2 \
+  'mkdir -m 777 d && echo old >d/golden.csv && chmod 444 d/golden.csv &&
+   U --state d/state --sim-log d/calls.log save d/golden.csv' \
+  'has "cannot write register table d/golden.csv: it is read-only" &&
+   [ "$(cat d/golden.csv)" = old ] && [ ! -s d/calls.log ]'
+row html_over_a_read_only_page_is_refused_before_the_reads 2 \
+  'mkdir -m 777 d && echo old >d/p.html && chmod 444 d/p.html &&
+   U --state d/state --sim-log d/calls.log read --all --html d/p.html' \
+  'has "cannot write register page d/p.html: it is read-only" &&
+   [ "$(cat d/p.html)" = old ] && [ ! -s d/calls.log ]'
+# A read-only state file is refused before the first open: its registers
+# would otherwise be saved over it at the close.
+row read_only_state_file_is_refused_before_the_open 2 \
+  'mkdir -m 777 d && U -q --state d/state set TXCFG b7=1 && chmod 444 d/state &&
+   cp d/state before && U --state d/state --sim-log d/calls.log set TXCFG b6=1' \
+  'has "cannot write the state file d/state: it is read-only" && cmp -s d/state before &&
+   [ ! -s d/calls.log ]'
 row save_to_a_missing_folder_is_refused_before_the_reads 2 \
   'T --state state --sim-log calls.log save nowhere/t.csv' \
   'has "cannot write register table nowhere/t.csv: no new file can be made beside it" && nothing_sent'

@@ -282,6 +282,11 @@ tool_case(write_unknown_field
 tool_case(write_value_too_wide
   ARGS write @FIXTURES@/configurations/config-too-wide.json EXIT 2 NOTHING_SENT
   STDERR "config-too-wide.json:19: PHINCO: b15_0 65536 does not fit the field")
+# Every bad value is told, a line each in the file's order, also after a
+# number beyond any floating-point number.
+tool_case(write_tells_every_bad_value
+  ARGS write @FIXTURES@/configurations/config-every-bad-value.json EXIT 2 NOTHING_SENT
+  STDERR "config-every-bad-value.json:4: TXCFG: b4_2 900 does not fit the field[^\n]*\n[^\n]*config-every-bad-value.json:7: FREQNCO: frequency must be a whole number \\(or a \"0x..\" string\\), not 1e400\n[^\n]*config-every-bad-value.json:8: PHINCO: b15_0 18446744073709551615 does not fit the field")
 # A key given twice at any level names both lines; a number error names the
 # record and field and shows the value as written.
 tool_case(write_record_given_twice

@@ -133,6 +133,8 @@ TEST(SharedCases, Configurations) {
         const std::vector<int> lines = lines_named(message, "c.json");
         if (want.at("line").is_null())
           EXPECT_EQ(message.rfind("c.json: ", 0), 0u) << message;
+        else if (want.contains("lines"))
+          EXPECT_EQ(lines, want.at("lines").get<std::vector<int>>()) << message;
         else
           EXPECT_EQ(lines, std::vector<int>{want.at("line").get<int>()})
               << message;
