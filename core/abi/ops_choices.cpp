@@ -88,8 +88,9 @@ Json op_spi_clock(const Json& request, std::string_view) {
   std::uint32_t hz = 0;
   if (const auto given = request.find("hz"); given != request.end()) {
     // A request in Hz as a number: above 32 bits is refused as the text is.
-    if (!given->is_number_unsigned() || given->get<std::uint64_t>() == 0 ||
-        given->get<std::uint64_t>() > UINT32_MAX)
+    if (given->is_number_unsigned() && given->get<std::uint64_t>() > UINT32_MAX)
+      refuse_clock_above_32_bits(given->dump());
+    if (!given->is_number_unsigned() || given->get<std::uint64_t>() == 0)
       throw bad_input("--spi-clock " + given->dump() +
                       ": expected a clock in Hz above 0 (1000000, 500k, 1M)");
     hz = given->get<std::uint32_t>();

@@ -19,12 +19,22 @@ std::uint32_t parse_clock_hz(const std::string& text) {
     digits.pop_back();
   }
   const auto number = parse_number(digits);
-  if (!number || *number == 0 ||
-      static_cast<std::uint64_t>(*number) * scale > UINT32_MAX)
+  // A number of any length, which no clock request holds.
+  if ((number && *number > 0 &&
+       static_cast<std::uint64_t>(*number) * scale > UINT32_MAX) ||
+      (!number && is_number_text(digits)))
+    refuse_clock_above_32_bits(text);
+  if (!number || *number <= 0)
     throw bad_input("--spi-clock " + printable_name(text) +
                     ": expected a clock in Hz above 0 (1000000, 500k, 1M)");
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(*number) *
                                     scale);
+}
+
+void refuse_clock_above_32_bits(const std::string& text) {
+  throw bad_input("--spi-clock " + printable_name(text) + ": above " +
+                  std::to_string(UINT32_MAX) +
+                  " Hz, the highest clock request FTCSPI takes");
 }
 
 SpiClock choose_spi_clock(std::uint32_t hz, bool high_speed) {

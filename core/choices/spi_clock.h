@@ -15,8 +15,12 @@ struct SpiClock {
 inline constexpr std::uint32_t kDefaultSpiClockHz = 1'000'000;
 
 // "1000000", "0xf4240", "500k", "1M" in Hz. Throws CoreError (kExitBadInput)
-// for anything else or 0.
+// for anything else, 0, or a clock above 4294967295 Hz (FTCSPI takes the
+// request in 32 bits), which is said.
 std::uint32_t parse_clock_hz(const std::string& text);
+
+// The refusal of a request above 4294967295 Hz, given as text.
+[[noreturn]] void refuse_clock_above_32_bits(const std::string& text);
 
 // The smallest divisor whose exact clock is not above hz, and that clock
 // rounded down (blocks/spi_clock.h): from the 12 MHz base, the same for

@@ -48,8 +48,8 @@ class TableParser {
     }
     const std::size_t errors = errors_.size();
     row(number, fields);
-    // A first line that is neither: say what a header is.
-    if (first && errors_.size() > errors)
+    // A first line that is neither but has words: say what a header is.
+    if (first && errors_.size() > errors && has_word(fields))
       errors_.back() += "; a header line holds words only (command,data)";
   }
 
@@ -110,6 +110,22 @@ class TableParser {
   }
 
  private:
+  // A cell of letters that no number starts like ("comand", "data\xa0").
+  static bool has_word(const std::vector<std::string_view>& fields) {
+    for (const std::string_view field : fields) {
+      const bool letters =
+          field.find_first_of(
+              "abcdefghijklmnopqrstuvwxyz"
+              "ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string_view::npos;
+      const bool number_like =
+          !field.empty() &&
+          std::string_view("0123456789+-.").find(field.front()) !=
+              std::string_view::npos;
+      if (letters && !number_like) return true;
+    }
+    return false;
+  }
+
   static bool is_header(const std::vector<std::string_view>& fields) {
     for (const std::string_view field : fields)
       if (!is_word_cell(field)) return false;

@@ -265,6 +265,40 @@ TEST(CoreAbi, TableFaultsListTheirLines) {
   EXPECT_EQ(message.substr(message.size() - 17), "\nnothing was sent");
 }
 
+// A first line that is no row says what a header is only where it has
+// words, as a header would; empty cells after the last are no fields.
+TEST(CoreAbi, TableFirstLineNamesTheHeaderWhereItHasWords) {
+  const struct {
+    std::string text;
+    const char* says;
+    bool hint;
+  } cases[] = {
+      {"comand,data,7\n", "t.csv:1: extra field '7'", true},
+      {"comand,0x12\n", "t.csv:1: command byte 'comand' is not a number", true},
+      {"O1,B3\n", "t.csv:1: data byte 'B3' is not a number", true},
+      {"0x01,0xb3;7\n", "t.csv:1: extra field '7'", false},
+      {std::string("\0,1\n", 4), "t.csv:1: command byte '\\0'", false},
+      {"\xc2\xa0,1\n", "t.csv:1: command byte '", false},
+      {"0x01,0xzz\n", "t.csv:1: data byte '0xzz' is not a number", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const json answer = call({{"op", "table"}, {"name", "t.csv"}}, c.text);
+    ASSERT_FALSE(answer.at("ok").get<bool>());
+    const std::string message = answer.at("message");
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    EXPECT_EQ(
+        message.find("a header line holds words only") != std::string::npos,
+        c.hint)
+        << message;
+  }
+  for (const char* text : {"0x01,0xb3,\n", "0x01,0xb3,,\n", "0x01,0xb3;\n"}) {
+    const json answer = call({{"op", "table"}, {"name", "t.csv"}}, text);
+    ASSERT_TRUE(answer.at("ok").get<bool>()) << answer;
+    EXPECT_EQ(answer.at("rows"), json::parse("[[1,1,179]]")) << text;
+  }
+}
+
 TEST(CoreAbi, TableRowsGivenAsCells) {
   const struct {
     json rows;
@@ -537,6 +571,15 @@ TEST(CoreAbi, ChoicesAndTexts) {
   EXPECT_EQ(clock.at("divisor"), 5);
   EXPECT_EQ(clock.at("hz"), 1000000);
   EXPECT_EQ(call({{"op", "spi_clock"}, {"hz", 91}}).at("exit"), 2);
+  // Above 32 bits of Hz, as a number or as text: the limit is said.
+  for (const json& asked : {json(5000000000u), json("5000M")})
+    EXPECT_NE(
+        call({{"op", "spi_clock"}, {asked.is_string() ? "text" : "hz", asked}})
+            .at("message")
+            .get<std::string>()
+            .find(": above 4294967295 Hz, the highest clock request"),
+        std::string::npos)
+        << asked;
   EXPECT_EQ(call({{"op", "text"}, {"kind", "escaped_name"}}, "a\\b\x01\xff")
                 .at("text"),
             "a\\x5cb\\x01\\xff");

@@ -65,7 +65,8 @@ int ApplyCommand::run(Session& s) {
   // Before the first row: the page's new file made beside it.
   if (!html_.empty()) page_.prepare(s, kRegisterPageRoom);
   const std::size_t failed = send_table(s, table, name);
-  s.out << name << ": " << table.rows.size() << " rows sent";
+  s.out << name << ": " << table.rows.size()
+        << (table.rows.size() == 1 ? " row sent" : " rows sent");
   if (failed != 0) s.out << ", " << failed << " of them failed";
   s.out << "\n";
   RegisterPage page;

@@ -2,6 +2,8 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <system_error>
 
 #include "base/tool_error.h"
 #include "calls/block_setting.h"
@@ -19,13 +21,21 @@ namespace vrxtool {
 namespace {
 
 // Where the user finds more on the tool: the ZIP has the manual page as
-// HTML; a source tree and a Linux install have the tool's guide and man.
+// HTML; a Linux install has the tool's guide in its documents and the man
+// page, a build tree the guide in its source tree.
+std::string tool_guide() {
 #ifdef _WIN32
-constexpr char kToolGuide[] = "its manual page, docs\\vrx5120.html in the ZIP";
+  return "its manual page, docs\\vrx5120.html in the ZIP";
 #else
-constexpr char kToolGuide[] =
-    "the tool's guide, docs/tool.md (installed: man vrx5120)";
+  std::error_code code;
+  const std::filesystem::path installed =
+      (program_file().parent_path() / VRX5120_BIN_TO_GUIDE).lexically_normal();
+  if (std::filesystem::is_regular_file(installed, code))
+    return "man vrx5120 (the tool's guide: " +
+           printable_name(installed.string()) + ")";
+  return "the tool's guide, docs/tool.md in the source tree";
 #endif
+}
 
 // The demo's file name as the user has it: the install's (the ZIP's
 // examples\), else, run from a build tree, the source tree's.
@@ -80,7 +90,7 @@ int DemoCommand::run(Session& s) {
   report_registers(s, std::nullopt, true, false);
 
   s.out << "\nNext: " << printable_name(program_file().string())
-        << " --help, and " << kToolGuide
+        << " --help, and " << tool_guide()
         << ". The demo used a chip of its own; your commands on the simulated "
            "chip share one in its state file.\n";
   return matched ? kExitOk : kExitMismatch;

@@ -531,6 +531,12 @@ tool_case(spi_clock_below_the_slowest
 tool_case(spi_clock_not_a_clock
   ARGS --spi-clock fast read TXCFG EXIT 2 NOTHING_SENT
   STDERR "--spi-clock fast: expected a clock in Hz")
+# Above 32 bits, in any spelling: the limit is said.
+foreach(asked 5000000000 5000M 99999999999999999999999)
+  tool_case(spi_clock_above_32_bits_${asked}
+    ARGS --spi-clock ${asked} read TXCFG EXIT 2 NOTHING_SENT
+    STDERR "--spi-clock ${asked}: above 4294967295 Hz, the highest clock request FTCSPI takes")
+endforeach()
 
 # A vendor-like FTCSPI, with no control API: the same opening and closing,
 # its own texts beside the tool's names.
