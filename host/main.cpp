@@ -2,6 +2,8 @@
 // FTCSPI library chosen as ftcspi/ftcspi_choice.h says.
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "base/tool_error.h"
 #include "calls/session.h"
@@ -14,6 +16,7 @@
 #include "run/command_run.h"
 #include "run/options.h"
 #include "run/simulator_settings.h"
+#include "run/unknown_command.h"
 #include "run/version_text.h"
 
 using namespace vrxtool;
@@ -160,7 +163,11 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForAllHelp& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "vrx5120: " << e.what() << "\nRun with --help for usage.\n";
+    const std::optional<std::string> unknown =
+        dynamic_cast<const CLI::ExtrasError*>(&e) ? unknown_command_message(app)
+                                                  : std::nullopt;
+    std::cerr << "vrx5120: " << unknown.value_or(e.what())
+              << "\nRun with --help for usage.\n";
     return kExitBadInput;
   }
   if (options.version) {

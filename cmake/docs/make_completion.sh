@@ -10,13 +10,14 @@ emulator="$*"
 here=$(dirname "$0")
 . "$here/tool_help.sh"
 
-# The options of one help text, on one line each: NAME [value].
+# The options of one help text, on one line each: NAME [value [file]].
 options_of() {
   awk '/^Options:$/ { on = 1; next }
     on && /^$/ { on = 0 }
     on && /^  -/ {
       n = split($1, names, ",")
       valued = ($2 ~ /^[A-Z]+$/) ? " value" : ""
+      if ($2 == "FILE") valued = valued " file"
       for (i = 1; i <= n; ++i) print names[i] valued
     }'
 }
@@ -44,6 +45,11 @@ commands=$(tool_commands | words)
   echo "_vrx5120_valued='$( (options_of <<<"$help"
     for command in $commands; do tool_help "$command" | options_of; done) |
     awk '$2 == "value" { print $1 }' | sort -u | words)'"
+  # Of those, the ones that take a file (FILE in the help); the others take
+  # a name or a number, which no file name completes.
+  echo "_vrx5120_file_valued='$( (options_of <<<"$help"
+    for command in $commands; do tool_help "$command" | options_of; done) |
+    awk '$3 == "file" { print $1 }' | sort -u | words)'"
   # Commands with arguments (file names, but for set's and read's).
   echo "_vrx5120_file_commands='$(for command in $commands; do
     # grep reads to the end (-q would leave early: SIGPIPE under pipefail)

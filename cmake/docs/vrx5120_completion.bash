@@ -2,7 +2,7 @@
 # The completion function (the lists above come from the help): commands and
 # options; after `set` its blocks, then the block's fields not yet given, as
 # FIELD=; after `read` the register and block names; file names for the
-# other commands' arguments and the options' values.
+# other commands' arguments and the values of options that take a FILE.
 _vrx5120_files() {
   compopt -o filenames 2>/dev/null || true
   mapfile -t COMPREPLY < <(compgen -f -- "$1")
@@ -19,7 +19,7 @@ _vrx5120() {
     option=${COMP_WORDS[COMP_CWORD - 2]}
   fi
   if [ -n "$option" ]; then
-    [[ " $_vrx5120_valued " == *" $option "* ]] && _vrx5120_files "$cur"
+    [[ " $_vrx5120_file_valued " == *" $option "* ]] && _vrx5120_files "$cur"
     return 0
   fi
 
@@ -42,11 +42,15 @@ _vrx5120() {
   done
 
   if [[ " $_vrx5120_valued " == *" $prev "* ]]; then
-    _vrx5120_files "$cur"
+    # A file for FILE options; an adapter's name, a clock or a number is
+    # the user's to type.
+    [[ " $_vrx5120_file_valued " == *" $prev "* ]] && _vrx5120_files "$cur"
   elif [[ $cur == -* ]]; then
-    # The tool's own options are taken after the command too.
-    mapfile -t COMPREPLY < <(compgen -W "$([ -z "$command" ] ||
-      _vrx5120_command_options "$command") $_vrx5120_global_options" -- "$cur")
+    # The tool's own options are taken after the command too; each once
+    # (--help is both).
+    mapfile -t COMPREPLY < <(compgen -W "$( ([ -z "$command" ] ||
+      _vrx5120_command_options "$command"; echo "$_vrx5120_global_options") |
+      tr ' ' '\n' | sort -u)" -- "$cur")
   elif [ -z "$command" ]; then
     mapfile -t COMPREPLY < <(compgen -W "$_vrx5120_commands" -- "$cur")
   elif [ "$command" = set ]; then

@@ -75,6 +75,9 @@ std::size_t send_table(Session& s, const RegisterTable& table,
               << " rows sent before the interruption"
               << (unknown ? " (and perhaps the one under way)" : "") << "\n";
   });
+  // Opened before the first progress line, which then follows the
+  // adapter's own lines.
+  s.handle.get();
   s.progress.update(rows_text(0, total, kTableRowSeconds * double(total)), 0.0);
   for (std::size_t i = 0; i < total; ++i) {
     const TableRow& row = table.rows[i];

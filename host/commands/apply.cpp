@@ -18,16 +18,21 @@ class ApplyCommand : public Command {
  public:
   void add_options(CLI::App& command) override {
     command.add_option("TABLE", table_, "register table (.csv)")->required();
-    CLI::Option* verify = command.add_flag(
-        "--verify", verify_, "read every written register back and compare");
+    command.add_flag("--verify", verify_,
+                     "read every written register back and compare");
     command
         .add_option("--html", html_,
                     "with --verify: draw the registers read back as an HTML "
                     "page, what the table wrote beside them and every "
                     "difference marked; the file is replaced whole once the "
                     "reads are done")
-        ->type_name("FILE")
-        ->needs(verify);
+        ->type_name("FILE");
+    // Refused as CLI11's needs() would, without its "Needs: --verify" in
+    // the help line, which the text above says.
+    command.parse_complete_callback([this] {
+      if (!html_.empty() && !verify_)
+        throw CLI::RequiresError("--html", "--verify");
+    });
     command.footer(
         "One row per line: command byte, then data byte (decimal or 0x hex, "
         "0..255),\nseparated by ',', ';' or a tab; '#' starts a comment; a "

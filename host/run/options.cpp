@@ -23,13 +23,15 @@ void add_global_options(CLI::App& app, GlobalOptions& options) {
   app.add_option("--library", options.library,
                  "VRX5120 library to load (default: the one next to this "
                  "program, else the loader's search path)")
+      ->type_name("FILE")
       ->envname("VRX5120_LIBRARY");
   app.add_option("--ftcspi", options.ftcspi,
                  "FTCSPI library to use (a libFTCSPI.so or FTCSPI.dll, such "
                  "as the one on libftdi1 for real adapters): loaded by path "
                  "before the VRX5120 library, which then uses it (default: "
                  "$VRX5120_FTCSPI, else the one the library finds; see "
-                 "below)");
+                 "below)")
+      ->type_name("FILE");
   app.add_flag("--sim", options.sim,
                "use the simulated chip: the simulated FTCSPI of this build "
                "or install, its adapters and state file (implied by demo, "
@@ -37,7 +39,8 @@ void add_global_options(CLI::App& app, GlobalOptions& options) {
   app.add_option("--device", options.device,
                  "the adapter to open: #INDEX, NAME or NAME@LOCATION, as "
                  "`vrx5120 devices` lists them, \\xNN escapes and all "
-                 "(default: the only one)");
+                 "(default: the only one)")
+      ->type_name("ADAPTER");
   const auto mhz = [](vrx::blocks::ClockBase base) {
     return std::to_string(vrx::blocks::half_base_clock_hz(base) / 1'000'000);
   };
@@ -54,10 +57,12 @@ void add_global_options(CLI::App& app, GlobalOptions& options) {
                  "initialised or closed");
   const auto state = default_state_path();
   app.add_option(
-      "--state", options.state,
-      "simulated chip: file keeping its registers between runs "
-      "(default: " +
-          (state ? state->string() : std::string("none here: give one")) + ")");
+         "--state", options.state,
+         "simulated chip: file keeping its registers between runs "
+         "(default: " +
+             (state ? state->string() : std::string("none here: give one")) +
+             ")")
+      ->type_name("FILE");
   app.add_flag("--reset", options.reset,
                "simulated chip: start from all registers 0");
   app.add_flag("-q,--quiet", options.quiet, "no progress on stderr");
@@ -66,7 +71,8 @@ void add_global_options(CLI::App& app, GlobalOptions& options) {
                "library it would use, and exit (0 even when none loads)");
   app.add_option("--sim-log", options.sim_log,
                  "test aid: write every FTCSPI call the simulated chip saw "
-                 "to this file, one line each");
+                 "to this file, one line each")
+      ->type_name("FILE");
   app.add_option("--sim-fail", options.sim_fail,
                  "test aid: make the Nth FTCSPI transfer of this run return "
                  "STATUS (N:STATUS, repeatable)")

@@ -69,5 +69,12 @@ read --all --html ta|table.csv tables tabs.txt
 read --html ta P|PLLCFG PHINCO PLLTest
 apply t.csv --verify --ht|--html
 --device x read D|DAC_A_CFG DAC_B_CFG DACTest0 DACTest1 DACTest2 DACTest3 DAC_A_AUX DAC_B_AUX DAC_Current
+--device t|
+--device = t|
+--spi-clock t|
+--handle t|
+--library t|table.csv tables tabs.txt
+doctor --he|--help
+apply --he|--help
 ROWS
 exit $failed

@@ -92,11 +92,13 @@ tool_case(apply_html_needs_verify
   ARGS apply @FIXTURES@/tables/good-table.csv --html @WORK@/p.html
   EXIT 2 NOTHING_SENT STDERR "--html requires --verify")
 
-# Not a terminal: plain progress lines, no carriage returns.
+# Not a terminal: plain progress lines, no carriage returns, after the
+# adapter's lines.
 tool_case(apply_progress_as_plain_lines
   ARGS apply @FIXTURES@/tables/good-table.csv
   EXIT 0
   STDERR "rows 0/5, 1 s left\n" "rows 5/5 sent in [0-9.]+ s\n"
+         "FTCSPI library: [^\n]*\nvrx5120: adapter [^\n]* open[^\n]*\nrows 0/5"
   NOT_STDERR "\r")
 
 # ---- set -----------------------------------------------------------------
@@ -361,8 +363,19 @@ tool_case(option_value_that_is_a_subcommand_option_is_refused
   STDERR "--sim-fail: needs a value, and --all is one of this tool's options")
 tool_case(bad_sim_fail_option
   ARGS --sim-fail 0:4 read EXIT 2 STATE seed-state STATE_UNCHANGED STDERR "expected N:STATUS")
+# A first word that names no command is said to be one, with the nearest
+# command where one is near.
 tool_case(unknown_command
-  ARGS frobnicate EXIT 2 STDERR "frobnicate" STATE_UNCHANGED)
+  ARGS frobnicate x EXIT 2 STATE_UNCHANGED
+  STDERR "unknown command 'frobnicate' \\(commands: apply read save set write demo devices doctor\\)\n"
+  NOT_STDERR "did you mean|not expected")
+tool_case(mistyped_command_names_the_nearest
+  ARGS --sim aply x EXIT 2 STATE_UNCHANGED
+  STDERR "unknown command 'aply' \\(commands: [^)]*\\); did you mean apply\\?")
+# apply's --html needs --verify, which its help line says in words.
+tool_case(apply_help_says_html_needs_verify_once
+  ARGS apply --help EXIT 0
+  STDOUT "--html FILE +with --verify: draw" NOT_STDOUT "Needs:")
 tool_case(missing_table_argument
   ARGS apply EXIT 2 STDERR "TABLE is required" STATE_UNCHANGED)
 
