@@ -27,12 +27,12 @@ std::string tool_guide() {
 #ifdef _WIN32
   return "its manual page, docs\\vrx5120.html in the ZIP";
 #else
-  std::error_code code;
   const std::filesystem::path installed =
-      (program_file().parent_path() / VRX5120_BIN_TO_GUIDE).lexically_normal();
-  if (std::filesystem::is_regular_file(installed, code))
+      program_directory() / kGuideFromProgram;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(installed, error))
     return "man vrx5120 (the tool's guide: " +
-           printable_name(installed.string()) + ")";
+           printable_name(shown_from_here(installed).string()) + ")";
   return "the tool's guide, docs/tool.md in the source tree";
 #endif
 }
