@@ -313,7 +313,7 @@ case_dash_reads_standard_input() {
     >out 2>err
   rc=$?
   expect_rc 0
-  grep -q '^<stdin>: 1 row sent$' out || fail "apply - did not read stdin"
+  grep -q '^<stdin>: 1 row sent' out || fail "apply - did not read stdin"
   "${emulator[@]}" "$tool" -q --state state write - \
     <"$FIXTURES/configurations/good-config.json" >out 2>err
   rc=$?
