@@ -51,7 +51,9 @@ def test_a_missing_library_is_a_clear_error(tmp_path):
         "import vrx5120\ntry:\n vrx5120.Chip(simulated=True)\nexcept vrx5120.LibraryNotFound as e: print(e)",
         VRX5120_LIBRARY=str(tmp_path / "libVRX5120.so"),
     )
-    assert "cannot find the VRX5120 library" in run.stdout and "no such file" in run.stdout
+    assert run.stdout.startswith(
+        f"cannot find the VRX5120 library that $VRX5120_LIBRARY names: {tmp_path / 'libVRX5120.so'}: no such file"
+    ), run.stdout + run.stderr
 
 
 @pytest.mark.parametrize(

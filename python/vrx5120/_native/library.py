@@ -426,9 +426,9 @@ def load_library(
         if ftcspi_missing is not None:
             raise ftcspi_missing
         if path is not None or os.environ.get(LIBRARY_ENV):
+            given = "given" if path is not None else f"that ${LIBRARY_ENV} names"
             raise LibraryNotFound(
-                "cannot find the VRX5120 library (give its path, or set "
-                f"${LIBRARY_ENV}): " + "; ".join(e for _c, e in errors)
+                f"cannot find the VRX5120 library {given}: " + "; ".join(e for _c, e in errors)
             )
         raise LibraryNotFound(_not_found_text(errors))
 
