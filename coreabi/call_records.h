@@ -67,12 +67,14 @@ inline constexpr RunRecord kRunRecords[] = {
 
 namespace layout {
 
-// Each run of the register map has exactly one record.
+// Each run of the register map has exactly one record. Runs are told apart
+// by their first register: comparing the addresses of two distinct objects
+// is no constant expression under the sanitizers' builds.
 constexpr bool one_record_a_run() {
   for (const vrx::blocks::Run* run : vrx::blocks::kRuns) {
     int records = 0;
     for (const RunRecord& record : kRunRecords)
-      if (record.run == run) ++records;
+      if (record.run->address == run->address) ++records;
     if (records != 1) return false;
   }
   return std::size(kRunRecords) == vrx::blocks::kRuns.size();
