@@ -241,7 +241,9 @@ TEST(SharedCases, AdapterNames) {
 TEST(SharedCases, ListedChannelsAndDeviceTypes) {
   std::ifstream file(std::string(VRX5120_CASES_DIR) + "/adapter_names.json",
                      std::ios::binary);
-  for (const json& c : json::parse(file).at("listed")) {
+  // Held by name: a range-for over a member of a temporary outlives it.
+  const json cases = json::parse(file);
+  for (const json& c : cases.at("listed")) {
     SCOPED_TRACE(c.at("name").get<std::string>());
     const json& a = c.at("adapter");
     ListedAdapter adapter;
