@@ -196,8 +196,11 @@ case_no_room_for_the_state_refuses_the_open() {
 case_read_only_state_refuses_the_open() {
   chmod 777 .
   local who=()
+  # valgrind, where it wraps the client, writes into TMPDIR, which may be
+  # a folder of root's own.
+  mkdir -p tmp && chmod 1777 tmp
   [ $windows = 0 ] && [ "$(id -u)" = 0 ] &&
-    who=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    who=(setpriv --reuid=65534 --regid=65534 --clear-groups env TMPDIR="$PWD/tmp")
   as_who() {
     "${who[@]}" "${emulator[@]}" "$client" "$@" >out 2>err.raw
     rc=$?

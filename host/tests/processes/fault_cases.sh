@@ -51,7 +51,11 @@ fill_m='dd if=/dev/zero of=m/fill bs=4096 2>/dev/null;'
 # mode whoever runs it.
 U() {
   if [ $windows = 0 ] && [ "$(id -u)" = 0 ]; then
-    setpriv --reuid=65534 --regid=65534 --clear-groups "${emulator[@]}" "$tool" "$@"
+    # valgrind, where it wraps the tool, writes into TMPDIR, which may be a
+    # folder of root's own.
+    mkdir -p nobody-tmp && chmod 1777 nobody-tmp
+    setpriv --reuid=65534 --regid=65534 --clear-groups env TMPDIR="$PWD/nobody-tmp" \
+      "${emulator[@]}" "$tool" "$@"
   else
     T "$@"
   fi
