@@ -2,17 +2,7 @@
 # `vrx5120 set --json` on a fresh simulated chip, its transfers checked in
 # the call log and in what it reports, with its limits and notes.
 # Usage: cmake -DTOOL=... -DEMULATOR=... -DCASES=set.json -DWORK=... -P set_cases.cmake
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-file(READ ${CASES} document)
-string(JSON count LENGTH "${document}" cases)
-unset(ENV{VRXSIM_ADAPTERS})
-set(ENV{VRXSIM_STRICT_HANDLES} 1)
-set(failures 0)
-
-function(fail message)
-  message(SEND_ERROR "${name}: ${message}\nstdout:\n${out}\nstderr:\n${err}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/case_script_start.cmake)
 
 # "01 b3" as the call log writes it: "write 0x01 0xb3".
 function(log_line hex result)

@@ -4,16 +4,7 @@
 # (stdout, after the limited lines, indented as set prints them) are
 # checked line for line.
 # Usage: cmake -DTOOL=... -DEMULATOR=... -DCASES=writes.json -DWORK=... -P write_cases.cmake
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-file(READ ${CASES} document)
-string(JSON count LENGTH "${document}" cases)
-unset(ENV{VRXSIM_ADAPTERS})
-set(ENV{VRXSIM_STRICT_HANDLES} 1)
-
-function(fail message)
-  message(SEND_ERROR "${name}: ${message}\nstdout:\n${out}\nstderr:\n${err}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/case_script_start.cmake)
 
 # The case's list MEMBER, each item with PREFIX, as a CMake list.
 function(case_lines member prefix result)
